@@ -1,0 +1,39 @@
+# Helpers shared by the folders of the tree.
+#
+# Each folder of src/ is one static library whose sources are the folder's own .cpp files
+# (and, for the platform layer, those of the backend being built), so adding a unit to a
+# folder needs no edit of a shared list.
+
+function(bk_add_library name)
+    cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+    set(sources)
+    foreach(dir IN LISTS ARG_DIRS)
+        file(GLOB dir_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+        list(APPEND sources ${dir_sources})
+    endforeach()
+    if(sources)
+        add_library(${name} STATIC ${sources})
+        target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+        target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    else()
+        # A folder whose units are all still to come: headers only for now.
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+        target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+    endif()
+endfunction()
+
+# One test program per folder of tests/unit/. It is registered with ctest once (not once per
+# test case): under Wine every start of a program costs about a second.
+function(bk_add_unit_test name)
+    cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+    set(sources)
+    foreach(dir IN LISTS ARG_DIRS)
+        file(GLOB dir_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+        list(APPEND sources ${dir_sources})
+    endforeach()
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} bk_test_support GTest::gtest_main)
+    add_test(NAME ${name}_${BK_PLATFORM} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name}_${BK_PLATFORM} PROPERTIES TIMEOUT 900)
+endfunction()

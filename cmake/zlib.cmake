@@ -1,0 +1,12 @@
+# zlib: the system's on Linux, Debian's static MinGW build for Windows.
+if(WIN32)
+    find_library(BK_ZLIB_LIBRARY NAMES libz.a z REQUIRED)
+    find_path(BK_ZLIB_INCLUDE zlib.h REQUIRED)
+    add_library(bk_zlib INTERFACE)
+    target_link_libraries(bk_zlib INTERFACE ${BK_ZLIB_LIBRARY})
+    target_include_directories(bk_zlib INTERFACE ${BK_ZLIB_INCLUDE})
+else()
+    find_package(ZLIB REQUIRED)
+    add_library(bk_zlib INTERFACE)
+    target_link_libraries(bk_zlib INTERFACE ZLIB::ZLIB)
+endif()

@@ -1,0 +1,34 @@
+// Test helpers: where the shared test data lives, scratch folders, whole-file reads and writes.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace bk::test {
+
+// The shared folder beside the checkout (testdata/ lives there), as a host path.
+std::filesystem::path SharedPath();
+
+// A host path in the form the system uses inside: backslashes, and on Windows the drive.
+std::string ToSystemPath(const std::filesystem::path& hostPath);
+
+// A fresh, empty folder for one test, removed with everything in it when the object goes.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    // The folder (or a file below it) in the system's form, without a trailing backslash.
+    std::string SystemPath(const std::string& relative = {}) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+void WriteFile(const std::filesystem::path& hostPath, const std::string& bytes);
+std::string ReadFile(const std::filesystem::path& hostPath);
+
+} // namespace bk::test
