@@ -215,7 +215,10 @@ void TUnZipper::ReadDirectory() {
         const int64_t skip = entry->CentralExtraLength + entry->FileCommentLength;
         if (Repaired) {
             int32_t index = 0;
-            if (directory_->Find(entry.get(), index)) {
+            // A central header is merged into the local header it points at only when both
+            // name the same file; one that names another file is no description of it.
+            if (directory_->Find(entry.get(), index) &&
+                directory_->Entry(index)->FullName() == entry->FullName()) {
                 TZipHeaderInfo* match = directory_->Entry(index);
                 const uint64_t offset = match->LocalHeaderOffset();
                 match->Assign(entry.get());
