@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bk {
@@ -201,6 +202,7 @@ private:
 
     void ExtractEntry(int32_t index, TExtractionState& state);
     std::string DestinationFolder(const TZipHeaderInfo& entry) const;
+    static std::pair<std::string, std::string> EffectiveName(const TZipHeaderInfo& entry);
     bool MayOverwrite(int32_t index, std::string& fname);
     void SkipEntry(TExtractionState& state, TSkipReason reason, const std::string& fname,
                    int32_t index);

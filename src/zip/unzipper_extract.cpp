@@ -60,10 +60,26 @@ TDateTime DateOrZero(uint32_t dosDateTime) {
 
 } // namespace
 
+// The entry's folder and name as the file system will see them: a name is cut at a NUL byte
+// there, so it is cut here, before the checks that keep it inside the destination.
+std::pair<std::string, std::string> TUnZipper::EffectiveName(const TZipHeaderInfo& entry) {
+    const std::string full = entry.FullName();
+    const size_t nul = full.find('\0');
+    if (nul == std::string::npos) {
+        return {entry.Directory(), entry.FileName()};
+    }
+    const std::string cut = full.substr(0, nul);
+    const size_t slash = cut.find_last_of("\\:");
+    if (slash == std::string::npos) {
+        return {std::string(), cut};
+    }
+    return {cut.substr(0, slash + 1), cut.substr(slash + 1)};
+}
+
 std::string TUnZipper::DestinationFolder(const TZipHeaderInfo& entry) const {
     // With no destination the current folder is the destination, in the same contained way.
     const std::string root = destDir_.empty() ? std::string() : destDir_ + "\\";
-    std::string folder = entry.Directory();
+    std::string folder = EffectiveName(entry).first;
     if (!RecreateDirs || folder.empty()) {
         return root;
     }
@@ -234,7 +250,8 @@ void TUnZipper::ExtractEntry(int32_t index, TExtractionState& state) {
         return;
     }
 
-    std::string fname = folder + header.FileName();
+    const std::string fileName = EffectiveName(header).second;
+    std::string fname = folder + fileName;
     bool skip = false;
     if (OnStartUnZip) {
         OnStartUnZip(this, index, fname, skip);
@@ -260,8 +277,10 @@ void TUnZipper::ExtractEntry(int32_t index, TExtractionState& state) {
         return;
     }
 
+    // "." and ".." name folders, never a file this entry could be written to.
+    const bool nameIsFolder = fileName.empty() || fileName == "." || fileName == "..";
     std::unique_ptr<TLFNFileStream> output;
-    for (int attempt = 0; attempt < 2 && !output; ++attempt) {
+    for (int attempt = nameIsFolder ? 2 : 0; attempt < 2 && !output; ++attempt) {
         try {
             output = std::make_unique<TLFNFileStream>(fname, kStreamBufferSize, FlushFilesOnClose,
                                                       kCreateMode);
