@@ -29,7 +29,8 @@ public:
     bool Fill(unsigned count) {
         while (bitCount_ < count) {
             uint8_t byte = 0;
-            if (!channel_.PullByte(byte)) {
+            if (exhausted_ || !channel_.PullByte(byte)) {
+                exhausted_ = true;
                 return false;
             }
             buffer_ |= uint32_t{byte} << bitCount_;
@@ -51,6 +52,8 @@ private:
     TDecodeChannel& channel_;
     uint32_t buffer_ = 0;
     unsigned bitCount_ = 0;
+    // Set by the first failed pull: the channel is not asked again.
+    bool exhausted_ = false;
 };
 
 } // namespace bk
