@@ -3,8 +3,10 @@
 
 #include "zip/legacy_bit_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace bk {
@@ -26,7 +28,9 @@ constexpr uint32_t kNoCode = kTableSize;
 // the clear has just freed its prefix. PKZIP's streams with partial clears decode this way.
 class TUnshrinker {
 public:
-    explicit TUnshrinker(TDecodeChannel& channel) : channel_(channel), bits_(channel) {
+    explicit TUnshrinker(TDecodeChannel& channel)
+        : channel_(channel), bits_(channel), output_(channel.OutputBuffer()),
+          outputCount_(channel.OutputCount()) {
         prefix_.fill(kFree);
         for (uint32_t literal = 0; literal < 256; ++literal) {
             suffix_[literal] = static_cast<uint8_t>(literal);
@@ -57,7 +61,7 @@ public:
                     break;
                 }
                 if (previous != kNoCode) {
-                    AddNode(previous, stack_[stackLength_ - 1]);
+                    AddNode(previous, string_[stringStart_]);
                 }
             } else if (code == nextFree_ && previous != kNoCode) {
                 // The node being added right now: the previous string followed by its own
@@ -65,7 +69,7 @@ public:
                 if (!Expand(previous)) {
                     break;
                 }
-                AddNode(previous, stack_[stackLength_ - 1]);
+                AddNode(previous, string_[stringStart_]);
                 if (!Expand(code)) {
                     break;
                 }
@@ -75,7 +79,7 @@ public:
             Output();
             previous = code;
         }
-        if (channel_.OutputCount() > 0) {
+        if (outputCount_ > 0) {
             channel_.EmitBlock();
         }
     }
@@ -85,27 +89,29 @@ private:
         return code < kControlCode || (code < kTableSize && prefix_[code] != kFree);
     }
 
-    // Puts the string of `code` on the stack, last byte first. Bounded by the table size, so
-    // a corrupt table cannot make it loop.
+    // Spells the string of `code` backwards from the end of the string buffer, so it ends up
+    // in reading order. Bounded by the table size, so a corrupt table cannot make it loop.
     bool Expand(uint32_t code) {
-        stackLength_ = 0;
+        stringStart_ = kTableSize;
         while (code >= kControlCode) {
-            if (stackLength_ == kTableSize || prefix_[code] == kFree) {
+            if (stringStart_ == 1 || prefix_[code] == kFree) {
                 return false;
             }
-            stack_[stackLength_++] = suffix_[code];
+            string_[--stringStart_] = suffix_[code];
             code = static_cast<uint32_t>(prefix_[code]);
         }
-        stack_[stackLength_++] = static_cast<uint8_t>(code);
+        string_[--stringStart_] = static_cast<uint8_t>(code);
         return true;
     }
 
     void Output() {
-        uint8_t* output = channel_.OutputBuffer();
-        uint32_t& count = channel_.OutputCount();
-        while (stackLength_ > 0) {
-            output[count++] = stack_[--stackLength_];
-            if (count == kDecodeBlockSize) {
+        uint32_t from = stringStart_;
+        while (from < kTableSize) {
+            const uint32_t run = std::min(kTableSize - from, kDecodeBlockSize - outputCount_);
+            std::memcpy(output_ + outputCount_, &string_[from], run);
+            outputCount_ += run;
+            from += run;
+            if (outputCount_ == kDecodeBlockSize) {
                 channel_.EmitBlock();
             }
         }
@@ -145,10 +151,13 @@ private:
 
     TDecodeChannel& channel_;
     TLegacyBitReader bits_;
+    uint8_t* output_;
+    uint32_t& outputCount_;
     std::array<int16_t, kTableSize> prefix_;
     std::array<uint8_t, kTableSize> suffix_{};
-    std::array<uint8_t, kTableSize + 1> stack_{};
-    uint32_t stackLength_ = 0;
+    // Room for the longest string, a literal and 7 935 nodes.
+    std::array<uint8_t, kTableSize> string_{};
+    uint32_t stringStart_ = 0;
     uint32_t nextFree_ = kFirstFreeCode;
 };
 
