@@ -1,6 +1,8 @@
 // Decoding one entry: positioning, the stored copy, raw inflate, and the one output step.
 #include "zip/extraction_state.h"
 
+#include "zip/legacy_decoders.h"
+
 #include "zip/unzipper.h"
 #include "zip/zip_exceptions.h"
 #include "zip/zip_messages.h"
@@ -61,9 +63,8 @@ void TExtractionState::DecodeEntry(TStream& output, uint16_t localNameLength,
     case 4:
     case 5:
     case 6:
-        // Shrink, Reduce and Implode: their decoders plug in here, through this channel
-        // (DecodeLegacyMethod(*this, header.CompressionMethod)). Until then they are unknown.
-        UnknownMethod();
+        // Shrink, Reduce and Implode read and write only through this channel.
+        DecodeLegacyMethod(*this, header.CompressionMethod);
         break;
     default:
         UnknownMethod();
