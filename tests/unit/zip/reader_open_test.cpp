@@ -16,7 +16,10 @@ using test::ScratchFolder;
 std::string Names(TUnZipper& reader) {
     std::string names;
     for (int32_t i = 0; i < reader.Count(); ++i) {
-        names += (i > 0 ? "," : "") + reader.Entry(i).FullName();
+        if (i > 0) {
+            names += ',';
+        }
+        names += reader.Entry(i).FullName();
     }
     return names;
 }
