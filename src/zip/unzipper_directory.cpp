@@ -102,19 +102,16 @@ void TUnZipper::OpenArchive() {
         TUnZipper& self;
         ~CloseOnExit() { self.CloseArchiveFile(); }
     } closeOnExit{*this};
-    for (;;) {
-        try {
-            EnsureOpen();
-            return;
-        } catch (const EIncompleteZip&) {
-            CloseArchiveFileAlways();
-            if (!OnInCompleteZip) {
-                return;
-            }
-        } catch (...) {
-            ClearArchive();
-            throw;
-        }
+    try {
+        EnsureOpen();
+    } catch (const EIncompleteZip&) {
+        // Not an archive, or one disk of a set: there is no directory. OnInCompleteZip has
+        // had its say inside the read; asking again while it keeps izAssumeMulti would only
+        // fail again, for ever, so the component is left without a directory.
+        CloseArchiveFileAlways();
+    } catch (...) {
+        ClearArchive();
+        throw;
     }
 }
 

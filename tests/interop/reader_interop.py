@@ -54,6 +54,17 @@ class Bkzip:
         return entries, err
 
 
+def keep_wine_running(program, emulator):
+    """Starts of Wine cost seconds each unless its server stays up between them."""
+    folder = os.path.dirname(os.path.abspath(program))
+    while folder != "/" and not os.path.exists(os.path.join(folder, "CMakeCache.txt")):
+        folder = os.path.dirname(folder)
+    environment = dict(os.environ)
+    environment.setdefault("WINEPREFIX", os.path.join(folder, "wineprefix"))
+    subprocess.run([emulator, program], capture_output=True, timeout=300)  # makes the prefix
+    subprocess.run(["wineserver", "-p", "60"], env=environment, capture_output=True, timeout=60)
+
+
 def make_tree(root):
     rng = random.Random(7)
     files = {
@@ -194,7 +205,8 @@ def check_third_party(bkzip, shared):
             continue
         for entry, row in zip(entries, expected):
             name, size, _, _, crc = entry
-            if not bkzip.windows or name.isascii():
+            # Under Wine names are in the ANSI code page: only ASCII ones compare as written.
+            if not bkzip.windows or row["name(bit11?utf8:cp437)"].isascii():
                 # A name from a host other than DOS, not flagged UTF-8, keeps its bytes; a
                 # backslash among them separates folders like every other one.
                 raw = bytes.fromhex(row["name_hex_if_non_ascii"] or "").replace(b"\\", b"/")
@@ -251,6 +263,8 @@ def main():
     parser.add_argument("--shared", required=True)
     args = parser.parse_args()
     bkzip = Bkzip(args.bkzip, args.emulator)
+    if args.emulator:
+        keep_wine_running(args.bkzip, args.emulator)
     work = tempfile.mkdtemp(prefix="bk-reader-interop-")
     try:
         tree = os.path.join(work, "tree")

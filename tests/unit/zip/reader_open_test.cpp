@@ -106,6 +106,26 @@ TEST(ReaderOpen, NotArchivesMissingAndEmptyFiles) {
     }
 }
 
+TEST(ReaderOpen, IncompleteHandlerIsAskedOnceAndMayChooseTheRepair) {
+    ScratchFolder scratch;
+    auto a = ArchiveBuilder().Add("one.txt", "first").Build();
+    // No end record: the directory can only come from the local headers.
+    test::WriteFile(scratch.Path() / "cut.zip", a.bytes.substr(0, a.centralOffset));
+    for (const TIncompleteZipMode chosen : {izAssumeMulti, izAssumeBad}) {
+        TUnZipper reader;
+        int asked = 0;
+        reader.OnInCompleteZip = [&](TObject*, TIncompleteZipMode& mode) {
+            ++asked;
+            EXPECT_EQ(mode, izAssumeMulti);
+            mode = chosen;
+        };
+        reader.SetZipName(scratch.SystemPath("cut.zip"));
+        reader.OpenArchive();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(reader.Count(), chosen == izAssumeBad ? 1 : 0);
+    }
+}
+
 struct RepairCase {
     const char* name;
     std::function<std::string()> make;

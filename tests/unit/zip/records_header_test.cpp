@@ -1,4 +1,5 @@
 // Local and central headers: byte layout, round trips, Zip64, extra blocks, names and dates.
+#include "platform/code_page.h"
 #include "platform/memory_stream.h"
 #include "zip/record_bytes.h"
 #include "zip/zip_header_info.h"
@@ -346,9 +347,12 @@ TEST_P(RecordsNames, StoredNamesReadAsTheRulesSay) {
     r.NameCodePage = c.codePage;
     TStream* s = &archive;
     ASSERT_TRUE(r.ReadCentralHeader(s));
+    // A UTF-8 name comes into memory in the ANSI code page.
+    const std::string fileName =
+        (c.flags & kFlagUtf8Name) != 0 ? Utf8ToAnsi(c.fileName) : c.fileName;
     EXPECT_EQ(r.Directory(), c.directory);
-    EXPECT_EQ(r.FileName(), c.fileName);
-    EXPECT_EQ(r.FileNameLength, c.directory.size() + c.fileName.size());
+    EXPECT_EQ(r.FileName(), fileName);
+    EXPECT_EQ(r.FileNameLength, c.directory.size() + fileName.size());
 }
 
 const NameCase kNameCases[] = {
