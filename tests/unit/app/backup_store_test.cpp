@@ -1,4 +1,5 @@
 #include "app/backup_store.h"
+#include "platform/ini_file.h"
 #include "platform/module_path.h"
 #include "test_support.h"
 
@@ -78,6 +79,13 @@ TEST_F(BackupStore, AVersionNeverBackedUpReadsEmptyAndGetsItsFolder) {
 TEST_F(BackupStore, ReadsAtMost2047Characters) {
     WriteRootPath("7", std::string(3000, 'x'));
     EXPECT_EQ(ReadRootPath("7"), std::string(2047, 'x'));
+}
+
+TEST(IniFile, AFileThatCannotBeWrittenRaises) {
+    test::ScratchFolder folder;
+    TIniFile ini(folder.SystemPath("missing\\Config.dat"));
+    EXPECT_EQ(ini.ReadString("RootPath", "Path", "default"), "default");
+    EXPECT_THROW(ini.WriteString("RootPath", "Path", "C:\\D7\\"), EIniFileException);
 }
 
 } // namespace
