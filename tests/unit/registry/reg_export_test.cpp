@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 const std::string kBase = "Software\\Bokarin Test";
 
 fs::path TestData(const std::string& name) {
-    return fs::path(__FILE__).parent_path() / "testdata" / name;
+    return test::SourcePath() / "tests" / "unit" / "registry" / "testdata" / name;
 }
 
 std::string Export(const std::string& keyPath, const test::ScratchFolder& folder) {
