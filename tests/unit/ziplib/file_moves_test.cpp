@@ -1,5 +1,6 @@
 // Putting files into place: rename over a file, move-or-copy, temporary names.
 #include "platform/exceptions.h"
+#include "platform/fault_injection.h"
 #include "platform/file_system.h"
 #include "platform/folder_listing.h"
 #include "test_support.h"
@@ -98,6 +99,42 @@ TEST(FileMoves, FailedCopyNeverHarmsTheTarget) {
     FileSetAttr(folder.SystemPath("Bpl.dat"), faArchive);
     EXPECT_EQ(test::ReadFile(folder.Path() / "Bpl.dat"), "old");
     EXPECT_EQ(CountEntries(folder), 4); // Bpl.dat, the blocker folder, empty.zip, new.zip
+}
+
+// Whatever step of the copy fails (creating, writing, committing or renaming the copy), the
+// target keeps its old contents and no partial copy is left behind.
+TEST(FileMoves, CopyFailingAtAnyStepKeepsTheTarget) {
+    ScratchFolder folder;
+    const std::string data(200000, 'n');
+    test::WriteFile(folder.Path() / "new.zip", data);
+    test::WriteFile(folder.Path() / "Bpl.dat", "old");
+    test::WriteFile(folder.Path() / "Bpl.dat$$$" / "blocker", "b");
+    fault::ScopedFaults faults;
+    struct Step {
+        fault::Op op;
+        int nth;
+    };
+    // Renames: the parking rename fails anyway; the 2nd is the copy's rename into place.
+    for (const Step step :
+         {Step{fault::Op::Create, 1}, Step{fault::Op::Write, 1}, Step{fault::Op::Write, 3},
+          Step{fault::Op::Commit, 1}, Step{fault::Op::Rename, 2}}) {
+        faults.Reset();
+        fault::FailNth(step.op, step.nth);
+        EXPECT_THROW(MoveOrCopyFile(folder.SystemPath("new.zip"), folder.SystemPath("Bpl.dat")),
+                     EStreamError)
+            << static_cast<int>(step.op) << " #" << step.nth;
+        EXPECT_TRUE(test::ReadFile(folder.Path() / "Bpl.dat") == "old"); // no 200 kB dumps
+        EXPECT_EQ(CountEntries(folder), 3);
+    }
+    faults.Reset();
+    fault::LimitWrittenBytes(100000);
+    EXPECT_THROW(MoveOrCopyFile(folder.SystemPath("new.zip"), folder.SystemPath("Bpl.dat")),
+                 EWriteError);
+    EXPECT_TRUE(test::ReadFile(folder.Path() / "Bpl.dat") == "old"); // no 200 kB dumps
+    EXPECT_EQ(CountEntries(folder), 3);
+    faults.Reset();
+    MoveOrCopyFile(folder.SystemPath("new.zip"), folder.SystemPath("Bpl.dat"));
+    EXPECT_TRUE(test::ReadFile(folder.Path() / "Bpl.dat") == data);
 }
 
 TEST(FileMoves, MakeTempFileName) {
