@@ -39,6 +39,8 @@ std::unique_ptr<CompressJob> MakeCompressJob() {
     return std::make_unique<UnavailableCompressJob>();
 }
 
-std::unique_ptr<ExtractJob> MakeExtractJob() { return std::make_unique<UnavailableExtractJob>(); }
+std::unique_ptr<ExtractJob> MakeExtractJob() {
+    return std::make_unique<UnavailableExtractJob>();
+}
 
 } // namespace bk

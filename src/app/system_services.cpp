@@ -52,6 +52,8 @@ public:
 
 } // namespace
 
-std::unique_ptr<ShellServices> MakeSystemServices() { return std::make_unique<SystemServices>(); }
+std::unique_ptr<ShellServices> MakeSystemServices() {
+    return std::make_unique<SystemServices>();
+}
 
 } // namespace bk

@@ -23,13 +23,14 @@
 namespace {
 
 const std::map<std::string, const char*> kMessageTexts = {
-    {"close-delphi", "请关闭Delphi程序后再操作！"}, {"select", "请选择一个Delphi版本！"},
-    {"done", "执行任务完成！"},                     {"backup-error", "备份Bpl出错啦！"},
+    {"close-delphi", "请关闭Delphi程序后再操作！"},
+    {"select", "请选择一个Delphi版本！"},
+    {"done", "执行任务完成！"},
+    {"backup-error", "备份Bpl出错啦！"},
     {"restore-error", "还原Bpl出错啦！"},
 };
 
-constexpr int kListVersion = 106, kBtnBackup = 107, kBtnRevert = 108, kGroupBox = 105,
-              kGauge = 102;
+constexpr int kListVersion = 106, kBtnBackup = 107, kBtnRevert = 108, kGroupBox = 105, kGauge = 102;
 
 std::string Utf8(const std::wstring& wide) {
     if (wide.empty())
@@ -48,7 +49,9 @@ std::wstring Text(HWND hwnd) {
     return buffer;
 }
 
-HWND MainWindow() { return FindWindowW(L"TfrmMain", nullptr); }
+HWND MainWindow() {
+    return FindWindowW(L"TfrmMain", nullptr);
+}
 
 struct Box {
     HWND hwnd = nullptr;
@@ -94,8 +97,10 @@ int State() {
         std::printf("entry %d [%c] %s\n", i, ticked ? 'x' : ' ', Utf8(text).c_str());
     }
     std::printf("entries %d\n", count);
-    std::printf("backup %s\n", IsWindowEnabled(GetDlgItem(main, kBtnBackup)) ? "enabled" : "disabled");
-    std::printf("restore %s\n", IsWindowEnabled(GetDlgItem(main, kBtnRevert)) ? "enabled" : "disabled");
+    std::printf("backup %s\n",
+                IsWindowEnabled(GetDlgItem(main, kBtnBackup)) ? "enabled" : "disabled");
+    std::printf("restore %s\n",
+                IsWindowEnabled(GetDlgItem(main, kBtnRevert)) ? "enabled" : "disabled");
     std::printf("group %s\n", Utf8(Text(GetDlgItem(main, kGroupBox))).c_str());
     std::printf("gauge %d\n",
                 static_cast<int>(GetWindowLongPtrW(GetDlgItem(main, kGauge), GWLP_USERDATA)));

@@ -22,8 +22,7 @@ public:
 
     std::function<void()> onClick;
 
-    bool HandleParentMessage(UINT message, WPARAM wParam, LPARAM lParam,
-                             LRESULT* result) override;
+    bool HandleParentMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 };
 
 struct GroupBoxCreateArgs {

@@ -13,8 +13,7 @@ void CheckListBox::Create(const CheckListBoxCreateArgs& args) {
                   args.parent, args.pixels, args.id);
     SetFont(args.font);
     SendMessageW(Handle(), LB_SETITEMHEIGHT, 0, itemHeight_);
-    SetWindowSubclass(Handle(), &CheckListBox::SubclassProc, 1,
-                      reinterpret_cast<DWORD_PTR>(this));
+    SetWindowSubclass(Handle(), &CheckListBox::SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
 }
 
 int CheckListBox::Add(const std::wstring& text) {
@@ -106,8 +105,8 @@ bool CheckListBox::HandleParentMessage(UINT message, WPARAM, LPARAM lParam, LRES
     }
 }
 
-LRESULT CALLBACK CheckListBox::SubclassProc(HWND hwnd, UINT message, WPARAM wParam,
-                                            LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+LRESULT CALLBACK CheckListBox::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                            UINT_PTR, DWORD_PTR data) {
     auto* self = reinterpret_cast<CheckListBox*>(data);
     switch (message) {
     case WM_LBUTTONDOWN:

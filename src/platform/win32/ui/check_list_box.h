@@ -27,8 +27,7 @@ public:
 
     std::function<void(int index)> onTickChanged;
 
-    bool HandleParentMessage(UINT message, WPARAM wParam, LPARAM lParam,
-                             LRESULT* result) override;
+    bool HandleParentMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
     static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,

@@ -32,8 +32,7 @@ public:
 
     // Notifications the parent window receives about this control (WM_COMMAND, WM_DRAWITEM,
     // WM_MEASUREITEM, WM_CTLCOLOR*); true when handled, with the result in *result.
-    virtual bool HandleParentMessage(UINT message, WPARAM wParam, LPARAM lParam,
-                                     LRESULT* result);
+    virtual bool HandleParentMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
 protected:
     Control() = default;

@@ -15,10 +15,10 @@ using PixelMap = std::array<std::string, kSize>;
 // The 16 standard colours; '.' is transparent.
 COLORREF PaletteColor(char code) {
     static const COLORREF kPalette[16] = {
-        RGB(0, 0, 0),     RGB(128, 0, 0),   RGB(0, 128, 0),     RGB(128, 128, 0),
-        RGB(0, 0, 128),   RGB(128, 0, 128), RGB(0, 128, 128),   RGB(192, 192, 192),
-        RGB(128, 128, 128), RGB(255, 0, 0), RGB(0, 255, 0),     RGB(255, 255, 0),
-        RGB(0, 0, 255),   RGB(255, 0, 255), RGB(0, 255, 255),   RGB(255, 255, 255)};
+        RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
+        RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128), RGB(192, 192, 192),
+        RGB(128, 128, 128), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
+        RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
     int index = code <= '9' ? code - '0' : code - 'A' + 10;
     return kPalette[index & 15];
 }
@@ -76,7 +76,8 @@ HICON CreateBackupGlyph() {
         const int left = offset, top = offset, width = 10, height = 9;
         for (int y = top; y < top + height; ++y) {
             for (int x = left; x < left + width; ++x) {
-                bool frame = y == top || y == top + height - 1 || x == left || x == left + width - 1;
+                bool frame =
+                    y == top || y == top + height - 1 || x == left || x == left + width - 1;
                 bool title = y == top + 1 || y == top + 2;
                 map[y][x] = frame ? '0' : title ? '4' : 'F';
             }

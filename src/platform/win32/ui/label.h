@@ -18,8 +18,7 @@ struct LabelCreateArgs {
 class Label : public Control {
 public:
     void Create(const LabelCreateArgs& args);
-    bool HandleParentMessage(UINT message, WPARAM wParam, LPARAM lParam,
-                             LRESULT* result) override;
+    bool HandleParentMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
     COLORREF textColor_ = CLR_INVALID;

@@ -41,7 +41,9 @@ MainWindow::~MainWindow() {
             DestroyIcon(icon);
 }
 
-int MainWindow::Scale(int pixels) const { return MulDiv(pixels, dpi_, 96); }
+int MainWindow::Scale(int pixels) const {
+    return MulDiv(pixels, dpi_, 96);
+}
 
 RECT MainWindow::ScaleBounds(int left, int top, int width, int height) const {
     RECT r;
@@ -73,12 +75,12 @@ bool MainWindow::Create(int showCommand) {
     if (dpi_ <= 0)
         dpi_ = 96;
 
-    appIcon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIdAppIcon), IMAGE_ICON,
-                                             GetSystemMetrics(SM_CXICON),
-                                             GetSystemMetrics(SM_CYICON), 0));
-    appIconSmall_ = static_cast<HICON>(
-        LoadImageW(instance, MAKEINTRESOURCEW(kIdAppIcon), IMAGE_ICON,
-                   GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    appIcon_ =
+        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIdAppIcon), IMAGE_ICON,
+                                      GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+    appIconSmall_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIdAppIcon),
+                                                  IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                  GetSystemMetrics(SM_CYSMICON), 0));
 
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
@@ -104,8 +106,8 @@ bool MainWindow::Create(int showCommand) {
     int x = work.left + ((work.right - work.left) - width) / 2;
     int y = work.top + ((work.bottom - work.top) - height) / 2;
 
-    hwnd_ = CreateWindowExW(exStyle, kWindowClass, Utf8ToWide(kCaption).c_str(), style, x, y,
-                            width, height, nullptr, nullptr, instance, this);
+    hwnd_ = CreateWindowExW(exStyle, kWindowClass, Utf8ToWide(kCaption).c_str(), style, x, y, width,
+                            height, nullptr, nullptr, instance, this);
     if (!hwnd_)
         return false;
     CreateControls();
@@ -137,21 +139,21 @@ void MainWindow::CreateControls() {
     label1_.Create({hwnd_, ScaleBounds(16, 304, 141, 13), kIdLabel1, Utf8ToWide(kLabel1), kRed});
     label1_.SetFont(defaultFont_);
 
-    groupBox_.Create(
-        {hwnd_, ScaleBounds(19, 8, 446, 177), kIdGroupBox, Utf8ToWide(kGroupCaption), defaultFont_});
+    groupBox_.Create({hwnd_, ScaleBounds(19, 8, 446, 177), kIdGroupBox, Utf8ToWide(kGroupCaption),
+                      defaultFont_});
 
     // The list fills the group box's client area (2, 15 inside it). It is a sibling placed
     // over the box rather than its child, so its notifications reach this window.
-    listVersion_.Create({hwnd_, ScaleBounds(19 + 2, 8 + 15, 442, 160), kIdListVersion, Scale(13),
-                         listFont_});
+    listVersion_.Create(
+        {hwnd_, ScaleBounds(19 + 2, 8 + 15, 442, 160), kIdListVersion, Scale(13), listFont_});
 
     backupGlyph_ = CreateBackupGlyph();
     restoreGlyph_ = CreateRestoreGlyph();
-    btnBackup_.Create({hwnd_, ScaleBounds(152, 234, 75, 25), kIdBtnBackup,
-                       Utf8ToWide(kBtnBackup), defaultFont_, backupGlyph_});
+    btnBackup_.Create({hwnd_, ScaleBounds(152, 234, 75, 25), kIdBtnBackup, Utf8ToWide(kBtnBackup),
+                       defaultFont_, backupGlyph_});
     btnBackup_.onClick = [this] { RunCommand(&TfrmMain::BtnBackupClick); };
-    btnRevert_.Create({hwnd_, ScaleBounds(248, 234, 75, 25), kIdBtnRevert,
-                       Utf8ToWide(kBtnRevert), defaultFont_, restoreGlyph_});
+    btnRevert_.Create({hwnd_, ScaleBounds(248, 234, 75, 25), kIdBtnRevert, Utf8ToWide(kBtnRevert),
+                       defaultFont_, restoreGlyph_});
     btnRevert_.onClick = [this] { RunCommand(&TfrmMain::BtnRevertClick); };
 
     SetFocus(listVersion_.Handle());
@@ -171,15 +173,21 @@ HWND MainWindow::MessageOwner() const {
     return hwnd_ && IsWindowVisible(hwnd_) ? hwnd_ : nullptr;
 }
 
-void MainWindow::AddVersionEntry(const std::string& text) { listVersion_.Add(AnsiToWide(text)); }
+void MainWindow::AddVersionEntry(const std::string& text) {
+    listVersion_.Add(AnsiToWide(text));
+}
 
-int MainWindow::VersionEntryCount() const { return listVersion_.Count(); }
+int MainWindow::VersionEntryCount() const {
+    return listVersion_.Count();
+}
 
 std::string MainWindow::VersionEntryText(int index) const {
     return WideToAnsi(listVersion_.Text(index));
 }
 
-bool MainWindow::IsVersionEntryTicked(int index) const { return listVersion_.IsTicked(index); }
+bool MainWindow::IsVersionEntryTicked(int index) const {
+    return listVersion_.IsTicked(index);
+}
 
 void MainWindow::SetCommandButtonsEnabled(bool enabled) {
     btnBackup_.SetEnabled(enabled);
@@ -190,7 +198,9 @@ void MainWindow::SetGroupCaption(const std::string& caption) {
     groupBox_.SetText(Utf8ToWide(caption));
 }
 
-void MainWindow::SetGaugeProgress(int percent) { gauge_.SetProgress(percent); }
+void MainWindow::SetGaugeProgress(int percent) {
+    gauge_.SetProgress(percent);
+}
 
 MessageAnswer MainWindow::ShowMessage(const std::string& text, const std::string& title,
                                       MessageIcon icon, MessageButtons buttons) {
@@ -206,8 +216,8 @@ MessageAnswer MainWindow::ShowMessage(const std::string& text, const std::string
         flags |= MB_ICONERROR;
         break;
     }
-    int answer = MessageBoxW(MessageOwner(), Utf8ToWide(text).c_str(), Utf8ToWide(title).c_str(),
-                             flags);
+    int answer =
+        MessageBoxW(MessageOwner(), Utf8ToWide(text).c_str(), Utf8ToWide(title).c_str(), flags);
     switch (answer) {
     case IDRETRY:
         return MessageAnswer::Retry;
