@@ -204,6 +204,9 @@ private:
     std::string DestinationFolder(const TZipHeaderInfo& entry) const;
     static std::pair<std::string, std::string> EffectiveName(const TZipHeaderInfo& entry);
     bool MayOverwrite(int32_t index, std::string& fname);
+    // Whether an existing file at fname may be replaced: not a folder, and not read-only
+    // unless ReplaceReadOnly allows clearing the flag (which it then does).
+    bool MayReplace(const std::string& fname);
     void SkipEntry(TExtractionState& state, TSkipReason reason, const std::string& fname,
                    int32_t index);
     int32_t ExtractChosen();

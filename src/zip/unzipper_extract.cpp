@@ -279,28 +279,34 @@ void TUnZipper::ExtractEntry(int32_t index, TExtractionState& state) {
 
     // "." and ".." name folders, never a file this entry could be written to.
     const bool nameIsFolder = fileName.empty() || fileName == "." || fileName == "..";
+    if (nameIsFolder || !MayReplace(fname)) {
+        SkipEntry(state, srCreateError, fname, index);
+        return;
+    }
+
+    // The data is decoded into a new file beside the target and takes the target's name only
+    // once it has proved intact. A damaged entry, a full disk or an error half-way must never
+    // cost the user the file that was there before.
+    const size_t targetCut = fname.find_last_of('\\');
+    const std::string partial = MakeUniqueTempFile(
+        targetCut == std::string::npos ? std::string(".\\") : fname.substr(0, targetCut + 1),
+        "BKZ");
     std::unique_ptr<TLFNFileStream> output;
-    for (int attempt = nameIsFolder ? 2 : 0; attempt < 2 && !output; ++attempt) {
+    if (!partial.empty()) {
         try {
-            output = std::make_unique<TLFNFileStream>(fname, kStreamBufferSize, FlushFilesOnClose,
+            output = std::make_unique<TLFNFileStream>(partial, kStreamBufferSize, FlushFilesOnClose,
                                                       kCreateMode);
             output->SetSize(static_cast<int64_t>(
                 std::min<uint64_t>(header.UncompressedSize(), static_cast<uint64_t>(INT64_MAX))));
             output->SetPosition(0);
-        } catch (const EFCreateError&) {
-            output.reset();
-            const int32_t attributes = FileGetAttr(fname);
-            if (attempt > 0 || !ReplaceReadOnly || attributes < 0 ||
-                (attributes & faReadOnly) == 0) {
-                break;
-            }
-            FileSetAttr(fname, static_cast<uint32_t>(attributes) & ~faReadOnly);
         } catch (const Exception&) {
             output.reset();
-            break;
         }
     }
     if (!output) {
+        if (!partial.empty()) {
+            RemoveFile(partial);
+        }
         SkipEntry(state, srCreateError, fname, index);
         return;
     }
@@ -311,9 +317,8 @@ void TUnZipper::ExtractEntry(int32_t index, TExtractionState& state) {
         success = true;
     } catch (const EBiggerThanUncompressed&) {
     } catch (...) {
-        // The run ends here; a file that was only begun is not left looking like the real one.
         output.reset();
-        RemoveFile(fname);
+        RemoveFile(partial);
         throw;
     }
     try {
@@ -323,29 +328,50 @@ void TUnZipper::ExtractEntry(int32_t index, TExtractionState& state) {
         success = false;
     }
     output.reset();
-    if (success) {
-        FileSetDate(fname, ClampDosDateTime(header.FileDateTime));
-        if (RetainAttributes) {
-            FileSetAttr(fname, header.ExternalAttributes & kSettableAttributes);
-        }
-    }
 
     const uint32_t computed = ~CrcRegister;
     const TZipHeaderInfo& stored = Entry(index);
     // Fewer bytes than the directory says would leave the pre-sized file's tail as zeros: that
     // is no copy of the entry, whatever its CRC-32.
     const bool complete = state.BytesWritten() == stored.UncompressedSize();
-    if (success && complete && computed == stored.CRC32) {
-        if (OnEndUnZip) {
-            OnEndUnZip(this, index, fname);
+    if (!(success && complete && computed == stored.CRC32)) {
+        if (OnBadCRC) {
+            OnBadCRC(this, computed, stored.CRC32, index);
         }
-        ++extractedCount_;
+        RemoveFile(partial);
         return;
     }
-    if (OnBadCRC) {
-        OnBadCRC(this, computed, stored.CRC32, index);
+    if (!RenameReplacing(partial, fname)) {
+        // The target is held open by another program (a running IDE keeps its packages
+        // locked): it stays as it was, like a target that could not be created.
+        RemoveFile(partial);
+        if (OnSkippingFile) {
+            OnSkippingFile(this, srCreateError, fname, index, skipRetry_);
+        }
+        return;
     }
-    RemoveFile(fname);
+    FileSetDate(fname, ClampDosDateTime(header.FileDateTime));
+    if (RetainAttributes) {
+        FileSetAttr(fname, header.ExternalAttributes & kSettableAttributes);
+    }
+    if (OnEndUnZip) {
+        OnEndUnZip(this, index, fname);
+    }
+    ++extractedCount_;
+}
+
+bool TUnZipper::MayReplace(const std::string& fname) {
+    const int32_t attributes = FileGetAttr(fname);
+    if (attributes < 0) {
+        return true;
+    }
+    if ((attributes & faDirectory) != 0) {
+        return false;
+    }
+    if ((attributes & faReadOnly) == 0) {
+        return true;
+    }
+    return ReplaceReadOnly && FileSetAttr(fname, static_cast<uint32_t>(attributes) & ~faReadOnly);
 }
 
 } // namespace bk
