@@ -1,19 +1,13 @@
 // Moves one source file's bytes into the archive being written: CRC-32, deflate or store, progress.
 #pragma once
 
-#include "platform/exceptions.h"
 #include "platform/stream.h"
+#include "zip/zip_exceptions.h"
 
 #include <cstdint>
 #include <utility>
 
 namespace bk {
-
-// zlib refused a level, a call or its own state.
-class EZCompressionError : public Exception {
-public:
-    using Exception::Exception;
-};
 
 // What the writer learns about an entry once its data is in the archive.
 struct TCompressedEntry {
