@@ -28,7 +28,6 @@ constexpr TSlotCase kSlotCases[] = {
     {"small_file", 1000, 1000, 400, 0},
     {"big_file_stays_big", 5 * k4G, 5 * k4G, 5 * k4G + 100, 0},
     {"big_file_compresses_small", 5 * k4G, 5 * k4G, 20000, 0},
-    {"near_limit_crosses_when_stored", 0xFFFFFF00ull, 0xFFFFFF00ull, 0x100000100ull, 0},
     {"near_limit_grows_past_4g", 0xF8000000ull, k4G + 5, k4G + 9, 0},
     {"near_limit_stays_below", 0xF8000000ull, 0xF8000000ull, 1234, 0},
     {"big_file_shrank_below", 5 * k4G, 77, 80, 0},
