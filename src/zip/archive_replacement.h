@@ -9,21 +9,19 @@
 
 namespace bk {
 
-// Creates (or truncates) a file the writer writes: the archive, a temporary archive, a staged
-// copy. Tests give the writer one that injects faults.
+// Creates (or truncates) a file the writer writes: the archive or the temporary archive.
+// Tests give the writer one that injects faults.
 using TCreateArchiveFile = std::function<std::unique_ptr<TStream>(const std::string& path)>;
 
 // Asks the system to put a closed file's bytes on the disk before it takes another's place;
-// a failure raises EOSError. Without it a crash just after a rename could leave the name
-// pointing at a file whose data never reached the disk.
+// a failure raises EOSError. Without it a crash just after the rename could leave the
+// archive's name on a file whose data never reached the disk.
 void CommitFileToDisk(const std::string& path);
 
-// Moves `finished` over `target`. At every moment `target` names either the old archive or
-// the new one, whole: on one volume the file is renamed over the target in one step; across
-// volumes it is first copied beside the target under a temporary "BKZ" name and then renamed
-// over it. On failure the old archive is untouched, nothing staged is left behind, `finished`
-// is still there, and the error is raised. On success `finished` no longer exists.
-void ReplaceArchive(const std::string& finished, const std::string& target,
-                    const TCreateArchiveFile& createFile);
+// Moves `finished` over `target` (MoveOrCopyFile: renamed on one volume, copied beside the
+// target and renamed over it across volumes, so the old archive stays whole if that fails).
+// On failure the error is raised and `finished` is removed: the old archive is what the
+// caller keeps. On success `finished` no longer exists.
+void ReplaceArchive(const std::string& finished, const std::string& target);
 
 } // namespace bk

@@ -1,26 +1,26 @@
-// A file factory for the writer whose files refuse the N-th write: a disk that fills up.
+// Files for the writer whose disk fills up at the N-th write that reaches the operating system.
 #pragma once
 
 #include "platform/file_handle.h"
 #include "platform/file_stream.h"
-#include "platform/exceptions.h"
-#include "platform/stream.h"
 #include "zip/archive_replacement.h"
+#include "ziplib/buffer_stream.h"
 
 #include <memory>
 #include <string>
 
 namespace bk::test {
 
-// Counts every write made through the files it created; the write numbered failAt (from 1)
-// and every later one move no bytes. failAt 0 never fails.
+// Counts every write that reaches a file it created; the write numbered failAt (from 1) and
+// every later one move no bytes. failAt 0 never fails. The files are buffered as the writer's
+// own are, so refusals surface where they would on a full disk: in a buffer's write-out.
 class TWriteFaults {
 public:
     explicit TWriteFaults(int failAt = 0) : failAt_(failAt) {}
 
     TCreateArchiveFile Factory() {
         return [this](const std::string& path) -> std::unique_ptr<TStream> {
-            return std::make_unique<TFaultyFile>(path, *this);
+            return std::make_unique<TBufferedFaultyFile>(path, *this);
         };
     }
     int WritesSeen() const { return writes_; }
@@ -41,6 +41,17 @@ private:
 
     private:
         TWriteFaults& faults_;
+    };
+
+    struct TOwnedFile {
+        TOwnedFile(const std::string& path, TWriteFaults& faults) : file(path, faults) {}
+        TFaultyFile file;
+    };
+
+    class TBufferedFaultyFile : private TOwnedFile, public TS_BufferStream {
+    public:
+        TBufferedFaultyFile(const std::string& path, TWriteFaults& faults)
+            : TOwnedFile(path, faults), TS_BufferStream(file, kStreamBufferSize) {}
     };
 
     int failAt_;
