@@ -1,0 +1,124 @@
+// "Starting" the registry editor on POSIX: its silent import done in this process.
+#include "platform/process.h"
+
+#include "platform/posix/reg_file_import.h"
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace bk {
+
+namespace {
+
+// Splits a command line as Windows programs do: blanks separate arguments, double quotes group
+// them, 2n backslashes before a quote give n and the quote acts, 2n+1 give n and a literal
+// quote, other backslashes are literal.
+std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
+    std::vector<std::string> arguments;
+    size_t i = 0;
+    const size_t n = commandLine.size();
+    for (;;) {
+        while (i < n && (commandLine[i] == ' ' || commandLine[i] == '\t')) {
+            ++i;
+        }
+        if (i == n) {
+            return arguments;
+        }
+        std::string argument;
+        bool quoted = false;
+        while (i < n && (quoted || (commandLine[i] != ' ' && commandLine[i] != '\t'))) {
+            size_t backslashes = 0;
+            while (i < n && commandLine[i] == '\\') {
+                ++backslashes;
+                ++i;
+            }
+            if (i < n && commandLine[i] == '"') {
+                argument.append(backslashes / 2, '\\');
+                if (backslashes % 2 == 1) {
+                    argument += '"';
+                } else {
+                    quoted = !quoted;
+                }
+                ++i;
+            } else {
+                argument.append(backslashes, '\\');
+                if (i < n && (quoted || (commandLine[i] != ' ' && commandLine[i] != '\t'))) {
+                    argument += commandLine[i++];
+                }
+            }
+        }
+        arguments.push_back(argument);
+    }
+}
+
+std::string LowerAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+bool IsRegistryEditor(const std::string& program) {
+    const size_t slash = program.find_last_of("\\/");
+    const std::string name = LowerAscii(program.substr(slash == std::string::npos ? 0 : slash + 1));
+    return name == "regedit" || name == "regedit.exe";
+}
+
+bool ImportFile(const std::string& systemPath) {
+    std::string hostPath = systemPath;
+    for (char& c : hostPath) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    std::ifstream in(hostPath, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    return posix::ImportRegFileText(content.str());
+}
+
+} // namespace
+
+struct TStartedProcess::Impl {
+    uint32_t exitCode = 0;
+};
+
+TStartedProcess::TStartedProcess() = default;
+TStartedProcess::TStartedProcess(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+TStartedProcess::TStartedProcess(TStartedProcess&&) noexcept = default;
+TStartedProcess& TStartedProcess::operator=(TStartedProcess&&) noexcept = default;
+TStartedProcess::~TStartedProcess() = default;
+
+// The import has already run to its end when StartProcess returns.
+bool TStartedProcess::WaitFor(uint32_t) {
+    return impl_ != nullptr;
+}
+
+uint32_t TStartedProcess::ExitCode() const {
+    return impl_ ? impl_->exitCode : 0;
+}
+
+TStartedProcess StartProcess(const std::string& commandLine) {
+    const std::vector<std::string> arguments = SplitCommandLine(commandLine);
+    if (arguments.empty() || !IsRegistryEditor(arguments[0])) {
+        return {};
+    }
+    auto impl = std::make_unique<TStartedProcess::Impl>();
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        if (arguments[i].empty() || arguments[i][0] == '/' || arguments[i][0] == '-') {
+            continue; // switches: /s (silent) is the only one, and silence is all there is here
+        }
+        if (!ImportFile(arguments[i])) {
+            impl->exitCode = 1;
+        }
+    }
+    return TStartedProcess(std::move(impl));
+}
+
+} // namespace bk

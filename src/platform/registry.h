@@ -1,0 +1,111 @@
+// The registry class: keys and values below a predefined root, read (and, for tests, written).
+#pragma once
+
+#include "platform/exceptions.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bk {
+
+// A predefined root key, with the numbers Windows gives them.
+using TRootKey = uint32_t;
+constexpr TRootKey HKEY_CLASSES_ROOT_KEY = 0x80000000u;
+constexpr TRootKey HKEY_CURRENT_USER_KEY = 0x80000001u;
+constexpr TRootKey HKEY_LOCAL_MACHINE_KEY = 0x80000002u;
+constexpr TRootKey HKEY_USERS_KEY = 0x80000003u;
+constexpr TRootKey HKEY_PERFORMANCE_DATA_KEY = 0x80000004u;
+constexpr TRootKey HKEY_CURRENT_CONFIG_KEY = 0x80000005u;
+constexpr TRootKey HKEY_DYN_DATA_KEY = 0x80000006u;
+
+// The registry's own value type codes (REG_NONE = 0 ... REG_QWORD = 11).
+enum TRegValueType : uint32_t {
+    kRegNone = 0,
+    kRegSz = 1,
+    kRegExpandSz = 2,
+    kRegBinary = 3,
+    kRegDword = 4,
+    kRegDwordBigEndian = 5,
+    kRegLink = 6,
+    kRegMultiSz = 7,
+    kRegResourceList = 8,
+    kRegQword = 11,
+};
+
+// The coarse data types the callers switch on; every other type, and a missing value, is
+// rdUnknown.
+enum class TRegDataType { rdUnknown, rdString, rdExpandString, rdInteger, rdBinary };
+
+// A value exactly as the registry's ANSI interface returns it: string types in the ANSI code
+// page with their terminating zero(s), every other type as raw bytes.
+struct TRegValue {
+    uint32_t type = kRegNone;
+    std::string data;
+};
+
+class ERegistryException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class TRegistry {
+public:
+    // Starts at the current-user hive with no key open.
+    TRegistry();
+    ~TRegistry();
+    TRegistry(const TRegistry&) = delete;
+    TRegistry& operator=(const TRegistry&) = delete;
+
+    // Changing the root closes any open key.
+    void SetRootKey(TRootKey root);
+    TRootKey RootKey() const { return root_; }
+
+    // A path with a leading backslash, or any path while no key is open, is taken below the
+    // root; otherwise below the open key. On failure the previous key stays open.
+    bool OpenKey(const std::string& path, bool canCreate);
+    // True when the key can be opened for reading; the open key does not change.
+    bool KeyExists(const std::string& path);
+    void CloseKey();
+    bool HasCurrentKey() const;
+    const std::string& CurrentPath() const { return currentPath_; }
+
+    // Empty text for a missing value; ERegistryException for a value of another type.
+    std::string ReadString(const std::string& name);
+    // Cleared, then filled in the registry's enumeration order; nothing when no key is open.
+    void GetValueNames(std::vector<std::string>& names);
+    void GetKeyNames(std::vector<std::string>& names);
+    TRegDataType GetDataType(const std::string& name);
+    // ERegistryException unless the value is a 32-bit number.
+    int32_t ReadInteger(const std::string& name);
+    // Size in bytes, -1 when the value is missing.
+    int32_t GetDataSize(const std::string& name);
+    // Fills buffer and returns the size; ERegistryException when the buffer is too small or the
+    // value is a string or integer.
+    int32_t ReadBinaryData(const std::string& name, void* buffer, int32_t bufferSize);
+    // Any value with its type and bytes; false when it does not exist.
+    bool ReadRawValue(const std::string& name, TRegValue& value);
+    bool ValueExists(const std::string& name);
+
+    // Writing, for tests and for seeding a registry: ERegistryException on failure.
+    void WriteString(const std::string& name, const std::string& text);
+    void WriteExpandString(const std::string& name, const std::string& text);
+    void WriteInteger(const std::string& name, int32_t value);
+    void WriteBinaryData(const std::string& name, const void* data, int32_t size);
+    void WriteRawValue(const std::string& name, const TRegValue& value);
+    bool DeleteValue(const std::string& name);
+    // Removes the key with all its subkeys (path resolved as for OpenKey); false when missing.
+    bool DeleteKey(const std::string& path);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    TRootKey root_ = HKEY_CURRENT_USER_KEY;
+    std::string currentPath_;
+};
+
+// The name REGEDIT4 files give a predefined root ("HKEY_CURRENT_USER"); empty for any other.
+std::string RootKeyName(TRootKey root);
+
+} // namespace bk

@@ -1,0 +1,56 @@
+// Starting a process with CreateProcess; the handle is kept only so that a caller may wait.
+#include "platform/process.h"
+
+#include "platform/win32/windows_api.h"
+
+#include <vector>
+
+namespace bk {
+
+struct TStartedProcess::Impl {
+    HANDLE process = nullptr;
+    ~Impl() {
+        if (process != nullptr) {
+            CloseHandle(process);
+        }
+    }
+};
+
+TStartedProcess::TStartedProcess() = default;
+TStartedProcess::TStartedProcess(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+TStartedProcess::TStartedProcess(TStartedProcess&&) noexcept = default;
+TStartedProcess& TStartedProcess::operator=(TStartedProcess&&) noexcept = default;
+TStartedProcess::~TStartedProcess() = default;
+
+bool TStartedProcess::WaitFor(uint32_t timeoutMs) {
+    return impl_ != nullptr && WaitForSingleObject(impl_->process, timeoutMs) == WAIT_OBJECT_0;
+}
+
+uint32_t TStartedProcess::ExitCode() const {
+    DWORD code = 0;
+    if (impl_ == nullptr || !GetExitCodeProcess(impl_->process, &code)) {
+        return 0;
+    }
+    return code;
+}
+
+TStartedProcess StartProcess(const std::string& commandLine) {
+    // CreateProcessA may write into the command line, so it gets a copy of its own.
+    std::vector<char> command(commandLine.begin(), commandLine.end());
+    command.push_back('\0');
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWNORMAL;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &info)) {
+        return {};
+    }
+    CloseHandle(info.hThread);
+    auto impl = std::make_unique<TStartedProcess::Impl>();
+    impl->process = info.hProcess;
+    return TStartedProcess(std::move(impl));
+}
+
+} // namespace bk

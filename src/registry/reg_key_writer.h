@@ -1,0 +1,37 @@
+// Writes a registry key tree, depth-first, as the key blocks of a REGEDIT4 file.
+#pragma once
+
+#include "platform/registry.h"
+#include "platform/stream.h"
+
+#include <string>
+
+namespace bk {
+
+class TRegKeyWriter {
+public:
+    // Reads below root through a registry object of its own; writes to out.
+    TRegKeyWriter(TRootKey root, TStream& out);
+
+    // The "REGEDIT4" line that opens a file.
+    void WriteHeader();
+    // One block for keyPath (an empty line, the deletion line for a "\Known Packages" path,
+    // the key line, one line per value), then the blocks of its subkeys. A key that cannot be
+    // opened gives its header lines only. Registry read errors propagate.
+    void WriteRegKey(const std::string& keyPath);
+
+    // False once a write to out has fallen short.
+    bool WriteOk() const { return writeOk_; }
+
+private:
+    void WriteLine(const std::string& line);
+    // The data part of a value line, read as its type asks.
+    std::string DataPart(const std::string& name);
+
+    TRegistry registry_;
+    TStream& out_;
+    std::string rootName_;
+    bool writeOk_ = true;
+};
+
+} // namespace bk
