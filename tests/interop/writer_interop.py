@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 # Archives written and updated by `bkzip a` pass other ZIP tools and extract byte-identical.
+import argparse
 import os
 import random
 import shutil
@@ -8,8 +9,21 @@ import sys
 import tempfile
 import zipfile
 
-BKZIP = sys.argv[1]
 failures = []
+BKZIP = []      # the command that runs bkzip (through Wine for the Windows build)
+WINDOWS = False
+
+
+def bk_path(host_path):
+    # Under Wine the host's root is drive Z:.
+    return "Z:" + host_path.replace("/", "\\") if WINDOWS else host_path
+
+
+def bkzip_add(*arguments):
+    """bkzip a with host paths for the archive and the root; other arguments as given."""
+    options = [a for a in arguments if a.startswith("-")]
+    rest = [a for a in arguments if not a.startswith("-")]
+    run(BKZIP + ["a"] + options + [bk_path(rest[0]), bk_path(rest[1])] + rest[2:])
 
 
 def run(cmd, cwd=None, expect=0):
@@ -104,6 +118,14 @@ def sample_tree(root, base_time):
 
 
 def main():
+    global BKZIP, WINDOWS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bkzip", required=True)
+    parser.add_argument("--emulator")
+    parser.add_argument("--shared")
+    args = parser.parse_args()
+    BKZIP = [args.emulator, args.bkzip] if args.emulator else [args.bkzip]
+    WINDOWS = bool(args.emulator)
     work = tempfile.mkdtemp(prefix="bk-writer-interop-")
     base_time = 1700000000  # an even second, so DOS times are exact
     try:
@@ -112,18 +134,18 @@ def main():
 
         # A new archive of a tree with folders and empty files, default level.
         archive = os.path.join(work, "new.zip")
-        run([BKZIP, "a", archive, src])
+        bkzip_add(archive, src)
         check("new archive, default level", archive, files, work)
 
         # Every level, stored and deflated.
         for level in range(10):
             archive = os.path.join(work, "level%d.zip" % level)
-            run([BKZIP, "a", "-%d" % level, archive, src])
+            bkzip_add("-%d" % level, archive, src)
             check("level %d" % level, archive, files, work)
 
         # Folder entries given explicitly.
         archive = os.path.join(work, "folders.zip")
-        run([BKZIP, "a", archive, src, "sub/", "sub/deeper/", "readme.txt"])
+        bkzip_add(archive, src, "sub/", "sub/deeper/", "readme.txt")
         with zipfile.ZipFile(archive) as z:
             names = z.namelist()
         if names != ["sub/", "sub/deeper/", "readme.txt"]:
@@ -144,7 +166,7 @@ def main():
         expected = dict(files)
         expected["readme.txt"] = b"changed package list\r\n" * 500
         expected["new.bpl"] = b"a new package" * 1000
-        run([BKZIP, "a", archive, src])
+        bkzip_add(archive, src)
         check("update", archive, expected, work)
         after = raw_entries(archive)
         with zipfile.ZipFile(archive) as z:
@@ -171,7 +193,7 @@ def main():
         # An unchanged second run carries every entry over: same bytes, same archive size.
         size = os.path.getsize(archive)
         snapshot = raw_entries(archive)
-        run([BKZIP, "a", archive, src])
+        bkzip_add(archive, src)
         if raw_entries(archive) != snapshot or os.path.getsize(archive) != size:
             failures.append("unchanged update")
             print("FAIL unchanged update changed the archive")
@@ -179,13 +201,13 @@ def main():
 
         # Replace (-r) recompresses everything that has a file; freshen (-f) adds nothing new.
         write(os.path.join(src, "fresh.bpl"), b"not in the archive", base_time)
-        run([BKZIP, "a", "-f", archive, src])
+        bkzip_add("-f", archive, src)
         with zipfile.ZipFile(archive) as z:
             if "fresh.bpl" in z.namelist():
                 failures.append("freshen added a file")
                 print("FAIL freshen added a new file")
         check("freshen", archive, expected, work)
-        run([BKZIP, "a", "-r", "-1", archive, src])
+        bkzip_add("-r", "-1", archive, src)
         expected["fresh.bpl"] = b"not in the archive"
         replaced = raw_entries(archive)
         if replaced["sub/inner.bpl"][2] == snapshot["sub/inner.bpl"][2]:
