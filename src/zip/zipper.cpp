@@ -312,7 +312,16 @@ void TZipper::WriteCentralDirectory() {
     end.SetCentralOffset(static_cast<uint64_t>(start));
     end.SetCentralStartDisk(0);
     for (int32_t i = 0; i < run_->inOrder->Count(); ++i) {
-        run_->inOrder->Entry(i)->WriteCentralHeader(output, ArchiveStream());
+        TZipHeaderInfo& entry = *run_->inOrder->Entry(i);
+        const int64_t headerStart = output.GetPosition();
+        entry.WriteCentralHeader(output, ArchiveStream());
+        // The entry now describes the new archive: a later update through this component
+        // carries its extra blocks over from here, not from the old file that is gone.
+        entry.CentralHeaderOffset = headerStart;
+        entry.SourceExtraOffset = headerStart + kCentralHeaderFixedSize + entry.FileNameLength;
+        entry.SourceExtraLength = entry.CentralExtraLength;
+        const uint16_t zip64 = entry.Zip64SizeNeeded(true);
+        entry.Zip64BlockLength = zip64 > 0 ? static_cast<uint16_t>(zip64 + 4) : 0;
         end.SetEntriesOnDisk(end.EntriesOnDisk() + 1);
     }
     end.SetCentralSize(static_cast<uint64_t>(output.GetPosition() - start));

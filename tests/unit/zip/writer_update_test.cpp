@@ -173,7 +173,10 @@ TEST(WriterUpdate, FileThatIsNotAnArchiveIsLeftAsItWas) {
     EXPECT_EQ(ReadFile(folder.Path() / "Bpl.dat"), notAZip);
 }
 
-// An archive whose one entry used a data descriptor, as streaming writers make them.
+// An archive whose one entry used a data descriptor, as streaming writers make them, and
+// whose central header carries an extra block of another tool (a Unix time stamp).
+const std::string kTimeBlock("UT\x05\x00\x01\x12\x34\x56\x78", 9);
+
 std::string ArchiveWithDataDescriptor() {
     auto u16 = [](uint16_t v) { return std::string{char(v & 0xFF), char(v >> 8)}; };
     auto u32 = [&](uint32_t v) { return u16(uint16_t(v & 0xFFFF)) + u16(uint16_t(v >> 16)); };
@@ -185,23 +188,31 @@ std::string ArchiveWithDataDescriptor() {
                       u32(crc) + u32(12) + u32(12);
     const uint32_t central = static_cast<uint32_t>(zip.size());
     zip += u32(0x02014B50) + u16(20) + u16(20) + u16(8) + u16(0) + u32(kOldTime) + u32(crc) +
-           u32(12) + u32(12) + u16(5) + u16(0) + u16(0) + u16(0) + u16(0) + u32(0x20) + u32(0) +
-           "d.bpl";
+           u32(12) + u32(12) + u16(5) + u16(9) + u16(0) + u16(0) + u16(0) + u32(0x20) + u32(0) +
+           "d.bpl" + kTimeBlock;
     const uint32_t size = static_cast<uint32_t>(zip.size()) - central;
     zip += u32(0x06054B50) + u16(0) + u16(0) + u16(1) + u16(1) + u32(size) + u32(central) + u16(0);
     return zip;
 }
 
-TEST(WriterUpdate, CarriedEntryLosesItsDataDescriptor) {
+TEST(WriterUpdate, CarriedEntryLosesItsDataDescriptorAndKeepsOtherToolsExtraBlocks) {
     ScratchFolder folder;
     test::WriteFile(folder.Path() / "Bpl.dat", ArchiveWithDataDescriptor());
+    WriteSource(folder, "src\\new.bpl", "new");
     TZipper zipper;
     test::SetUpAsBackup(zipper, folder, "Bpl.dat");
     EXPECT_EQ(zipper.Zip(), 0);
-    const auto now = ReadArchiveBytes(ReadFile(folder.Path() / "Bpl.dat"));
-    ASSERT_EQ(now.size(), 1u);
+    // The same component again: what it knows of the entry must describe the new file.
+    zipper.FilesList = {folder.SystemPath("src\\new.bpl")};
+    EXPECT_EQ(zipper.Zip(), 1);
+    const std::string bytes = ReadFile(folder.Path() / "Bpl.dat");
+    const auto now = ReadArchiveBytes(bytes);
+    ASSERT_EQ(now.size(), 2u);
     EXPECT_EQ(now[0].flags & 8, 0);
     EXPECT_EQ(now[0].data, "stored bytes");
+    const size_t central = bytes.find(std::string("PK\x01\x02", 4));
+    EXPECT_EQ(test::U16(bytes, central + 30), 9);
+    EXPECT_EQ(bytes.substr(central + 46 + 5, 9), kTimeBlock);
 }
 
 } // namespace
