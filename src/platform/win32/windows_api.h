@@ -12,3 +12,10 @@
 #endif
 
 #include <windows.h>
+
+// Old Windows 3.x aliases (AnsiToOem for CharToOemA, ...) that clash with the platform layer's
+// own portable names. Nothing here uses the aliases.
+#undef AnsiToOem
+#undef OemToAnsi
+#undef AnsiToOemBuff
+#undef OemToAnsiBuff

@@ -1,0 +1,152 @@
+// Win32 files and folders by path, through the ANSI forms of the system calls.
+#include "platform/file_system.h"
+
+#include "platform/file_handle.h"
+#include "platform/win32/win32_support.h"
+
+#include <vector>
+
+namespace bk {
+
+namespace {
+
+std::string WithTrailingBackslash(std::string path) {
+    if (path.empty() || path.back() != '\\') {
+        path += '\\';
+    }
+    return path;
+}
+
+} // namespace
+
+bool FileExists(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool DirectoryExists(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool CreateDir(const std::string& path) {
+    return CreateDirectoryA(path.c_str(), nullptr) != 0;
+}
+
+bool RemoveDir(const std::string& path) {
+    return RemoveDirectoryA(path.c_str()) != 0;
+}
+
+bool RemoveFile(const std::string& path) {
+    return !win32::RefuseReadOnly(path) && DeleteFileA(path.c_str()) != 0;
+}
+
+bool RenameFile(const std::string& oldPath, const std::string& newPath) {
+    return MoveFileA(oldPath.c_str(), newPath.c_str()) != 0;
+}
+
+bool RenameReplacing(const std::string& oldPath, const std::string& newPath) {
+    return !win32::RefuseReadOnly(newPath) &&
+           MoveFileExA(oldPath.c_str(), newPath.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+int32_t FileGetAttr(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes == INVALID_FILE_ATTRIBUTES ? -1 : static_cast<int32_t>(attributes);
+}
+
+bool FileSetAttr(const std::string& path, uint32_t attributes) {
+    // No bits at all is spelt FILE_ATTRIBUTE_NORMAL.
+    return SetFileAttributesA(path.c_str(), attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes) !=
+           0;
+}
+
+bool FileSetDate(const std::string& path, uint32_t dosDateTime) {
+    FILETIME written{};
+    if (!win32::FileTimeOf(dosDateTime, written)) {
+        return false;
+    }
+    // Backup semantics let the same call stamp a folder.
+    const HANDLE handle =
+        CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const bool done = SetFileTime(handle, nullptr, nullptr, &written) != 0;
+    const DWORD error = GetLastError();
+    CloseHandle(handle);
+    SetLastError(error);
+    return done;
+}
+
+std::string CurrentFolder() {
+    const DWORD length = GetCurrentDirectoryA(0, nullptr);
+    std::string folder(length, '\0');
+    const DWORD written = GetCurrentDirectoryA(length, folder.data());
+    folder.resize(written < length ? written : 0);
+    return folder;
+}
+
+bool SetCurrentFolder(const std::string& path) {
+    return SetCurrentDirectoryA(path.c_str()) != 0;
+}
+
+std::string TempFolder() {
+    char buffer[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathA(sizeof buffer, buffer);
+    return WithTrailingBackslash(std::string(buffer, length <= MAX_PATH ? length : 0));
+}
+
+std::string MakeUniqueTempFile(const std::string& folder, const std::string& prefix,
+                               unsigned unique) {
+    char buffer[MAX_PATH + 1] = {};
+    if (GetTempFileNameA(folder.c_str(), prefix.c_str(), unique, buffer) == 0) {
+        return {};
+    }
+    return buffer;
+}
+
+DriveKind GetDriveKind(const std::string& root) {
+    switch (GetDriveTypeA(root.c_str())) {
+    case DRIVE_NO_ROOT_DIR:
+        return DriveKind::NoRootDir;
+    case DRIVE_REMOVABLE:
+        return DriveKind::Removable;
+    case DRIVE_FIXED:
+        return DriveKind::Fixed;
+    case DRIVE_REMOTE:
+        return DriveKind::Remote;
+    case DRIVE_CDROM:
+        return DriveKind::CdRom;
+    case DRIVE_RAMDISK:
+        return DriveKind::RamDisk;
+    default:
+        return DriveKind::Unknown;
+    }
+}
+
+bool ReadVolumeLabel(const std::string& root, std::string& label) {
+    char name[MAX_PATH + 1] = {};
+    if (!GetVolumeInformationA(root.c_str(), name, sizeof name, nullptr, nullptr, nullptr, nullptr,
+                               0)) {
+        label.clear();
+        return false;
+    }
+    label = name;
+    return true;
+}
+
+bool WriteVolumeLabel(const std::string& root, const std::string& label) {
+    return SetVolumeLabelA(root.c_str(), label.empty() ? nullptr : label.c_str()) != 0;
+}
+
+CriticalErrorsSilenced::CriticalErrorsSilenced()
+    : previous_(SetErrorMode(SEM_FAILCRITICALERRORS)) {}
+
+CriticalErrorsSilenced::~CriticalErrorsSilenced() {
+    SetErrorMode(previous_);
+}
+
+} // namespace bk

@@ -1,0 +1,39 @@
+// Folder helpers: the parent walk of ForceDirectory.
+#include "ziplib/folders.h"
+
+#include "platform/file_system.h"
+
+#include <vector>
+
+namespace bk {
+
+std::string StripTrailingBackslash(const std::string& text) {
+    if (!text.empty() && text.back() == '\\') {
+        return text.substr(0, text.size() - 1);
+    }
+    return text;
+}
+
+bool DirectoryPresent(const std::string& path) {
+    return DirectoryExists(path);
+}
+
+void ForceDirectory(const std::string& path) {
+    // Walk up to the first folder that exists, then create the missing ones downwards. A loop
+    // rather than recursion: the depth is the caller's, not ours.
+    std::vector<std::string> missing;
+    std::string folder = StripTrailingBackslash(path);
+    while (folder.size() >= 3 && !DirectoryPresent(folder)) {
+        missing.push_back(folder);
+        const size_t cut = folder.find_last_of("\\:");
+        if (cut == std::string::npos) {
+            break;
+        }
+        folder = StripTrailingBackslash(folder.substr(0, cut + 1));
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        CreateDir(*it);
+    }
+}
+
+} // namespace bk

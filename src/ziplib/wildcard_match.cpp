@@ -1,0 +1,193 @@
+// The wildcard matcher: a linear scan that hands each star to a step trying its continuations.
+#include "ziplib/wildcard_match.h"
+
+#include <bitset>
+#include <cstddef>
+
+namespace bk {
+
+namespace {
+
+// A star's restriction: the characters its run may hold.
+struct CharSet {
+    std::bitset<256> members;
+    bool negated = false;
+    bool Accepts(unsigned char c) const { return members.test(c) != negated; }
+};
+
+std::string FoldAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+unsigned char At(const std::string& s, size_t i) {
+    return static_cast<unsigned char>(s[i]);
+}
+
+// Tests c against the set whose '<' is at p[i]; on success i ends just past the closing '>'.
+MatchResult TestSet(const std::string& p, size_t& i, unsigned char c) {
+    const size_t n = p.size();
+    if (++i >= n) {
+        return mrMalformedSet;
+    }
+    bool negated = false;
+    if (p[i] == '!' || p[i] == '^') {
+        negated = true;
+        if (++i >= n) {
+            return mrMalformedSet;
+        }
+    }
+    if (p[i] == '>') {
+        return mrMalformedSet;
+    }
+    bool member = false;
+    while (!member && p[i] != '>') {
+        const unsigned char low = At(p, i);
+        unsigned char high = low;
+        if (++i >= n) {
+            return mrMalformedSet;
+        }
+        if (p[i] == '-') {
+            if (++i >= n || p[i] == '>') {
+                return mrMalformedSet;
+            }
+            high = At(p, i++);
+        }
+        if (i >= n) {
+            return mrMalformedSet;
+        }
+        member = low <= c && c <= high;
+    }
+    if (member == negated) {
+        return mrNotInSet;
+    }
+    if (member) {
+        // Items behind the accepting one are not examined.
+        i = p.find('>', i);
+        if (i == std::string::npos) {
+            return mrMalformedSet;
+        }
+    }
+    ++i;
+    return mrMatch;
+}
+
+// Reads the restriction of the star at p[i] (its '<' at i + 1). Returns the index just past
+// the closing '>', or npos when the pattern ends first (the set is then empty).
+size_t ReadRestriction(const std::string& p, size_t i, CharSet& set) {
+    const size_t n = p.size();
+    size_t k = i + 2;
+    if (k < n && (p[k] == '!' || p[k] == '^')) {
+        set.negated = true;
+        ++k;
+    }
+    while (k < n && p[k] != '>') {
+        if (k + 1 < n && p[k + 1] == '-') {
+            // The character after '-' is the range end, even when it is '>'.
+            if (k + 2 < n) {
+                for (unsigned c = At(p, k); c <= At(p, k + 2); ++c) {
+                    set.members.set(c);
+                }
+            }
+            k += 3;
+        } else {
+            set.members.set(At(p, k));
+            ++k;
+        }
+    }
+    if (k >= n) {
+        set.members.reset();
+        return std::string::npos;
+    }
+    return k + 1;
+}
+
+MatchResult MatchFrom(const std::string& p, size_t i, const std::string& t, size_t j);
+
+// The star step: the rest of the pattern starts at p[a] (a star still there is skipped), the
+// text rest at t[b] (never empty). Tries a continuation at every text position where the next
+// pattern character can match, while the restriction accepts the characters passed over.
+MatchResult MatchStar(const std::string& p, size_t a, const std::string& t, size_t b,
+                      const CharSet* restriction) {
+    const bool restEmpty = a >= p.size();
+    while (a < p.size() && (p[a] == '*' || p[a] == '?')) {
+        if (p[a] == '?') {
+            if (b >= t.size()) {
+                return mrTextUsedUp;
+            }
+            ++b;
+        }
+        ++a;
+    }
+    if (!restEmpty && a >= p.size()) {
+        return mrMatch;
+    }
+    if (b >= t.size()) {
+        return mrTextUsedUp;
+    }
+    MatchResult last = mrTextUsedUp;
+    for (; b < t.size(); ++b) {
+        if (!restEmpty && (p[a] == t[b] || p[a] == '<')) {
+            last = MatchFrom(p, a, t, b);
+            if (last == mrMatch) {
+                return mrMatch;
+            }
+        }
+        if (restriction != nullptr && !restriction->Accepts(At(t, b))) {
+            return mrTextUsedUp;
+        }
+    }
+    return restEmpty ? mrMatch : last;
+}
+
+// The main scan over the folded pattern from p[i] and the folded text from t[j].
+MatchResult MatchFrom(const std::string& p, size_t i, const std::string& t, size_t j) {
+    if (p.size() - i == 1 && p[i] == '*') {
+        return mrMatch;
+    }
+    while (i < p.size()) {
+        if (j >= t.size()) {
+            return p[i] == '*' && i == p.size() - 1 ? mrMatch : mrTextUsedUp;
+        }
+        if (p[i] == '*') {
+            if (i + 1 < p.size() && p[i + 1] == '<') {
+                CharSet restriction;
+                const size_t rest = ReadRestriction(p, i, restriction);
+                if (rest == std::string::npos || restriction.members.none()) {
+                    return mrTextUsedUp;
+                }
+                return MatchStar(p, rest, t, j, &restriction);
+            }
+            return MatchStar(p, i, t, j, nullptr);
+        }
+        if (p[i] == '<') {
+            const MatchResult result = TestSet(p, i, At(t, j));
+            if (result != mrMatch) {
+                return result;
+            }
+            ++j;
+        } else if (p[i] == '?' || p[i] == t[j]) {
+            ++i;
+            ++j;
+        } else {
+            return mrLiteralDiffers;
+        }
+    }
+    return j >= t.size() ? mrMatch : mrPatternUsedUp;
+}
+
+} // namespace
+
+MatchResult MatchPattern(const std::string& pattern, const std::string& text) {
+    return MatchFrom(FoldAscii(pattern), 0, FoldAscii(text), 0);
+}
+
+bool WildcardMatches(const std::string& pattern, const std::string& text) {
+    return MatchPattern(pattern, text) == mrMatch;
+}
+
+} // namespace bk
