@@ -290,7 +290,10 @@ void TZipper::CompressEntryData(TZipHeaderInfo& header, TStream& source, const s
     }
     if (sizeWhenOpened > entry.uncompressedSize) {
         // The file shrank while it was read; what was read is what the entry holds.
-        ShowZipMessage(kMessageSourceShrank, "", path, kMbOk);
+        ShowZipMessage(kMessageSourceShrank,
+                       "The file became shorter while it was being stored; the archive holds "
+                       "the bytes that were read.",
+                       path, kMbOk);
     }
     header.SetUncompressedSize(entry.uncompressedSize);
     header.CRC32 = entry.crc32;
