@@ -13,6 +13,8 @@ namespace fs = std::filesystem;
 
 fs::path SharedPath() { return fs::path(BK_SHARED_DIR); }
 
+fs::path SourcePath() { return fs::path(BK_SOURCE_DIR); }
+
 std::string ToSystemPath(const fs::path& hostPath) {
     std::string text = hostPath.string();
     for (char& c : text) {

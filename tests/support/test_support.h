@@ -9,6 +9,9 @@ namespace bk::test {
 // The shared folder beside the checkout (testdata/ lives there), as a host path.
 std::filesystem::path SharedPath();
 
+// The checkout's top folder (where tests/ lives), as a host path: fixtures kept beside tests.
+std::filesystem::path SourcePath();
+
 // A host path in the form the system uses inside: backslashes, and on Windows the drive.
 std::string ToSystemPath(const std::filesystem::path& hostPath);
 

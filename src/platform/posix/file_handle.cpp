@@ -1,6 +1,8 @@
 // POSIX file handles: descriptors, with the sharing rules of the open modes kept by flock.
 #include "platform/file_handle.h"
 
+#include "platform/fault_injection.h"
+
 #include "platform/posix/posix_support.h"
 
 #include <cerrno>
@@ -58,6 +60,9 @@ FileHandle FileOpen(const std::string& path, uint16_t mode) {
     if (mode == fmCreate) {
         return FileCreate(path);
     }
+    if (fault::Hit(fault::Op::Open)) {
+        return kInvalidFileHandle;
+    }
     const int access = mode & 3;
     if (access == 3 || (mode & 0xF0) > fmShareDenyNone) {
         return Fail(EINVAL, kInvalidFileHandle);
@@ -88,6 +93,9 @@ FileHandle FileOpen(const std::string& path, uint16_t mode) {
 }
 
 FileHandle FileCreate(const std::string& path) {
+    if (fault::Hit(fault::Op::Create)) {
+        return kInvalidFileHandle;
+    }
     const std::string hostPath = posix::HostPath(path);
     struct stat info {};
     if (stat(hostPath.c_str(), &info) == 0) {
@@ -124,7 +132,9 @@ int32_t FileRead(FileHandle handle, void* buffer, int32_t count) {
     }
 }
 
-int32_t FileWrite(FileHandle handle, const void* buffer, int32_t count) {
+namespace {
+
+int32_t WriteUnchecked(FileHandle handle, const void* buffer, int32_t count) {
     if (count <= 0) {
         return 0;
     }
@@ -149,6 +159,24 @@ int32_t FileWrite(FileHandle handle, const void* buffer, int32_t count) {
     return total;
 }
 
+} // namespace
+
+int32_t FileWrite(FileHandle handle, const void* buffer, int32_t count) {
+    if (count <= 0) {
+        return 0;
+    }
+    const int32_t allowed = fault::WriteAllowance(count);
+    if (allowed < count) {
+        if (allowed == 0) {
+            return -1;
+        }
+        const int32_t written = WriteUnchecked(handle, buffer, allowed);
+        fault::detail::SetInjectedError(true);
+        return written;
+    }
+    return WriteUnchecked(handle, buffer, count);
+}
+
 int64_t FileSeek(FileHandle handle, int64_t offset, int origin) {
     static constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
     if (origin < 0 || origin > 2) {
@@ -158,6 +186,9 @@ int64_t FileSeek(FileHandle handle, int64_t offset, int origin) {
 }
 
 bool FileSetSize(FileHandle handle, int64_t newSize) {
+    if (fault::Hit(fault::Op::SetSize)) {
+        return false;
+    }
     if (newSize < 0) {
         return Fail(EINVAL, false);
     }
@@ -167,7 +198,7 @@ bool FileSetSize(FileHandle handle, int64_t newSize) {
 }
 
 bool FileCommit(FileHandle handle) {
-    return fsync(static_cast<int>(handle)) == 0;
+    return !fault::Hit(fault::Op::Commit) && fsync(static_cast<int>(handle)) == 0;
 }
 
 void FileClose(FileHandle handle) {
@@ -191,6 +222,10 @@ bool FileSetDate(FileHandle handle, uint32_t dosDateTime) {
     }
     struct timespec times[2] = {{0, UTIME_OMIT}, {unixTime, 0}};
     return futimens(static_cast<int>(handle), times) == 0;
+}
+
+void fault::detail::SetInjectedError(bool diskFull) {
+    errno = diskFull ? ENOSPC : EACCES;
 }
 
 unsigned long LastOSError() {

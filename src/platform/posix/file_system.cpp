@@ -1,6 +1,7 @@
 // POSIX files and folders by path, keeping the Windows rules the rest of the system relies on.
 #include "platform/file_system.h"
 
+#include "platform/fault_injection.h"
 #include "platform/file_handle.h"
 #include "platform/posix/posix_support.h"
 
@@ -43,6 +44,9 @@ bool DirectoryExists(const std::string& path) {
 }
 
 bool CreateDir(const std::string& path) {
+    if (fault::Hit(fault::Op::CreateFolder)) {
+        return false;
+    }
     return mkdir(HostPath(path).c_str(), 0777) == 0;
 }
 
@@ -51,6 +55,9 @@ bool RemoveDir(const std::string& path) {
 }
 
 bool RemoveFile(const std::string& path) {
+    if (fault::Hit(fault::Op::Remove)) {
+        return false;
+    }
     struct stat info {};
     if (!StatOf(path, info)) {
         return false;
@@ -66,6 +73,9 @@ bool RemoveFile(const std::string& path) {
 }
 
 bool RenameFile(const std::string& oldPath, const std::string& newPath) {
+    if (fault::Hit(fault::Op::Rename)) {
+        return false;
+    }
     const std::string from = HostPath(oldPath);
     const std::string to = HostPath(newPath);
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
@@ -83,6 +93,9 @@ bool RenameFile(const std::string& oldPath, const std::string& newPath) {
 }
 
 bool RenameReplacing(const std::string& oldPath, const std::string& newPath) {
+    if (fault::Hit(fault::Op::Rename)) {
+        return false;
+    }
     struct stat info {};
     if (StatOf(newPath, info)) {
         if (S_ISDIR(info.st_mode)) {

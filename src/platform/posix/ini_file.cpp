@@ -2,6 +2,8 @@
 // around names and values are dropped, one pair of quotes around a value is removed.
 #include "platform/ini_file.h"
 
+#include "platform/file_replace.h"
+
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -161,12 +163,14 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
             lines.push_back(key + "=" + value);
         }
     }
-    std::ofstream out(HostPath(fileName_), std::ios::binary | std::ios::trunc);
+    std::string text;
     for (const std::string& line : lines) {
-        out << line << "\r\n";
+        text += line + "\r\n";
     }
-    out.close();
-    if (!out) {
+    // Through a temporary file: a failed write leaves the old file as it was.
+    try {
+        SaveFileReplacing(fileName_, text);
+    } catch (const EStreamError&) {
         throw EIniFileException("Unable to write to " + fileName_);
     }
 }

@@ -1,6 +1,8 @@
 // Win32 file handles: CreateFile with the open modes' access and sharing, and the handle calls.
 #include "platform/file_handle.h"
 
+#include "platform/fault_injection.h"
+
 #include "platform/win32/win32_support.h"
 
 namespace bk {
@@ -38,6 +40,9 @@ FileHandle FileOpen(const std::string& path, uint16_t mode) {
     if (mode == fmCreate) {
         return FileCreate(path);
     }
+    if (fault::Hit(fault::Op::Open)) {
+        return kInvalidFileHandle;
+    }
     static constexpr DWORD kAccess[3] = {GENERIC_READ, GENERIC_WRITE, GENERIC_READ | GENERIC_WRITE};
     // Compat and exclusive share nothing; then deny-write, deny-read, deny-none.
     static constexpr DWORD kShare[5] = {0, 0, FILE_SHARE_READ, FILE_SHARE_WRITE,
@@ -56,6 +61,9 @@ FileHandle FileOpen(const std::string& path, uint16_t mode) {
 }
 
 FileHandle FileCreate(const std::string& path) {
+    if (fault::Hit(fault::Op::Create)) {
+        return kInvalidFileHandle;
+    }
     if (win32::RefuseReadOnly(path)) {
         return kInvalidFileHandle;
     }
@@ -74,7 +82,9 @@ int32_t FileRead(FileHandle handle, void* buffer, int32_t count) {
     return static_cast<int32_t>(done);
 }
 
-int32_t FileWrite(FileHandle handle, const void* buffer, int32_t count) {
+namespace {
+
+int32_t WriteUnchecked(FileHandle handle, const void* buffer, int32_t count) {
     if (count <= 0) {
         return 0;
     }
@@ -83,6 +93,24 @@ int32_t FileWrite(FileHandle handle, const void* buffer, int32_t count) {
         return done > 0 ? static_cast<int32_t>(done) : -1;
     }
     return static_cast<int32_t>(done);
+}
+
+} // namespace
+
+int32_t FileWrite(FileHandle handle, const void* buffer, int32_t count) {
+    if (count <= 0) {
+        return 0;
+    }
+    const int32_t allowed = fault::WriteAllowance(count);
+    if (allowed < count) {
+        if (allowed == 0) {
+            return -1;
+        }
+        const int32_t written = WriteUnchecked(handle, buffer, allowed);
+        fault::detail::SetInjectedError(true);
+        return written;
+    }
+    return WriteUnchecked(handle, buffer, count);
 }
 
 int64_t FileSeek(FileHandle handle, int64_t offset, int origin) {
@@ -101,11 +129,14 @@ int64_t FileSeek(FileHandle handle, int64_t offset, int origin) {
 }
 
 bool FileSetSize(FileHandle handle, int64_t newSize) {
+    if (fault::Hit(fault::Op::SetSize)) {
+        return false;
+    }
     return FileSeek(handle, newSize, 0) == newSize && SetEndOfFile(ToHandle(handle));
 }
 
 bool FileCommit(FileHandle handle) {
-    return FlushFileBuffers(ToHandle(handle)) != 0;
+    return !fault::Hit(fault::Op::Commit) && FlushFileBuffers(ToHandle(handle)) != 0;
 }
 
 void FileClose(FileHandle handle) {
@@ -126,6 +157,10 @@ bool FileSetDate(FileHandle handle, uint32_t dosDateTime) {
     FILETIME written{};
     return win32::FileTimeOf(dosDateTime, written) &&
            SetFileTime(ToHandle(handle), nullptr, nullptr, &written);
+}
+
+void fault::detail::SetInjectedError(bool diskFull) {
+    SetLastError(diskFull ? ERROR_DISK_FULL : ERROR_ACCESS_DENIED);
 }
 
 unsigned long LastOSError() {

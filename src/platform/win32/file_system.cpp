@@ -1,6 +1,7 @@
 // Win32 files and folders by path, through the ANSI forms of the system calls.
 #include "platform/file_system.h"
 
+#include "platform/fault_injection.h"
 #include "platform/file_handle.h"
 #include "platform/win32/win32_support.h"
 
@@ -30,6 +31,9 @@ bool DirectoryExists(const std::string& path) {
 }
 
 bool CreateDir(const std::string& path) {
+    if (fault::Hit(fault::Op::CreateFolder)) {
+        return false;
+    }
     return CreateDirectoryA(path.c_str(), nullptr) != 0;
 }
 
@@ -38,14 +42,23 @@ bool RemoveDir(const std::string& path) {
 }
 
 bool RemoveFile(const std::string& path) {
+    if (fault::Hit(fault::Op::Remove)) {
+        return false;
+    }
     return !win32::RefuseReadOnly(path) && DeleteFileA(path.c_str()) != 0;
 }
 
 bool RenameFile(const std::string& oldPath, const std::string& newPath) {
+    if (fault::Hit(fault::Op::Rename)) {
+        return false;
+    }
     return MoveFileA(oldPath.c_str(), newPath.c_str()) != 0;
 }
 
 bool RenameReplacing(const std::string& oldPath, const std::string& newPath) {
+    if (fault::Hit(fault::Op::Rename)) {
+        return false;
+    }
     return !win32::RefuseReadOnly(newPath) &&
            MoveFileExA(oldPath.c_str(), newPath.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;

@@ -3,6 +3,7 @@
 
 #include "platform/win32/windows_api.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace bk {
@@ -42,7 +43,7 @@ bool QueryValue(HKEY key, const std::string& name, TRegValue& value) {
         DWORD got = static_cast<DWORD>(buffer.size());
         rc = RegQueryValueExA(key, name.c_str(), nullptr, &type, buffer.data(), &got);
         if (rc == ERROR_MORE_DATA) {
-            size = got;
+            size = std::max<DWORD>(got, 2 * size + 16);
             continue;
         }
         if (rc != ERROR_SUCCESS) {

@@ -1,5 +1,6 @@
 // The file-backed buffered stream on real files.
 #include "platform/exceptions.h"
+#include "platform/fault_injection.h"
 #include "platform/file_handle.h"
 #include "platform/file_system.h"
 #include "test_support.h"
@@ -52,6 +53,47 @@ TEST(LFNFileStream, SetSizePreSizesAFreshFile) {
     const std::string bytes = test::ReadFile(folder.Path() / "extracted.bin");
     EXPECT_EQ(bytes.size(), 100000u);
     EXPECT_EQ(bytes.substr(0, 4), "head");
+}
+
+TEST(LFNFileStream, CommitOnDestroyOnlyForWrittenStreamsOpenedForWriting) {
+    ScratchFolder folder;
+    const std::string path = folder.SystemPath("f.bin");
+    test::WriteFile(folder.Path() / "f.bin", "data");
+    fault::ScopedFaults faults;
+    { TLFNFileStream untouched(path, kStreamBufferSize, true, fmOpenReadWrite); }
+    EXPECT_EQ(fault::Calls(fault::Op::Commit), 0);
+    {
+        TLFNFileStream reader(path, kStreamBufferSize, true, fmOpenRead);
+        char c = 0;
+        reader.Read(&c, 1);
+    }
+    EXPECT_EQ(fault::Calls(fault::Op::Commit), 0);
+    {
+        TLFNFileStream unflagged(path, kStreamBufferSize, false, fmCreate);
+        unflagged.WriteBuffer("x", 1);
+    }
+    EXPECT_EQ(fault::Calls(fault::Op::Commit), 0);
+    {
+        TLFNFileStream writer(path, kStreamBufferSize, true, fmCreate);
+        writer.WriteBuffer("y", 1);
+    }
+    EXPECT_EQ(fault::Calls(fault::Op::Commit), 1);
+    EXPECT_EQ(test::ReadFile(folder.Path() / "f.bin"), "y");
+}
+
+// A full disk shows as a short count or a failed flush, never as a silent loss.
+TEST(LFNFileStream, FullDiskIsReported) {
+    ScratchFolder folder;
+    fault::ScopedFaults faults;
+    fault::LimitWrittenBytes(3 * kStreamBufferSize + 100);
+    TLFNFileStream out(folder.SystemPath("full.zip"), kStreamBufferSize, false, fmCreate);
+    const std::string block(kStreamBufferSize, 'z');
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(out.Write(block.data(), kStreamBufferSize), kStreamBufferSize);
+    }
+    EXPECT_EQ(out.Write(block.data(), 200), 200); // still in the buffer
+    EXPECT_THROW(out.Flush(), EWriteError);
+    EXPECT_LT(out.Write(block.data(), kStreamBufferSize), kStreamBufferSize);
 }
 
 TEST(LFNFileStream, OpenFailuresRaiseFileErrorsAndLeaveNothingOpen) {

@@ -1,0 +1,19 @@
+// The backup folder beside the executable, its version folders, and Config.dat.
+#pragma once
+
+#include <string>
+
+namespace bk {
+
+// "<folder of the executable>\Backup\" when version is empty, else "...\Backup\<version>\";
+// creates the folders that are missing, one level each (a failure is left for the file
+// operations that follow to meet).
+std::string GetBackupPath(const std::string& version);
+
+// The installation's root folder at backup time, kept as "Path" in section "RootPath" of the
+// version folder's "Config.dat". Reading gives empty text when the file, section or key is
+// missing; writing raises EIniFileException when the file cannot be written.
+void WriteRootPath(const std::string& version, const std::string& root);
+std::string ReadRootPath(const std::string& version);
+
+} // namespace bk

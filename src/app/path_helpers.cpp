@@ -1,0 +1,163 @@
+// The commands' path helpers.
+#include "app/path_helpers.h"
+
+#include "platform/environment.h"
+#include "platform/file_replace.h"
+#include "platform/file_stream.h"
+#include "platform/file_system.h"
+#include "platform/folder_listing.h"
+#include "platform/text_case.h"
+#include "ziplib/message_pump.h"
+
+
+namespace bk {
+
+namespace {
+
+// Blanks and control characters: every byte up to the space.
+std::string TrimControls(const std::string& text) {
+    size_t start = 0;
+    size_t end = text.size();
+    while (start < end && static_cast<uint8_t>(text[start]) <= ' ') {
+        ++start;
+    }
+    while (end > start && static_cast<uint8_t>(text[end - 1]) <= ' ') {
+        --end;
+    }
+    return text.substr(start, end - start);
+}
+
+// The extension of a name: from its last dot, dot included; empty when it has none.
+std::string ExtensionOf(const std::string& name) {
+    const size_t dot = name.find_last_of(".\\:");
+    return dot != std::string::npos && name[dot] == '.' ? name.substr(dot) : std::string();
+}
+
+bool SameTextAscii(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'a' && x <= 'z') {
+            x = static_cast<char>(x - 'a' + 'A');
+        }
+        if (y >= 'a' && y <= 'z') {
+            y = static_cast<char>(y - 'a' + 'A');
+        }
+        if (x != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    TFileStream in(path, fmOpenRead | fmShareDenyWrite);
+    std::string bytes(static_cast<size_t>(in.GetSize()), '\0');
+    in.ReadBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+    return bytes;
+}
+
+// The text's lines (ended by CR, LF or CR LF), each followed by CR LF.
+std::string NormaliseLineEnds(const std::string& text) {
+    std::string result;
+    result.reserve(text.size() + text.size() / 32);
+    size_t lineStart = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            result.append(text, lineStart, i - lineStart);
+            result += "\r\n";
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+            lineStart = i + 1;
+        }
+    }
+    if (lineStart < text.size()) {
+        result.append(text, lineStart, std::string::npos);
+        result += "\r\n";
+    }
+    return result;
+}
+
+// Every occurrence of pattern, found in the upper-cased text, replaced left to right without
+// overlap; replaced text is not searched again.
+std::string ReplaceIgnoringCase(const std::string& text, const std::string& pattern,
+                                const std::string& replacement) {
+    if (pattern.empty()) {
+        return text;
+    }
+    const std::string upperText = AnsiUpperCase(text);
+    const std::string upperPattern = AnsiUpperCase(pattern);
+    std::string result;
+    size_t from = 0;
+    for (size_t at = upperText.find(upperPattern); at != std::string::npos;
+         at = upperText.find(upperPattern, from)) {
+        result.append(text, from, at - from);
+        result += replacement;
+        from = at + pattern.size();
+    }
+    result.append(text, from, std::string::npos);
+    return result;
+}
+
+} // namespace
+
+std::string ExpandEnvPath(const std::string& text) {
+    if (text.find('%') == std::string::npos) {
+        return text;
+    }
+    std::string expanded;
+    if (!ExpandEnvironmentText(text, expanded)) {
+        return text;
+    }
+    return TrimControls(expanded);
+}
+
+std::string GetFileList(const std::string& folder, const std::string& ext) {
+    std::string path = TrimControls(folder);
+    if (path.empty() || path.back() != '\\') {
+        path += '\\';
+    }
+    if (!DirectoryExists(path)) {
+        return {};
+    }
+    std::string list;
+    FolderListing listing;
+    // Ordinary, read-only and archive files and folders; hidden and system entries stay out.
+    for (int rc = listing.First(path + "*", faReadOnly | faArchive | faDirectory); rc == 0;
+         rc = listing.Next()) {
+        DrainMessageQueue();
+        const std::string& name = listing.Entry().Name;
+        if (name == "." || name == ".." || DirectoryExists(path + name)) {
+            continue;
+        }
+        if (ext == ".*" || SameTextAscii(ExtensionOf(path + name), ext)) {
+            list += path + name + "\r\n";
+        }
+    }
+    return list;
+}
+
+std::string DoubleBackslash(const std::string& text) {
+    std::string result;
+    result.reserve(text.size() + 16);
+    for (char c : text) {
+        result += c;
+        if (c == '\\') {
+            result += '\\';
+        }
+    }
+    return result;
+}
+
+void ReplaceRootPath(const std::string& file, const std::string& oldRoot,
+                     const std::string& newRoot) {
+    const std::string text = FileExists(file) ? NormaliseLineEnds(ReadWholeFile(file)) : "";
+    SaveFileReplacing(file, NormaliseLineEnds(ReplaceIgnoringCase(text, DoubleBackslash(oldRoot),
+                                                                  DoubleBackslash(newRoot))));
+}
+
+} // namespace bk

@@ -1,0 +1,38 @@
+// One detected Delphi installation: its shown name, IDE executable, version, keys and packages.
+#pragma once
+
+#include <string>
+
+namespace bk {
+
+// A plain record; the probe fills it once and nothing changes it afterwards.
+class TDelphiItem {
+public:
+    // Full path of the IDE executable.
+    const std::string& AppPath() const { return appPath_; }
+    void SetAppPath(const std::string& value) { appPath_ = value; }
+    // Names the version's backup folder.
+    const std::string& Version() const { return version_; }
+    void SetVersion(const std::string& value) { version_ = value; }
+    // Shown in the list and used for look-ups ("Delphi 7").
+    const std::string& DelphiName() const { return delphiName_; }
+    void SetDelphiName(const std::string& value) { delphiName_ = value; }
+    // Paths below the current-user hive of the IDE's "Library" and "Known Packages" keys.
+    const std::string& LibraryKey() const { return libraryKey_; }
+    void SetLibraryKey(const std::string& value) { libraryKey_ = value; }
+    const std::string& KnownPackagesKey() const { return knownPackagesKey_; }
+    void SetKnownPackagesKey(const std::string& value) { knownPackagesKey_ = value; }
+    // Folder of the version's compiled packages, with a trailing backslash.
+    const std::string& BplPath() const { return bplPath_; }
+    void SetBplPath(const std::string& value) { bplPath_ = value; }
+
+private:
+    std::string appPath_;
+    std::string version_;
+    std::string delphiName_;
+    std::string libraryKey_;
+    std::string knownPackagesKey_;
+    std::string bplPath_;
+};
+
+} // namespace bk

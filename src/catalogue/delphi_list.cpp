@@ -1,0 +1,71 @@
+// The installation list: owning, locked, searched by shown name.
+#include "catalogue/delphi_list.h"
+
+#include "platform/list_error.h"
+
+namespace bk {
+
+namespace {
+
+bool SameTextAscii(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'a' && x <= 'z') {
+            x = static_cast<char>(x - 'a' + 'A');
+        }
+        if (y >= 'a' && y <= 'z') {
+            y = static_cast<char>(y - 'a' + 'A');
+        }
+        if (x != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+TDelphiList::~TDelphiList() {
+    Clear();
+}
+
+void TDelphiList::Add(std::unique_ptr<TDelphiItem> item) {
+    std::lock_guard<std::mutex> guard(lock_);
+    items_.push_back(std::move(item));
+}
+
+void TDelphiList::Clear() {
+    std::lock_guard<std::mutex> guard(lock_);
+    while (!items_.empty()) {
+        items_.erase(items_.begin());
+    }
+}
+
+int TDelphiList::Count() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return static_cast<int>(items_.size());
+}
+
+TDelphiItem* TDelphiList::Items(int index) const {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (index < 0 || static_cast<size_t>(index) >= items_.size()) {
+        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    }
+    return items_[static_cast<size_t>(index)].get();
+}
+
+TDelphiItem* TDelphiList::FindByName(const std::string& name) const {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (const auto& item : items_) {
+        if (SameTextAscii(item->DelphiName(), name)) {
+            return item.get();
+        }
+    }
+    return nullptr;
+}
+
+} // namespace bk

@@ -1,0 +1,20 @@
+// Exporting a registry key tree to a REGEDIT4 file that the registry editor imports.
+#pragma once
+
+#include "platform/registry.h"
+#include "registry/reg_text.h"
+
+#include <string>
+
+namespace bk {
+
+// Writes "REGEDIT4" and the blocks of keyPath (one trailing backslash removed) and all its
+// subkeys below root to fileName.
+//
+// The file is replaced only once the whole export has been written: a registry read error
+// (which propagates) or a failed write (EWriteError) leaves an earlier export of the same name
+// as it was, so a failed backup never destroys the last good one. A file that cannot be created
+// at all is skipped silently, as the backup goes on without it.
+void ExportRegKey(TRootKey root, const std::string& keyPath, const std::string& fileName);
+
+} // namespace bk

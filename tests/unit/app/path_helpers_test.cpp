@@ -1,0 +1,144 @@
+#include "app/path_helpers.h"
+#include "platform/environment.h"
+#include "platform/file_system.h"
+#include "platform/process.h"
+#include "platform/registry.h"
+#include "registry/reg_export.h"
+#include "scratch_registry_key.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace bk {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Lines(const std::string& list) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end = list.find("\r\n"); end != std::string::npos;
+         start = end + 2, end = list.find("\r\n", start)) {
+        lines.push_back(list.substr(start, end - start));
+    }
+    EXPECT_EQ(start, list.size()) << "every path ends with CR LF";
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+TEST(ExpandEnvPath, ExpandsReferencesAndTrims) {
+    ASSERT_TRUE(SetEnvVariable("BK_TEST_ROOT", " C:\\Windows\t"));
+    EXPECT_EQ(ExpandEnvPath("%BK_TEST_ROOT%"), "C:\\Windows");
+    EXPECT_EQ(ExpandEnvPath("%bk_test_root%\\System32\\"), "C:\\Windows\t\\System32\\");
+    EXPECT_EQ(ExpandEnvPath("  C:\\no reference\\  "), "  C:\\no reference\\  ");
+    EXPECT_EQ(ExpandEnvPath("%BK_TEST_UNSET%\\x"), "%BK_TEST_UNSET%\\x");
+    EXPECT_EQ(ExpandEnvPath("100%"), "100%");
+
+    const std::string systemRoot = GetEnvVariable("SystemRoot");
+    if (!systemRoot.empty()) { // set on Windows and under Wine
+        EXPECT_EQ(ExpandEnvPath("%systemroot%\\System32\\"), systemRoot + "\\System32\\");
+    }
+}
+
+TEST(DoubleBackslash, DoublesEveryBackslash) {
+    EXPECT_EQ(DoubleBackslash("C:\\D7\\"), "C:\\\\D7\\\\");
+    EXPECT_EQ(DoubleBackslash("\\\\"), "\\\\\\\\");
+    EXPECT_EQ(DoubleBackslash("none"), "none");
+    EXPECT_EQ(DoubleBackslash(""), "");
+}
+
+TEST(GetFileList, ListsThePackagesOfOneFolder) {
+    test::ScratchFolder folder;
+    for (const char* name : {"a.bpl", "B.BPL", "c.Bpl", "d.bpl.bak", "e.dcp", "bpl", "ro.bpl",
+                             "sub/inner.bpl", "x.bpl/inside.txt", ".hidden.bpl"}) {
+        test::WriteFile(folder.Path() / fs::path(name).make_preferred(), "package");
+    }
+    // Hidden on both systems: a leading dot on POSIX, the attribute on Windows.
+    ASSERT_TRUE(FileSetAttr(folder.SystemPath(".hidden.bpl"), faHidden | faArchive));
+    ASSERT_TRUE(FileSetAttr(folder.SystemPath("ro.bpl"), faReadOnly | faArchive));
+
+    const std::string base = folder.SystemPath() + "\\";
+    const std::vector<std::string> expected{base + "B.BPL", base + "a.bpl", base + "c.Bpl",
+                                            base + "ro.bpl"};
+    EXPECT_EQ(Lines(GetFileList(folder.SystemPath() + "\\", ".Bpl")), expected);
+    EXPECT_EQ(Lines(GetFileList(" " + folder.SystemPath() + "\r\n", ".Bpl")), expected);
+
+    const std::vector<std::string> everything{base + "B.BPL", base + "a.bpl",     base + "bpl",
+                                              base + "c.Bpl", base + "d.bpl.bak", base + "e.dcp",
+                                              base + "ro.bpl"};
+    EXPECT_EQ(Lines(GetFileList(folder.SystemPath(), ".*")), everything);
+    EXPECT_EQ(Lines(GetFileList(folder.SystemPath(), ".bak")),
+              std::vector<std::string>{base + "d.bpl.bak"});
+    EXPECT_EQ(GetFileList(folder.SystemPath("missing"), ".Bpl"), "");
+    EXPECT_EQ(GetFileList(folder.SystemPath("sub"), ".dcp"), "");
+}
+
+TEST(ReplaceRootPath, RewritesAnExportedPackageListWhateverTheLetterCase) {
+    const std::string key = "Software\\Bokarin Test App\\Delphi\\7.0\\Known Packages";
+    test::ScratchRegistryKey scratch("Software\\Bokarin Test App");
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(key, true));
+    registry.WriteString("$(DELPHI)\\Bin\\dclie70.bpl", "Internet Explorer Components");
+    registry.WriteString("C:\\Program Files\\Borland\\Delphi7\\Bin\\dclact70.bpl", "ActionBar");
+    registry.WriteString("C:\\Program Files\\Borland\\Delphi7\\Projects\\Bpl\\my.bpl",
+                         "C:\\Program Files\\Borland\\Delphi7\\Projects\\Bpl\\ (mine)");
+    registry.CloseKey();
+
+    test::ScratchFolder folder;
+    const std::string file = folder.SystemPath("KnownPackages.reg");
+    ExportRegKey(HKEY_CURRENT_USER_KEY, key, file);
+    ReplaceRootPath(file, "c:\\PROGRAM FILES\\borland\\DELPHI7\\", "D:\\Delphi 7\\");
+
+    const std::string head = "[HKEY_CURRENT_USER\\" + key + "]\r\n";
+    EXPECT_EQ(test::ReadFile(folder.Path() / "KnownPackages.reg"),
+              "REGEDIT4\r\n\r\n[-HKEY_CURRENT_USER\\" + key + "]\r\n" + head +
+                  "\"$(DELPHI)\\\\Bin\\\\dclie70.bpl\"=\"Internet Explorer Components\"\r\n"
+                  "\"D:\\\\Delphi 7\\\\Bin\\\\dclact70.bpl\"=\"ActionBar\"\r\n"
+                  "\"D:\\\\Delphi 7\\\\Projects\\\\Bpl\\\\my.bpl\"="
+                  "\"D:\\\\Delphi 7\\\\Projects\\\\Bpl\\\\ (mine)\"\r\n");
+
+    // What the registry editor makes of it: the package list of the new folder only.
+    ASSERT_TRUE(StartProcess("Regedit.exe /s \"" + file + "\"").WaitFor(120000));
+    ASSERT_TRUE(registry.OpenKey(key, false));
+    std::vector<std::string> names;
+    registry.GetValueNames(names);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"$(DELPHI)\\Bin\\dclie70.bpl",
+                                               "D:\\Delphi 7\\Bin\\dclact70.bpl",
+                                               "D:\\Delphi 7\\Projects\\Bpl\\my.bpl"}));
+    EXPECT_EQ(registry.ReadString("D:\\Delphi 7\\Projects\\Bpl\\my.bpl"),
+              "D:\\Delphi 7\\Projects\\Bpl\\ (mine)");
+}
+
+TEST(ReplaceRootPath, ReplacesWithoutOverlapAndNormalisesLineEnds) {
+    test::ScratchFolder folder;
+    const std::string file = folder.SystemPath("f.reg");
+    test::WriteFile(folder.Path() / "f.reg", "a=C:\\\\x\\\\C:\\\\x\\\\\rb\nc\r\n\r\nlast");
+    ReplaceRootPath(file, "C:\\x\\", "C:\\x\\x\\");
+    EXPECT_EQ(test::ReadFile(folder.Path() / "f.reg"),
+              "a=C:\\\\x\\\\x\\\\C:\\\\x\\\\x\\\\\r\nb\r\nc\r\n\r\nlast\r\n");
+
+    // An empty old root is never found; the file is still saved in its normal form.
+    test::WriteFile(folder.Path() / "f.reg", "one\ntwo");
+    ReplaceRootPath(file, "", "D:\\");
+    EXPECT_EQ(test::ReadFile(folder.Path() / "f.reg"), "one\r\ntwo\r\n");
+}
+
+TEST(ReplaceRootPath, AMissingFileBecomesAnEmptyOneAReadOnlyFileRaises) {
+    test::ScratchFolder folder;
+    ReplaceRootPath(folder.SystemPath("new.reg"), "C:\\D7\\", "D:\\D7\\");
+    EXPECT_EQ(test::ReadFile(folder.Path() / "new.reg"), "");
+
+    test::WriteFile(folder.Path() / "ro.reg", "C:\\\\D7\\\\\r\n");
+    ASSERT_TRUE(FileSetAttr(folder.SystemPath("ro.reg"), faReadOnly));
+    EXPECT_THROW(ReplaceRootPath(folder.SystemPath("ro.reg"), "C:\\D7\\", "D:\\D7\\"),
+                 EFCreateError);
+    EXPECT_EQ(test::ReadFile(folder.Path() / "ro.reg"), "C:\\\\D7\\\\\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 2);
+}
+
+} // namespace
+} // namespace bk

@@ -1,0 +1,162 @@
+#include "catalogue/installation_probe.h"
+#include "platform/environment.h"
+#include "platform/registry.h"
+
+#include <gtest/gtest.h>
+
+namespace bk {
+namespace {
+
+// The four base keys the probe reads. The tests seed them and remove them again; on a machine
+// where one of them exists without the tests' mark (a real Delphi), the tests do not run.
+const char* const kBaseKeys[] = {"Software\\Borland\\delphi", "Software\\Borland\\BDS",
+                                 "Software\\CodeGear\\BDS", "Software\\Embarcadero\\BDS"};
+const char kSeedMark[] = "BokarinTestSeed";
+
+class InstallationProbe : public testing::Test {
+protected:
+    void SetUp() override {
+        TRegistry registry;
+        for (const char* key : kBaseKeys) {
+            if (registry.OpenKey(key, false) && !registry.ValueExists(kSeedMark)) {
+                GTEST_SKIP() << "a real " << key << " key is registered here";
+            }
+            registry.CloseKey();
+            registry.DeleteKey(key);
+        }
+        SetEnvVariable("ALLUSERSPROFILE", "C:\\ProgramData");
+        seeded_ = true;
+    }
+    void TearDown() override {
+        if (seeded_) {
+            TRegistry registry;
+            for (const char* key : kBaseKeys) {
+                registry.DeleteKey(key);
+            }
+        }
+    }
+
+    // Creates base\version (and the named subkeys below it) with App and ProductVersion.
+    static void Seed(const std::string& base, const std::string& version, const std::string& app,
+                     const std::string& productVersion,
+                     std::initializer_list<const char*> subkeys) {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(base, true));
+        registry.WriteString(kSeedMark, "");
+        ASSERT_TRUE(registry.OpenKey(version, true));
+        if (!app.empty()) {
+            registry.WriteString("App", app);
+        }
+        if (!productVersion.empty()) {
+            registry.WriteString("ProductVersion", productVersion);
+        }
+        for (const char* subkey : subkeys) {
+            ASSERT_TRUE(registry.OpenKey("\\" + base + "\\" + version + "\\" + subkey, true));
+        }
+    }
+
+    static std::vector<std::string> Names(const TDelphiList& list) {
+        std::vector<std::string> names;
+        for (int i = 0; i < list.Count(); ++i) {
+            names.push_back(list.Items(i)->DelphiName());
+        }
+        return names;
+    }
+
+    bool seeded_ = false;
+};
+
+TEST_F(InstallationProbe, FindsAllFourInTheirFixedOrder) {
+    // Seeded in another order than the probe's.
+    Seed("Software\\Embarcadero\\BDS", "8.0", "C:\\RAD\\XE\\bin\\bds.exe", "15.0", {});
+    Seed("Software\\Borland\\BDS", "5.0", "C:\\RAD\\2007\\bin\\bds.exe", "11.0",
+         {"Known Packages", "Library"});
+    Seed("Software\\CodeGear\\BDS", "7.0", "C:\\RAD\\2010\\bin\\bds.exe", "14.0", {});
+    Seed("Software\\Borland\\delphi", "7.0",
+         "C:\\Program Files\\Borland\\Delphi7\\Bin\\delphi32.exe", "",
+         {"Known Packages", "Library"});
+
+    TDelphiList list;
+    DetectDelphiVersions(&list);
+    ASSERT_EQ(Names(list),
+              (std::vector<std::string>{"Delphi 7", "Delphi 2007", "Delphi 2010", "Delphi XE"}));
+
+    const TDelphiItem& d7 = *list.Items(0);
+    EXPECT_EQ(d7.AppPath(), "C:\\Program Files\\Borland\\Delphi7\\Bin\\delphi32.exe");
+    EXPECT_EQ(d7.Version(), "7");
+    EXPECT_EQ(d7.KnownPackagesKey(), "Software\\Borland\\delphi\\7.0\\Known Packages");
+    EXPECT_EQ(d7.LibraryKey(), "Software\\Borland\\delphi\\7.0\\Library");
+    EXPECT_EQ(d7.BplPath(), "C:\\Program Files\\Borland\\Delphi7\\Projects\\Bpl\\");
+
+    const TDelphiItem& d2010 = *list.Items(2);
+    EXPECT_EQ(d2010.AppPath(), "C:\\RAD\\2010\\bin\\bds.exe");
+    EXPECT_EQ(d2010.Version(), "14.0");
+    EXPECT_EQ(d2010.KnownPackagesKey(), "Software\\CodeGear\\BDS\\7.0\\Known Packages");
+    EXPECT_EQ(d2010.LibraryKey(), "Software\\CodeGear\\BDS\\7.0\\Library");
+    EXPECT_EQ(d2010.BplPath(), "C:\\ProgramData\\Documents\\RAD Studio\\7.0\\Bpl\\");
+    EXPECT_EQ(list.Items(1)->BplPath(), "C:\\ProgramData\\Documents\\RAD Studio\\5.0\\Bpl\\");
+}
+
+TEST_F(InstallationProbe, OnlyDelphiXe) {
+    Seed("Software\\Embarcadero\\BDS", "8.0", "C:\\RAD\\XE\\bin\\bds.exe", "15.0", {});
+    TDelphiList list;
+    DetectDelphiVersions(&list);
+    ASSERT_EQ(Names(list), std::vector<std::string>{"Delphi XE"});
+    EXPECT_EQ(list.Items(0)->BplPath(), "C:\\ProgramData\\Documents\\RAD Studio\\8.0\\Bpl\\");
+    EXPECT_EQ(list.Items(0)->KnownPackagesKey(), "Software\\Embarcadero\\BDS\\8.0\\Known Packages");
+}
+
+TEST_F(InstallationProbe, Delphi7NeedsBothSubkeysTheOthersNone) {
+    Seed("Software\\Borland\\delphi", "7.0", "C:\\D7\\Bin\\delphi32.exe", "", {"Known Packages"});
+    Seed("Software\\Borland\\BDS", "5.0", "C:\\RAD\\2007\\bin\\bds.exe", "11.0", {});
+    // A base key without its version subkey is no installation.
+    Seed("Software\\CodeGear\\BDS", "6.0", "C:\\RAD\\2009\\bin\\bds.exe", "12.0", {});
+    TDelphiList list;
+    DetectDelphiVersions(&list);
+    EXPECT_EQ(Names(list), std::vector<std::string>{"Delphi 2007"});
+}
+
+TEST_F(InstallationProbe, BaseKeyNamesMatchWhateverTheirCase) {
+    Seed("Software\\Borland\\Delphi", "7.0", "C:\\D7\\Bin\\delphi32.exe", "",
+         {"Known Packages", "Library"});
+    TDelphiList list;
+    DetectDelphiVersions(&list);
+    ASSERT_EQ(Names(list), std::vector<std::string>{"Delphi 7"});
+    // The stored key paths are the fixed texts, not the registry's spelling.
+    EXPECT_EQ(list.Items(0)->KnownPackagesKey(), "Software\\Borland\\delphi\\7.0\\Known Packages");
+    EXPECT_EQ(list.Items(0)->BplPath(), "C:\\D7\\Projects\\Bpl\\");
+}
+
+TEST_F(InstallationProbe, MissingValuesGiveEmptyTexts) {
+    Seed("Software\\CodeGear\\BDS", "7.0", "", "", {});
+    UnsetEnvVariable("ALLUSERSPROFILE");
+    TDelphiList list;
+    DetectDelphiVersions(&list);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Items(0)->AppPath(), "");
+    EXPECT_EQ(list.Items(0)->Version(), "");
+    EXPECT_EQ(list.Items(0)->BplPath(), "\\Documents\\RAD Studio\\7.0\\Bpl\\");
+}
+
+TEST_F(InstallationProbe, AValueOfTheWrongTypeEndsTheProbeKeepingEarlierRecords) {
+    Seed("Software\\Borland\\delphi", "7.0", "C:\\D7\\Bin\\delphi32.exe", "",
+         {"Known Packages", "Library"});
+    Seed("Software\\Borland\\BDS", "5.0", "C:\\RAD\\2007\\bin\\bds.exe", "11.0", {});
+    Seed("Software\\Embarcadero\\BDS", "8.0", "C:\\RAD\\XE\\bin\\bds.exe", "15.0", {});
+    Seed("Software\\CodeGear\\BDS", "7.0", "C:\\RAD\\2010\\bin\\bds.exe", "", {});
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("Software\\CodeGear\\BDS\\7.0", true));
+    registry.WriteInteger("ProductVersion", 14);
+
+    TDelphiList list;
+    EXPECT_THROW(DetectDelphiVersions(&list), ERegistryException);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"Delphi 7", "Delphi 2007"}));
+}
+
+TEST_F(InstallationProbe, NoListNoWork) {
+    Seed("Software\\Embarcadero\\BDS", "8.0", "C:\\RAD\\XE\\bin\\bds.exe", "15.0", {});
+    EXPECT_NO_THROW(DetectDelphiVersions(nullptr));
+}
+
+} // namespace
+} // namespace bk

@@ -1,0 +1,70 @@
+// The registry editor's import of hand-written REGEDIT4 text: on Windows and Wine the real
+// regedit, on POSIX the in-process importer, so one test holds both to the same reading.
+#include "platform/process.h"
+#include "platform/registry.h"
+#include "scratch_registry_key.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace bk {
+namespace {
+
+const std::string kBase = "Software\\Bokarin Test Editor";
+
+void Import(const test::ScratchFolder& folder, const std::string& text) {
+    test::WriteFile(folder.Path() / "in.reg", text);
+    TStartedProcess editor = StartProcess("Regedit.exe /s \"" + folder.SystemPath("in.reg") + "\"");
+    ASSERT_TRUE(editor.Started());
+    ASSERT_TRUE(editor.WaitFor(120000));
+}
+
+TEST(RegistryEditor, ImportsKeysValuesDeletionsAndContinuedLines) {
+    test::ScratchRegistryKey scratch(kBase);
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(kBase + "\\Gone\\Child", true));
+    registry.WriteString("old", "x");
+    ASSERT_TRUE(registry.OpenKey("\\" + kBase + "\\Kept", true));
+    registry.WriteString("drop me", "x");
+    registry.WriteString("keep me", "y");
+    registry.CloseKey();
+
+    test::ScratchFolder folder;
+    const std::string head = "[HKEY_CURRENT_USER\\" + kBase;
+    Import(folder, "REGEDIT4\r\n\r\n"
+                   "; a comment line\r\n" +
+                       head + "\\Gone]\r\n\"new\"=\"v\"\r\n\r\n[-" + head.substr(1) +
+                       "\\Gone]\r\n" + head +
+                       "\\Kept]\r\n"
+                       "\"drop me\"=-\r\n"
+                       "\"bin\"=hex:0a,0B,\\\r\n"
+                       "  ff\r\n"
+                       "\"typed\"=hex(7):61,00,00\r\n"
+                       "\"num\"=dword:0000ffff\r\n"
+                       "@=\"a \\\"quoted\\\" \\\\ text\"\r\n");
+
+    EXPECT_FALSE(registry.KeyExists(kBase + "\\Gone"));
+    ASSERT_TRUE(registry.OpenKey(kBase + "\\Kept", false));
+    EXPECT_FALSE(registry.ValueExists("drop me"));
+    EXPECT_EQ(registry.ReadString("keep me"), "y");
+    TRegValue value;
+    ASSERT_TRUE(registry.ReadRawValue("bin", value));
+    EXPECT_EQ(value.type, kRegBinary);
+    EXPECT_EQ(value.data, "\x0a\x0b\xff");
+    ASSERT_TRUE(registry.ReadRawValue("typed", value));
+    EXPECT_EQ(value.type, kRegMultiSz);
+    EXPECT_EQ(value.data, std::string("a\0\0", 3));
+    EXPECT_EQ(registry.ReadInteger("num"), 0xFFFF);
+    EXPECT_EQ(registry.ReadString(""), "a \"quoted\" \\ text");
+}
+
+TEST(RegistryEditor, TextThatIsNotRegedit4ChangesNothing) {
+    test::ScratchRegistryKey scratch(kBase);
+    test::ScratchFolder folder;
+    Import(folder, "REGEDIT5\r\n\r\n[HKEY_CURRENT_USER\\" + kBase + "\\New]\r\n\"a\"=\"b\"\r\n");
+    TRegistry registry;
+    EXPECT_FALSE(registry.KeyExists(kBase + "\\New"));
+}
+
+} // namespace
+} // namespace bk
