@@ -3,6 +3,8 @@
 
 #include <bitset>
 #include <cstddef>
+#include <cstdint>
+#include <unordered_map>
 
 namespace bk {
 
@@ -106,13 +108,38 @@ size_t ReadRestriction(const std::string& p, size_t i, CharSet& set) {
     return k + 1;
 }
 
-MatchResult MatchFrom(const std::string& p, size_t i, const std::string& t, size_t j);
+// The folded pattern and text of one match, and the results of the continuations tried so far.
+// A continuation (pattern from a, text from b) always gives the same result, so each is worked
+// out once: patterns such as "*a*a*a*b" then cost |P| x |T| attempts at most, not a number
+// that grows with the power of the stars.
+struct MatchContext {
+    const std::string& p;
+    const std::string& t;
+    size_t lastStar; // continuations after it hold no star: one linear scan, nothing to keep
+    std::unordered_map<uint64_t, MatchResult> tried;
+};
+
+MatchResult MatchFrom(MatchContext& context, size_t i, size_t j);
+
+MatchResult Continuation(MatchContext& context, size_t a, size_t b) {
+    if (context.lastStar == std::string::npos || a > context.lastStar) {
+        return MatchFrom(context, a, b);
+    }
+    const uint64_t key = (static_cast<uint64_t>(a) << 32) ^ b;
+    if (const auto found = context.tried.find(key); found != context.tried.end()) {
+        return found->second;
+    }
+    const MatchResult result = MatchFrom(context, a, b);
+    context.tried.emplace(key, result);
+    return result;
+}
 
 // The star step: the rest of the pattern starts at p[a] (a star still there is skipped), the
 // text rest at t[b] (never empty). Tries a continuation at every text position where the next
 // pattern character can match, while the restriction accepts the characters passed over.
-MatchResult MatchStar(const std::string& p, size_t a, const std::string& t, size_t b,
-                      const CharSet* restriction) {
+MatchResult MatchStar(MatchContext& context, size_t a, size_t b, const CharSet* restriction) {
+    const std::string& p = context.p;
+    const std::string& t = context.t;
     const bool restEmpty = a >= p.size();
     while (a < p.size() && (p[a] == '*' || p[a] == '?')) {
         if (p[a] == '?') {
@@ -132,7 +159,7 @@ MatchResult MatchStar(const std::string& p, size_t a, const std::string& t, size
     MatchResult last = mrTextUsedUp;
     for (; b < t.size(); ++b) {
         if (!restEmpty && (p[a] == t[b] || p[a] == '<')) {
-            last = MatchFrom(p, a, t, b);
+            last = Continuation(context, a, b);
             if (last == mrMatch) {
                 return mrMatch;
             }
@@ -145,7 +172,9 @@ MatchResult MatchStar(const std::string& p, size_t a, const std::string& t, size
 }
 
 // The main scan over the folded pattern from p[i] and the folded text from t[j].
-MatchResult MatchFrom(const std::string& p, size_t i, const std::string& t, size_t j) {
+MatchResult MatchFrom(MatchContext& context, size_t i, size_t j) {
+    const std::string& p = context.p;
+    const std::string& t = context.t;
     if (p.size() - i == 1 && p[i] == '*') {
         return mrMatch;
     }
@@ -160,9 +189,9 @@ MatchResult MatchFrom(const std::string& p, size_t i, const std::string& t, size
                 if (rest == std::string::npos || restriction.members.none()) {
                     return mrTextUsedUp;
                 }
-                return MatchStar(p, rest, t, j, &restriction);
+                return MatchStar(context, rest, j, &restriction);
             }
-            return MatchStar(p, i, t, j, nullptr);
+            return MatchStar(context, i, j, nullptr);
         }
         if (p[i] == '<') {
             const MatchResult result = TestSet(p, i, At(t, j));
@@ -183,7 +212,10 @@ MatchResult MatchFrom(const std::string& p, size_t i, const std::string& t, size
 } // namespace
 
 MatchResult MatchPattern(const std::string& pattern, const std::string& text) {
-    return MatchFrom(FoldAscii(pattern), 0, FoldAscii(text), 0);
+    const std::string p = FoldAscii(pattern);
+    const std::string t = FoldAscii(text);
+    MatchContext context{p, t, p.rfind('*'), {}};
+    return MatchFrom(context, 0, 0);
 }
 
 bool WildcardMatches(const std::string& pattern, const std::string& text) {
