@@ -19,12 +19,13 @@ const NamedCommand kCommands[] = {
 };
 
 void PrintUsage() {
-    std::fputs("usage: bkzip l ARCHIVE                  list the entries\n"
-               "       bkzip t ARCHIVE                  decode every entry and check its CRC-32\n"
-               "       bkzip x ARCHIVE DESTDIR [MASK..] extract all entries, or those matching\n"
-               "       bkzip a [-0..-9] [-r|-f] ARCHIVE ROOTDIR [FILE|MASK..]\n"
-               "                                        create or update, names relative to ROOTDIR\n",
-               stderr);
+    std::fputs(
+        "usage: bkzip l ARCHIVE                  list the entries\n"
+        "       bkzip t ARCHIVE                  decode every entry and check its CRC-32\n"
+        "       bkzip x ARCHIVE DESTDIR [MASK..] extract all entries, or those matching\n"
+        "       bkzip a [-0..-9] [-r|-f] ARCHIVE ROOTDIR [FILE|MASK..]\n"
+        "                                        create or update, names relative to ROOTDIR\n",
+        stderr);
 }
 
 } // namespace
