@@ -61,9 +61,14 @@ TEST(WriterFileList, RecursionFollowsThePrefixOverTheSetting) {
         TZipper zipper;
         test::SetUpAsBackup(zipper, tree.folder, "Bpl.dat");
         zipper.Recurse = c.recurse;
-        zipper.FilesList = {c.specification[0] == '|' || c.specification[0] == '>'
-                                ? std::string(1, c.specification[0]) + tree.Src(c.specification + 1)
-                                : tree.Src(c.specification)};
+        // A recursion prefix stays in front of the whole path.
+        std::string item;
+        const char* rest = c.specification;
+        if (*rest == '|' || *rest == '>') {
+            item.push_back(*rest++);
+        }
+        item.append(tree.Src(rest));
+        zipper.FilesList = {item};
         EXPECT_EQ(ZipAndList(zipper, tree), Sorted(c.expected)) << c.specification;
     }
 }
