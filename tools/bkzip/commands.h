@@ -20,6 +20,7 @@ using Command = int (*)(const std::vector<std::string>& arguments);
 int ListCommand(const std::vector<std::string>& arguments);
 int TestCommand(const std::vector<std::string>& arguments);
 int ExtractCommand(const std::vector<std::string>& arguments);
+int AddCommand(const std::vector<std::string>& arguments);
 
 // Prints "bkzip: <archive>: <cause>" on standard error.
 void ReportFailure(const std::string& archive, const std::string& cause);

@@ -1,4 +1,4 @@
-// bkzip: lists, tests and extracts ZIP archives with the engine of Bokarin.
+// bkzip: lists, tests, extracts, creates and updates ZIP archives with the engine of Bokarin.
 #include "commands.h"
 
 #include <cstdio>
@@ -15,13 +15,17 @@ const NamedCommand kCommands[] = {
     {"l", bk::bkzip::ListCommand},
     {"t", bk::bkzip::TestCommand},
     {"x", bk::bkzip::ExtractCommand},
+    {"a", bk::bkzip::AddCommand},
 };
 
 void PrintUsage() {
-    std::fputs("usage: bkzip l ARCHIVE                  list the entries\n"
-               "       bkzip t ARCHIVE                  decode every entry and check its CRC-32\n"
-               "       bkzip x ARCHIVE DESTDIR [MASK..] extract all entries, or those matching\n",
-               stderr);
+    std::fputs(
+        "usage: bkzip l ARCHIVE                  list the entries\n"
+        "       bkzip t ARCHIVE                  decode every entry and check its CRC-32\n"
+        "       bkzip x ARCHIVE DESTDIR [MASK..] extract all entries, or those matching\n"
+        "       bkzip a [-0..-9] [-r|-f] ARCHIVE ROOTDIR [FILE|MASK..]\n"
+        "                                        create or update, names relative to ROOTDIR\n",
+        stderr);
 }
 
 } // namespace

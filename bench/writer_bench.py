@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+# Creating and updating archives with `bkzip a`, side by side with other ZIP tools and with the
+# floor (raw zlib deflate at level 6 plus CRC-32), on the benchmark corpus; peak memory too.
+#
+# usage: bench/writer_bench.py BUILD_DIR [--runs N]
+# Corpus: the PE files of Debian's libwine, every third file sorted by size, largest first,
+# 180 files renamed .bpl (about 180 MB); "3x" is that corpus three times over.
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+WINE_DLLS = "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows"
+
+
+def make_corpus(folder, copies):
+    dlls = [os.path.join(WINE_DLLS, n) for n in os.listdir(WINE_DLLS) if n.endswith(".dll")]
+    dlls.sort(key=lambda p: (-os.path.getsize(p), p))
+    chosen = dlls[::3][:180]
+    os.makedirs(folder)
+    for copy in range(copies):
+        for path in chosen:
+            name = os.path.splitext(os.path.basename(path))[0]
+            suffix = "" if copy == 0 else "_%d" % copy
+            shutil.copyfile(path, os.path.join(folder, name + suffix + ".bpl"))
+    return sorted(os.path.join(folder, n) for n in os.listdir(folder))
+
+
+def measure(command, cwd=None, prepare=None, ok=(0,)):
+    """Wall seconds, CPU seconds (user + system) and peak resident KiB of one run, as
+    /usr/bin/time reports them for the command itself."""
+    if prepare:
+        prepare()
+    with tempfile.NamedTemporaryFile("r") as report:
+        result = subprocess.run(["/usr/bin/time", "-o", report.name, "-f", "%e %U %S %M"] +
+                                command, cwd=cwd, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        if result.returncode not in ok:
+            raise SystemExit("failed (%d): %s" % (result.returncode, " ".join(command[:3])))
+        wall, user, system, peak = report.read().split()[-4:]
+    return float(wall), float(user) + float(system), int(peak)
+
+
+def best(runs, command, cwd=None, prepare=None, ok=(0,)):
+    results = [measure(command, cwd, prepare, ok) for _ in range(runs)]
+    return (min(r[0] for r in results), min(r[1] for r in results),
+            max(r[2] for r in results))
+
+
+def show(label, result, base):
+    wall, cpu, peak = result
+    print("  %-34s wall %7.2f s %5.2fx   cpu %7.2f s %5.2fx   peak %6.1f MB" %
+          (label, wall, wall / base[0], cpu, cpu / base[1], peak / 1024))
+
+
+def remover(path):
+    return lambda: os.path.exists(path) and os.remove(path)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--runs", type=int, default=3)
+    args = parser.parse_args()
+    bkzip = os.path.join(args.build, "tools", "bkzip", "bkzip")
+    floor = os.path.join(args.build, "bench", "create_floor")
+    work = tempfile.mkdtemp(prefix="bk-writer-bench-")
+    try:
+        corpus = os.path.join(work, "corpus")
+        files = make_corpus(corpus, 1)
+        size = sum(os.path.getsize(f) for f in files)
+        print("corpus: %d files, %.1f MB; best of %d runs" % (len(files), size / 1e6, args.runs))
+        out = os.path.join(work, "out.zip")
+        names = [os.path.basename(f) for f in files]
+        create = [
+            ("floor (zlib deflate -6 + CRC-32)", [floor, out] + files, None),
+            ("bkzip a (level 6)", [bkzip, "a", out, corpus], None),
+            ("zip -6", ["zip", "-q", "-6", "-X", out] + names, corpus),
+            ("bsdtar (zip, level 6)", ["bsdtar", "--format", "zip", "--options",
+                                       "zip:compression-level=6", "-cf", out] + names, corpus),
+            ("7zz (deflate, one thread)", ["7zz", "a", "-tzip", "-mm=Deflate", "-mx=5", "-mmt=1",
+                                           out] + names, corpus),
+        ]
+        print("\ncreating an archive")
+        base = None
+        for label, command, cwd in create:
+            result = best(args.runs, command, cwd, remover(out))
+            base = base or result
+            show(label, result, base)
+
+        print("\nupdating an unchanged archive (every entry carried over)")
+        archive = os.path.join(work, "Bpl.dat")
+        subprocess.run([bkzip, "a", archive, corpus], check=True, stdout=subprocess.DEVNULL)
+        copy = os.path.join(work, "copy.dat")
+        update = [
+            ("cp (plain copy of the archive)", ["cp", archive, copy], None),
+            ("bkzip a (update)", [bkzip, "a", archive, corpus], None),
+            ("zip -u", ["zip", "-q", "-u", archive] + names, corpus),
+        ]
+        base = None
+        for label, command, cwd in update:
+            # zip says 12, "nothing to do", when every entry is up to date.
+            result = best(args.runs, command, cwd, remover(copy), ok=(0, 12))
+            base = base or result
+            show(label, result, base)
+
+        print("\npeak memory of bkzip a as the corpus grows")
+        triple = os.path.join(work, "corpus3")
+        files3 = make_corpus(triple, 3)
+        for label, folder, count in (("corpus", corpus, len(files)),
+                                     ("3x corpus", triple, len(files3))):
+            wall, cpu, peak = best(1, [bkzip, "a", out, folder], None, remover(out))
+            print("  %-34s %4d files  wall %7.2f s  cpu %7.2f s  peak %6.1f MB" %
+                  (label, count, wall, cpu, peak / 1024))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,187 @@
+// Updating an archive: each old entry is carried over unchanged or replaced in its place.
+#include "zip/zipper.h"
+
+#include "platform/code_page.h"
+#include "platform/date_time.h"
+#include "platform/folder_listing.h"
+#include "zip/record_bytes.h"
+#include "zip/signatures.h"
+#include "zip/zip_exceptions.h"
+#include "zip/zipper_run.h"
+#include "ziplib/dos_time.h"
+#include "ziplib/text_helpers.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace bk {
+
+namespace {
+
+constexpr int32_t kCopyBlockSize = 16384;
+
+std::string LowerAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+// The old local extra field without its Zip64 block: the new header writes its own, and a
+// reader must not meet two. Only whole blocks are kept.
+std::string ExtraWithoutZip64(const std::string& extra) {
+    std::string kept;
+    size_t at = 0;
+    while (extra.size() - at >= 4) {
+        const uint16_t tag = GetU16(reinterpret_cast<const uint8_t*>(&extra[at]));
+        const uint16_t size = GetU16(reinterpret_cast<const uint8_t*>(&extra[at + 2]));
+        if (extra.size() - at - 4 < size) {
+            break;
+        }
+        if (tag != kZip64Tag) {
+            kept.append(extra, at, 4u + size);
+        }
+        at += 4u + size;
+    }
+    return kept;
+}
+
+} // namespace
+
+void TZipper::UpdateExistingEntries() {
+    TSortedZip& directory = *Directory();
+    // Each item's key, computed once; an item matched to an entry leaves the list.
+    std::unordered_map<std::string, std::vector<size_t>> itemsByKey;
+    for (size_t i = 0; i < FilesList.size(); ++i) {
+        itemsByKey[EntryKeyOf(FilesList[i])].push_back(i);
+    }
+    std::vector<bool> taken(FilesList.size(), false);
+
+    for (int32_t i = 0; i < directory.Count(); ++i) {
+        std::unique_ptr<TZipHeaderInfo> header = NewHeader();
+        header->Assign(directory.Entry(i));
+        if (header->EntryStatus == 2) {
+            continue;
+        }
+        if (header->FileCommentLength > 0 && !header->HasFileComment()) {
+            header->SetFileComment(EntryComment(i));
+        }
+        // Assign leaves out where the old central extra field lies; the new central header
+        // carries its blocks over from there.
+        header->SourceExtraOffset = directory.Entry(i)->SourceExtraOffset;
+        header->SourceExtraLength = directory.Entry(i)->SourceExtraLength;
+        header->Zip64BlockLength = directory.Entry(i)->Zip64BlockLength;
+
+        bool keep = true;
+        bool replacing = false;
+        const auto match = itemsByKey.find(LowerAscii(header->FullName()));
+        size_t itemIndex = 0;
+        if (match != itemsByKey.end()) {
+            for (size_t candidate : match->second) {
+                if (!taken[candidate]) {
+                    itemIndex = candidate;
+                    replacing = true;
+                    break;
+                }
+            }
+        }
+        if (replacing) {
+            const std::string& item = FilesList[itemIndex];
+            taken[itemIndex] = true;
+            if (ZipAction != zaReplace && !(EntryDateTime(i) < FileDateTimeOf(item))) {
+                replacing = false;
+                if (Dispose) {
+                    run_->disposeList.push_back(item);
+                }
+                TSearchRec listed;
+                if (ListFile(item, listed)) {
+                    bytesToDo_ += static_cast<int64_t>(header->CompressedSize()) - listed.Size;
+                }
+            }
+        }
+        if (replacing) {
+            keep = false;
+            if (OnUpdate) {
+                OnUpdate(this, uaReplacing, i);
+            }
+            // A file that is gone, unreadable or skipped is not written: its old entry stays,
+            // so an update never loses what the archive held.
+            if (!AddFileEntry(FilesList[itemIndex])) {
+                keep = true;
+                bytesToDo_ += static_cast<int64_t>(header->CompressedSize());
+            }
+        }
+        if (keep) {
+            if (OnUpdate) {
+                OnUpdate(this, uaKeeping, i);
+            }
+            CopyEntryUnchanged(*header);
+            AddToNewDirectory(std::move(header));
+        }
+    }
+
+    std::vector<std::string> remaining;
+    for (size_t i = 0; i < FilesList.size(); ++i) {
+        if (!taken[i]) {
+            remaining.push_back(std::move(FilesList[i]));
+        }
+    }
+    FilesList = std::move(remaining);
+}
+
+void TZipper::CopyEntryUnchanged(TZipHeaderInfo& header) {
+    TStream& archive = *ArchiveStream();
+    TStream& output = *run_->output;
+    archive.Seek(static_cast<int64_t>(header.LocalHeaderOffset()), soBeginning);
+    uint8_t fixed[kLocalHeaderFixedSize];
+    if (archive.Read(fixed, kLocalHeaderFixedSize) != kLocalHeaderFixedSize ||
+        GetU32(fixed) != ZipSignatures().local) {
+        // Copying from elsewhere would put garbage in the new archive under this name.
+        throw EBadZipFile("Not a valid zip file!");
+    }
+    const uint16_t nameLength = GetU16(fixed + 26);
+    const uint16_t extraLength = GetU16(fixed + 28);
+    archive.Seek(nameLength, soCurrent);
+    std::string extra(extraLength, '\0');
+    if (extraLength > 0) {
+        archive.ReadBuffer(extra.data(), extraLength);
+    }
+    extra = ExtraWithoutZip64(extra);
+
+    header.LocalExtraLength = static_cast<uint16_t>(extra.size());
+    header.SetLocalHeaderOffset(static_cast<uint64_t>(output.GetPosition()));
+    header.Flags &= static_cast<uint16_t>(~kFlagDataDescriptor);
+    header.WriteLocalHeader(output);
+    if (!extra.empty()) {
+        output.WriteBuffer(extra.data(), static_cast<int32_t>(extra.size()));
+    }
+
+    const int64_t toCopy = static_cast<int64_t>(header.CompressedSize());
+    std::vector<uint8_t> block(kCopyBlockSize);
+    int64_t copied = 0;
+    while (copied < toCopy) {
+        const auto n = static_cast<int32_t>(std::min<int64_t>(kCopyBlockSize, toCopy - copied));
+        archive.ReadBuffer(block.data(), n);
+        if (output.Write(block.data(), n) != n) {
+            throw ENotEnoughRoom("Not enough room to write archive");
+        }
+        copied += n;
+        BlockCopied(n, copied, toCopy);
+    }
+}
+
+void TZipper::BlockCopied(int64_t count, int64_t copied, int64_t toCopy) {
+    if (OnFilePercentDone) {
+        OnFilePercentDone(this, PercentOf(copied, toCopy));
+    }
+    if (OnTotalPercentDone) {
+        bytesDone_ += count;
+        OnTotalPercentDone(this, PercentOf(bytesDone_, bytesToDo_));
+    }
+    PumpMessages();
+}
+
+} // namespace bk

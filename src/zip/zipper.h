@@ -1,0 +1,168 @@
+// The archive writer: creates an archive from files, or updates the one already there.
+#pragma once
+
+#include "platform/folder_listing.h"
+#include "zip/archive_replacement.h"
+#include "zip/end_central.h"
+#include "zip/entry_compression.h"
+#include "zip/sorted_zip.h"
+#include "zip/unzipper.h"
+#include "zip/zip_header_info.h"
+#include "ziplib/buffer_stream.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bk {
+
+enum TZipAction : uint8_t { zaUpdate, zaReplace, zaFreshen };
+enum TUpdateAction : uint8_t { uaReplacing, uaKeeping };
+
+// Multi-disk settings. With MultiMode mmNone, the only mode this system uses, none of them
+// affects Zip; they are kept so that a component copied or streamed keeps them.
+class TMultiZipInfo : public TPersistent {
+public:
+    std::string ClassName() const override { return "TMultiZipInfo"; }
+    void Assign(const TPersistent* source) override;
+
+    int64_t BlockSize = 1457600;
+    int64_t FirstBlockSize = 0;
+    int64_t SaveOnFirstDisk = 0;
+    bool SaveZipInfoOnFirstDisk = false;
+    TMultiMode MultiMode = mmNone;
+    bool CheckDiskLabels = true;
+    bool WriteDiskLabels = true;
+};
+
+using TStartZipInfo = std::function<void(TObject* sender, int32_t numFiles, int64_t totalBytes,
+                                         TEndCentral* endCentralRecord, bool& stopNow)>;
+using TStartZipEvent = std::function<void(TObject* sender, const std::string& fname,
+                                          TZipHeaderInfo& zipHeader, bool& skip)>;
+using TEndZipFileEvent =
+    std::function<void(TObject* sender, const std::string& fname, int64_t uncompressedSize,
+                       int64_t compressedSize, int64_t currentZipSize)>;
+using TNoSuchFileEvent = std::function<void(TObject* sender, const std::string& fname)>;
+using TOnRecursingFile = std::function<void(TObject* sender, const std::string& fname)>;
+using TUpdateEvent = std::function<void(TObject* sender, TUpdateAction action, int32_t fileIndex)>;
+using TDisposeEvent = std::function<void(TObject* sender, const std::string& fname, bool& skip)>;
+using TZipComplete = std::function<void(TObject* sender, int32_t fileCount)>;
+using TDeleteEvent = std::function<void(TObject* sender, const std::string& fname, bool& skip)>;
+using TPrepareNextDisk = std::function<void(TObject* sender, int32_t diskNum)>;
+
+// Whether a path matches one of the masks: a mask with a backslash is matched against the whole
+// path, any other against the file name; ASCII case is ignored.
+bool NameInList(const std::vector<std::string>& masks, const std::string& path);
+
+class TZipper : public TUnZipper {
+public:
+    explicit TZipper(TComponent* owner = nullptr);
+    ~TZipper() override;
+
+    std::string ClassName() const override { return "TZipper"; }
+    void Assign(const TPersistent* source) override;
+    void Loaded() override;
+    void SetZipName(const std::string& value) override;
+
+    // Creates or updates the archive named by ZipName from FilesList; returns the number of
+    // entries written (new ones and replacements). On an exception nothing of the old archive
+    // is lost and no temporary or partly written file is left.
+    int32_t Zip();
+
+    // Settings whose setters reach other settings.
+    bool StorePaths() const { return storePaths_; }
+    void SetStorePaths(bool value);
+    bool RelativePaths() const { return relativePaths_; }
+    void SetRelativePaths(bool value);
+    bool StoreVolumes() const { return storeVolumes_; }
+    void SetStoreVolumes(bool value);
+    bool IncludeHiddenFiles() const { return (attributeMask_ & 0x02) != 0; }
+    void SetIncludeHiddenFiles(bool value) { SetMaskBit(0x02, value); }
+    bool IncludeSysFiles() const { return (attributeMask_ & 0x04) != 0; }
+    void SetIncludeSysFiles(bool value) { SetMaskBit(0x04, value); }
+    bool IncludeReadOnlyFiles() const { return (attributeMask_ & 0x01) != 0; }
+    void SetIncludeReadOnlyFiles(bool value) { SetMaskBit(0x01, value); }
+    bool IncludeArchiveFiles() const { return (attributeMask_ & 0x20) != 0; }
+    void SetIncludeArchiveFiles(bool value) { SetMaskBit(0x20, value); }
+    uint32_t AttributeMask() const { return attributeMask_; }
+    TMultiZipInfo& MultiZipInfo() { return multiZipInfo_; }
+    void SetMultiZipInfo(const TMultiZipInfo& value) { multiZipInfo_.Assign(&value); }
+
+    int PackLevel = 6;
+    bool Recurse = false;
+    bool Dispose = false;
+    TZipAction ZipAction = zaUpdate;
+    bool Store83Names = false;
+    std::string TempPath;
+    bool SkipIfArchiveBitNotSet = false;
+    bool ResetArchiveBitOnZip = false;
+    std::vector<std::string> ExcludeList;
+    std::vector<std::string> NoCompressList;
+    bool AddDirEntriesOnRecurse = false;
+
+    TStartZipInfo OnStartZipInfo;
+    TStartZipEvent OnStartZip;
+    TEndZipFileEvent OnEndZip;
+    TNoSuchFileEvent OnNoSuchFile;
+    TOnRecursingFile OnRecursingFile;
+    TUpdateEvent OnUpdate;
+    TDisposeEvent OnDisposeFile;
+    TZipComplete OnZipComplete;
+    // Not fired by this system's operation (single file, files as sources, no password).
+    TDeleteEvent OnDeleteEntry;
+    TPrepareNextDisk OnPrepareNextDisk;
+
+    // Creates each file the writer writes. Tests put a fault-injecting one here.
+    TCreateArchiveFile CreateArchiveFile;
+
+    // The progress counters of the running operation.
+    int64_t BytesToDo() const { return bytesToDo_; }
+    int64_t BytesDone() const { return bytesDone_; }
+
+    // The name rules of the file list (used by the update to match files with entries).
+    std::string StoredFolderOf(const std::string& path);
+    std::string EntryKeyOf(const std::string& path);
+
+protected:
+    bool GetCheckDiskLabels() const override { return multiZipInfo_.CheckDiskLabels; }
+    void SetCheckDiskLabels(bool value) override;
+    TMultiMode GetMultiDiskMode() const override { return multiZipInfo_.MultiMode; }
+    void SetMultiDiskMode(TMultiMode value) override;
+
+private:
+    class TSourceProgress;
+    struct TRun;
+
+    int32_t RunZip();
+    void OpenOutput();
+    void ExpandFilesList();
+    bool ListFile(const std::string& path, TSearchRec& found) const;
+    bool PassesFreshenAndArchiveBit(const std::string& path, uint32_t attributes);
+    bool AddFileEntry(const std::string& item);
+    void CompressEntryData(TZipHeaderInfo& header, TStream& source, const std::string& path);
+    void UpdateExistingEntries();
+    void CopyEntryUnchanged(TZipHeaderInfo& header);
+    void AddToNewDirectory(std::unique_ptr<TZipHeaderInfo> header);
+    void WriteCentralDirectory();
+    void CloseOutput();
+    void FinishSucceeded();
+    void FinishFailed();
+    void DisposeFiles();
+    void BlockCopied(int64_t count, int64_t copied, int64_t toCopy);
+    void SetMaskBit(uint32_t bit, bool value);
+
+    bool storePaths_ = false;
+    bool relativePaths_ = false;
+    bool storeVolumes_ = false;
+    uint32_t attributeMask_ = 0x39;
+    TMultiZipInfo multiZipInfo_;
+
+    int64_t bytesToDo_ = 0;
+    int64_t bytesDone_ = 0;
+    std::unique_ptr<TRun> run_;
+    std::unique_ptr<TSortedZip> freshenLookup_; // while the file list is expanded
+};
+
+} // namespace bk

@@ -1,0 +1,27 @@
+// The state of one Zip run of the writer, shared by the units of the zip driver.
+#pragma once
+
+#include "zip/zipper.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bk {
+
+// One Zip run: what exists only while the archive is being written.
+struct TZipper::TRun {
+    std::string outputName;
+    bool updating = false;
+    bool outputCreated = false;
+    std::unique_ptr<TStream> output;
+    std::unique_ptr<TSortedZip> byName;  // the duplicate test; owns nothing
+    std::unique_ptr<TSortedZip> inOrder; // the new directory; owns the entries
+    std::unique_ptr<TEndCentral> endRecord;
+    int32_t entriesWritten = 0;
+    std::vector<std::string> disposeList;
+    TZipSortMode savedSortMode = ByNone;
+    bool savedKeepZipOpen = false;
+};
+
+} // namespace bk

@@ -1,0 +1,219 @@
+// Updating archives: entries carried over byte for byte, replaced in place, appended, kept.
+#include "zip/zipper.h"
+
+#include "writer_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace bk {
+namespace {
+
+namespace fs = std::filesystem;
+using test::kNewTime;
+using test::kOldTime;
+using test::NamesOf;
+using test::ReadArchiveBytes;
+using test::ReadFile;
+using test::ScratchFolder;
+using test::WriteSource;
+
+// An archive of a.bpl and b.bpl written at kOldTime; then a.bpl changes (newer) and c.bpl
+// appears, as between two backups.
+struct TUpdateFixture {
+    ScratchFolder folder;
+    std::string before;
+
+    explicit TUpdateFixture(int level = 9) {
+        WriteSource(folder, "src\\a.bpl", std::string(20000, 'a'));
+        WriteSource(folder, "src\\b.bpl", std::string(30000, 'b'));
+        TZipper first;
+        test::SetUpAsBackup(first, folder, "Bpl.dat");
+        first.PackLevel = level;
+        first.FilesList = {Path("a.bpl"), Path("b.bpl")};
+        EXPECT_EQ(first.Zip(), 2);
+        before = ReadFile(folder.Path() / "Bpl.dat");
+        WriteSource(folder, "src\\a.bpl", "a changed", kNewTime);
+        WriteSource(folder, "src\\c.bpl", "c is new");
+    }
+    std::string Path(const std::string& name) const { return folder.SystemPath("src\\" + name); }
+    std::vector<std::string> AllThree() const {
+        return {Path("a.bpl"), Path("b.bpl"), Path("c.bpl")};
+    }
+    std::string Archive() const { return ReadFile(folder.Path() / "Bpl.dat"); }
+};
+
+TEST(WriterUpdate, NewerFileReplacedInPlaceSameKeptByteForByteNewAppended) {
+    TUpdateFixture f;
+    TZipper zipper;
+    test::SetUpAsBackup(zipper, f.folder, "Bpl.dat");
+    zipper.PackLevel = 1; // what is carried over must not be recompressed at this level
+    std::string events;
+    zipper.OnUpdate = [&events](TObject*, TUpdateAction action, int32_t index) {
+        events += (action == uaReplacing ? "R" : "K") + std::to_string(index) + " ";
+    };
+    zipper.FilesList = f.AllThree();
+    EXPECT_EQ(zipper.Zip(), 2);
+    EXPECT_EQ(events, "R0 K1 ");
+    const auto old = ReadArchiveBytes(f.before);
+    const auto now = ReadArchiveBytes(f.Archive());
+    EXPECT_EQ(NamesOf(now), (std::vector<std::string>{"a.bpl", "b.bpl", "c.bpl"}));
+    EXPECT_EQ(now[0].data, "a changed");
+    EXPECT_EQ(now[0].time, kNewTime);
+    EXPECT_EQ(now[1].rawData, old[1].rawData);
+    EXPECT_EQ(now[1].flags, old[1].flags) << "level 9's option bits stay with the old data";
+    EXPECT_EQ(now[2].data, "c is new");
+}
+
+TEST(WriterUpdate, ReplaceModeReplacesEveryEntryThatHasAFile) {
+    TUpdateFixture f;
+    TZipper zipper;
+    test::SetUpAsBackup(zipper, f.folder, "Bpl.dat");
+    zipper.ZipAction = zaReplace;
+    zipper.PackLevel = 0;
+    zipper.FilesList = f.AllThree();
+    EXPECT_EQ(zipper.Zip(), 3);
+    const auto now = ReadArchiveBytes(f.Archive());
+    EXPECT_EQ(NamesOf(now), (std::vector<std::string>{"a.bpl", "b.bpl", "c.bpl"}));
+    EXPECT_EQ(now[1].method, 0) << "written anew at level 0";
+    EXPECT_EQ(now[1].data, std::string(30000, 'b'));
+}
+
+TEST(WriterUpdate, FreshenRefreshesOnlyWhatTheArchiveHolds) {
+    TUpdateFixture f;
+    TZipper zipper;
+    test::SetUpAsBackup(zipper, f.folder, "Bpl.dat");
+    zipper.OpenArchive();
+    zipper.ZipAction = zaFreshen;
+    std::vector<TSkipReason> skips;
+    zipper.OnSkippingFile = [&](TObject*, TSkipReason r, const std::string&, int32_t, bool&) {
+        skips.push_back(r);
+    };
+    zipper.FilesList = f.AllThree();
+    EXPECT_EQ(zipper.Zip(), 1);
+    EXPECT_EQ(skips, std::vector<TSkipReason>{srNoFileToFreshen});
+    EXPECT_EQ(NamesOf(ReadArchiveBytes(f.Archive())), (std::vector<std::string>{"a.bpl", "b.bpl"}));
+}
+
+TEST(WriterUpdate, SecondRunWithoutChangesCarriesEverythingAndChangesNoByte) {
+    TUpdateFixture f;
+    TZipper zipper;
+    test::SetUpAsBackup(zipper, f.folder, "Bpl.dat");
+    zipper.FilesList = f.AllThree();
+    ASSERT_EQ(zipper.Zip(), 2);
+    const std::string after = f.Archive();
+
+    TZipper again;
+    test::SetUpAsBackup(again, f.folder, "Bpl.dat");
+    std::string events;
+    again.OnUpdate = [&events](TObject*, TUpdateAction action, int32_t index) {
+        events += (action == uaReplacing ? "R" : "K") + std::to_string(index) + " ";
+    };
+    int total = -1;
+    again.OnTotalPercentDone = [&](TObject*, int32_t p) { total = p; };
+    again.FilesList = f.AllThree();
+    EXPECT_EQ(again.Zip(), 0);
+    EXPECT_EQ(events, "K0 K1 K2 ");
+    EXPECT_EQ(total, 100);
+    EXPECT_TRUE(f.Archive() == after) << "the archive changed";
+}
+
+TEST(WriterUpdate, EntriesOfDeletedFilesAndAnEmptyListKeepEverythingAndTheComment) {
+    TUpdateFixture f;
+    {
+        TZipper commenter;
+        commenter.SetZipName(f.folder.SystemPath("Bpl.dat"));
+        commenter.OpenArchive();
+        commenter.SetArchiveComment("Delphi 7 packages");
+        ASSERT_EQ(commenter.Zip(), 0);
+    }
+    fs::remove(f.folder.Path() / "src" / "b.bpl");
+    TZipper zipper;
+    test::SetUpAsBackup(zipper, f.folder, "Bpl.dat");
+    zipper.FilesList = {f.Path("a.bpl")};
+    EXPECT_EQ(zipper.Zip(), 1);
+    const auto now = ReadArchiveBytes(f.Archive());
+    EXPECT_EQ(NamesOf(now), (std::vector<std::string>{"a.bpl", "b.bpl"}));
+    EXPECT_EQ(now[1].data, std::string(30000, 'b'));
+    const std::string bytes = f.Archive();
+    EXPECT_EQ(bytes.substr(bytes.size() - 17), "Delphi 7 packages");
+}
+
+TEST(WriterUpdate, FileMatchedForReplacementButSkippedKeepsItsOldEntry) {
+    TUpdateFixture f;
+    TZipper zipper;
+    test::SetUpAsBackup(zipper, f.folder, "Bpl.dat");
+    zipper.OnStartZip = [](TObject*, const std::string& name, TZipHeaderInfo&, bool& skip) {
+        skip = name.find("a.bpl") != std::string::npos;
+    };
+    std::string events;
+    zipper.OnUpdate = [&events](TObject*, TUpdateAction action, int32_t index) {
+        events += (action == uaReplacing ? "R" : "K") + std::to_string(index) + " ";
+    };
+    zipper.FilesList = f.AllThree();
+    EXPECT_EQ(zipper.Zip(), 1);
+    EXPECT_EQ(events, "R0 K0 K1 ");
+    const auto now = ReadArchiveBytes(f.Archive());
+    EXPECT_EQ(NamesOf(now), (std::vector<std::string>{"a.bpl", "b.bpl", "c.bpl"}));
+    EXPECT_EQ(now[0].data, std::string(20000, 'a'));
+}
+
+TEST(WriterUpdate, FileThatIsNotAnArchiveIsLeftAsItWas) {
+    ScratchFolder folder;
+    WriteSource(folder, "src\\a.bpl", "package a");
+    const std::string notAZip = "this is not an archive at all, just some text";
+    test::WriteFile(folder.Path() / "Bpl.dat", notAZip);
+    TZipper zipper;
+    test::SetUpAsBackup(zipper, folder, "Bpl.dat");
+    zipper.FilesList = {folder.SystemPath("src\\a.bpl")};
+    EXPECT_THROW(zipper.Zip(), EZipperException);
+    EXPECT_EQ(ReadFile(folder.Path() / "Bpl.dat"), notAZip);
+}
+
+// An archive whose one entry used a data descriptor, as streaming writers make them, and
+// whose central header carries an extra block of another tool (a Unix time stamp).
+const std::string kTimeBlock("UT\x05\x00\x01\x12\x34\x56\x78", 9);
+
+std::string ArchiveWithDataDescriptor() {
+    auto u16 = [](uint16_t v) { return std::string{char(v & 0xFF), char(v >> 8)}; };
+    auto u32 = [&](uint32_t v) { return u16(uint16_t(v & 0xFFFF)) + u16(uint16_t(v >> 16)); };
+    const std::string data = "stored bytes";
+    const uint32_t crc = static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+    std::string zip = u32(0x04034B50) + u16(20) + u16(8) + u16(0) + u32(kOldTime) + u32(0) +
+                      u32(0) + u32(0) + u16(5) + u16(0) + "d.bpl" + data + u32(0x08074B50) +
+                      u32(crc) + u32(12) + u32(12);
+    const uint32_t central = static_cast<uint32_t>(zip.size());
+    zip += u32(0x02014B50) + u16(20) + u16(20) + u16(8) + u16(0) + u32(kOldTime) + u32(crc) +
+           u32(12) + u32(12) + u16(5) + u16(9) + u16(0) + u16(0) + u16(0) + u32(0x20) + u32(0) +
+           "d.bpl" + kTimeBlock;
+    const uint32_t size = static_cast<uint32_t>(zip.size()) - central;
+    zip += u32(0x06054B50) + u16(0) + u16(0) + u16(1) + u16(1) + u32(size) + u32(central) + u16(0);
+    return zip;
+}
+
+TEST(WriterUpdate, CarriedEntryLosesItsDataDescriptorAndKeepsOtherToolsExtraBlocks) {
+    ScratchFolder folder;
+    test::WriteFile(folder.Path() / "Bpl.dat", ArchiveWithDataDescriptor());
+    WriteSource(folder, "src\\new.bpl", "new");
+    TZipper zipper;
+    test::SetUpAsBackup(zipper, folder, "Bpl.dat");
+    EXPECT_EQ(zipper.Zip(), 0);
+    // The same component again: what it knows of the entry must describe the new file.
+    zipper.FilesList = {folder.SystemPath("src\\new.bpl")};
+    EXPECT_EQ(zipper.Zip(), 1);
+    const std::string bytes = ReadFile(folder.Path() / "Bpl.dat");
+    const auto now = ReadArchiveBytes(bytes);
+    ASSERT_EQ(now.size(), 2u);
+    EXPECT_EQ(now[0].flags & 8, 0);
+    EXPECT_EQ(now[0].data, "stored bytes");
+    const size_t central = bytes.find(std::string("PK\x01\x02", 4));
+    EXPECT_EQ(test::U16(bytes, central + 30), 9);
+    EXPECT_EQ(bytes.substr(central + 46 + 5, 9), kTimeBlock);
+}
+
+} // namespace
+} // namespace bk
