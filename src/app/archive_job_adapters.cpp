@@ -1,46 +1,50 @@
-// The commands' archive jobs while the archive engine is not yet part of the build: every job
-// fails, and the command reports it as it reports any failed archive ("备份Bpl出错啦！").
+// The commands' job interfaces over the real compress and extract jobs.
 #include "app/archive_jobs.h"
+#include "jobs/compress_data.h"
+#include "jobs/uncompress_data.h"
 
 namespace bk {
 
 namespace {
 
-template <class Interface> class UnavailableJob : public Interface {
+// Forwards the three callbacks with the sender as the command sees it, and the job's settings.
+template <class Interface, class Job> class JobAdapter : public Interface {
 public:
-    void SetOnProgress(JobProgressHandler) override {}
-    void SetOnComplete(JobCompleteHandler) override {}
-    void SetOnError(JobErrorHandler handler) override { onError_ = std::move(handler); }
-    void SetArchiveName(const std::string&) override {}
-    bool Execute() override {
-        if (onError_)
-            onError_(this);
-        return false;
+    void SetOnProgress(JobProgressHandler handler) override {
+        job_.SetOnProgress([handler](TObject* sender, int32_t percent) {
+            handler(sender, percent);
+        });
     }
+    void SetOnComplete(JobCompleteHandler handler) override {
+        job_.SetOnComplete([handler](TObject* sender, int32_t count) { handler(sender, count); });
+    }
+    void SetOnError(JobErrorHandler handler) override {
+        job_.SetOnError([handler](TObject* sender) { handler(sender); });
+    }
+    void SetArchiveName(const std::string& archiveName) override {
+        job_.SetArchiveName(archiveName);
+    }
+    bool Execute() override { return job_.Execute(); }
 
-private:
-    JobErrorHandler onError_;
+protected:
+    Job job_;
 };
 
-class UnavailableCompressJob : public UnavailableJob<CompressJob> {
+class CompressJobAdapter : public JobAdapter<CompressJob, TCompressData> {
 public:
-    void SetFiles(const std::string&) override {}
-    void SetSourceFolder(const std::string&) override {}
+    void SetFiles(const std::string& files) override { job_.SetFiles(files); }
+    void SetSourceFolder(const std::string& folder) override { job_.SetSourceFolder(folder); }
 };
 
-class UnavailableExtractJob : public UnavailableJob<ExtractJob> {
+class ExtractJobAdapter : public JobAdapter<ExtractJob, TUnCompressData> {
 public:
-    void SetDestFolder(const std::string&) override {}
+    void SetDestFolder(const std::string& folder) override { job_.SetDestFolder(folder); }
 };
 
 } // namespace
 
-std::unique_ptr<CompressJob> MakeCompressJob() {
-    return std::make_unique<UnavailableCompressJob>();
-}
+std::unique_ptr<CompressJob> MakeCompressJob() { return std::make_unique<CompressJobAdapter>(); }
 
-std::unique_ptr<ExtractJob> MakeExtractJob() {
-    return std::make_unique<UnavailableExtractJob>();
-}
+std::unique_ptr<ExtractJob> MakeExtractJob() { return std::make_unique<ExtractJobAdapter>(); }
 
 } // namespace bk

@@ -1,20 +1,18 @@
-// The extract job: fixed reader settings, and one error report for whatever went wrong.
+// The extract job over the archive reader.
 #include "jobs/uncompress_data.h"
 
 namespace bk {
 
-TUnCompressData::TUnCompressData() : reader_(std::make_unique<TUnZipper>()) {}
+TUnCompressData::TUnCompressData() : unzipper_(std::make_unique<TUnZipper>()) {}
 
 TUnCompressData::~TUnCompressData() = default;
 
 void TUnCompressData::SetOnProgress(TJobProgressEvent handler) {
-    onProgress_ = std::move(handler);
-    reader_->OnTotalPercentDone = onProgress_;
+    unzipper_->OnTotalPercentDone = std::move(handler);
 }
 
 void TUnCompressData::SetOnComplete(TJobCompleteEvent handler) {
-    onComplete_ = std::move(handler);
-    reader_->OnUnZipComplete = onComplete_;
+    unzipper_->OnUnZipComplete = std::move(handler);
 }
 
 bool TUnCompressData::Execute() {
@@ -22,35 +20,32 @@ bool TUnCompressData::Execute() {
     // the next one. For a restore that is a failure all the same: the package file it stood
     // for is not back, and the user must hear of it rather than read "done".
     int32_t damagedEntries = 0;
-    reader_->OnBadCRC = [&damagedEntries](TObject*, uint32_t, uint32_t, int32_t) {
+    unzipper_->OnBadCRC = [&damagedEntries](TObject*, uint32_t, uint32_t, int32_t) {
         ++damagedEntries;
     };
+    bool finished = false;
     try {
-        reader_->Password.clear();
-        reader_->SetZipName(ArchiveName);
-        reader_->OpenArchive();
-        reader_->FilesList.push_back("*.*");
-        reader_->DoAll = false;
-        reader_->SetDestDir(DestFolder);
-        reader_->RecreateDirs = true;
-        reader_->OverwriteMode = Always;
-        reader_->RetainAttributes = true;
-        reader_->UnZip();
-    } catch (const std::exception&) {
-        reader_->OnBadCRC = nullptr;
-        if (onError_) {
-            onError_(this);
-        }
-        return false;
+        unzipper_->Password.clear();
+        unzipper_->SetZipName(archiveName_);
+        unzipper_->OpenArchive();
+        unzipper_->FilesList.push_back("*.*");
+        unzipper_->DoAll = false;
+        unzipper_->SetDestDir(destFolder_);
+        unzipper_->RecreateDirs = true;
+        unzipper_->OverwriteMode = Always;
+        unzipper_->RetainAttributes = true;
+        unzipper_->UnZip();
+        finished = true;
+    } catch (...) {
+        // The job's contract: whatever went wrong ends here, as one callback and false.
     }
-    reader_->OnBadCRC = nullptr;
-    if (damagedEntries > 0) {
-        if (onError_) {
-            onError_(this);
-        }
-        return false;
+    unzipper_->OnBadCRC = nullptr;
+    if (finished && damagedEntries == 0) {
+        return true;
     }
-    return true;
+    if (onError_)
+        onError_(this);
+    return false;
 }
 
 } // namespace bk

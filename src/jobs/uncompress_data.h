@@ -1,11 +1,11 @@
-// The extract job: every entry of one archive back into one folder, errors turned into a result.
+// The extract job: extracts every entry of one archive into a folder, any error turned into a
+// false result and one error callback.
 #pragma once
 
-#include "jobs/job_callbacks.h"
+#include "jobs/job_events.h"
 #include "zip/unzipper.h"
 
 #include <memory>
-#include <string>
 
 namespace bk {
 
@@ -18,25 +18,27 @@ public:
 
     std::string ClassName() const override { return "TUnCompressData"; }
 
-    // Installed on the reader at once: its overall percentage and its completion.
+    // Progress and completion go straight to the reader's events; errors stay with the job.
     void SetOnProgress(TJobProgressEvent handler);
     void SetOnComplete(TJobCompleteEvent handler);
     void SetOnError(TJobErrorEvent handler) { onError_ = std::move(handler); }
 
-    std::string ArchiveName;
-    std::string DestFolder;
+    void SetArchiveName(const std::string& archiveName) { archiveName_ = archiveName; }
+    const std::string& ArchiveName() const { return archiveName_; }
+    void SetDestFolder(const std::string& folder) { destFolder_ = folder; }
+    const std::string& DestFolder() const { return destFolder_; }
 
-    // Extracts every entry below DestFolder, replacing files of the same name. False, after
-    // one OnError call, when the archive could not be read, a write failed, or an entry's
-    // data did not come back intact (its CRC-32 or size did not match).
+    // Opens the archive and extracts every entry into DestFolder, replacing existing files and
+    // keeping the stored attributes. True when it finished with every entry intact; false
+    // (after the error callback, when set) when it raised or an entry's data was damaged.
     bool Execute();
 
-    TUnZipper& Reader() { return *reader_; }
+    TUnZipper& UnZipper() { return *unzipper_; }
 
 private:
-    std::unique_ptr<TUnZipper> reader_;
-    TJobProgressEvent onProgress_;
-    TJobCompleteEvent onComplete_;
+    std::unique_ptr<TUnZipper> unzipper_;
+    std::string archiveName_;
+    std::string destFolder_;
     TJobErrorEvent onError_;
 };
 

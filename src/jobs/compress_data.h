@@ -1,0 +1,48 @@
+// The compress job: creates or updates one archive from a file list, any error turned into a
+// false result and one error callback.
+#pragma once
+
+#include "jobs/job_events.h"
+#include "zip/zipper.h"
+
+#include <memory>
+
+namespace bk {
+
+class TCompressData : public TObject {
+public:
+    TCompressData();
+    ~TCompressData() override;
+    TCompressData(const TCompressData&) = delete;
+    TCompressData& operator=(const TCompressData&) = delete;
+
+    std::string ClassName() const override { return "TCompressData"; }
+
+    // Progress and completion go straight to the writer's events; errors stay with the job.
+    void SetOnProgress(TJobProgressEvent handler);
+    void SetOnComplete(TJobCompleteEvent handler);
+    void SetOnError(TJobErrorEvent handler) { onError_ = std::move(handler); }
+
+    // Full paths, one per line; replaces the writer's file list at once.
+    void SetFiles(const std::string& files);
+    const std::string& Files() const { return files_; }
+    void SetSourceFolder(const std::string& folder) { sourceFolder_ = folder; }
+    const std::string& SourceFolder() const { return sourceFolder_; }
+    void SetArchiveName(const std::string& archiveName) { archiveName_ = archiveName; }
+    const std::string& ArchiveName() const { return archiveName_; }
+
+    // Runs the writer: entries named relative to SourceFolder, an existing archive updated.
+    // True when it finished; false (after the error callback, when set) when it raised.
+    bool Execute();
+
+    TZipper& Zipper() { return *zipper_; }
+
+private:
+    std::unique_ptr<TZipper> zipper_;
+    std::string files_;
+    std::string sourceFolder_;
+    std::string archiveName_;
+    TJobErrorEvent onError_;
+};
+
+} // namespace bk

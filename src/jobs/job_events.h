@@ -1,0 +1,22 @@
+// The three callbacks every archive job offers, bound like the platform's event handlers.
+#pragma once
+
+#include "platform/persistent.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bk {
+
+// sender is the archive component for progress and completion, the job for errors.
+using TJobProgressEvent = std::function<void(TObject* sender, int32_t percent)>;
+using TJobCompleteEvent = std::function<void(TObject* sender, int32_t fileCount)>;
+using TJobErrorEvent = std::function<void(TObject* sender)>;
+
+// The lines of a text as a string list takes them: a line ends at CR, LF or CR LF, and a final
+// line end does not start another, empty line.
+std::vector<std::string> SplitLines(const std::string& text);
+
+} // namespace bk

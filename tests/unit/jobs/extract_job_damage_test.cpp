@@ -1,0 +1,68 @@
+// A restore from a damaged backup: reported as a failure, and the file already there is kept.
+#include "../zip/reader_archive_builder.h"
+#include "jobs/uncompress_data.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace bk {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ArchiveBuilder;
+using test::BuiltEntry;
+using test::ReadFile;
+using test::ScratchFolder;
+using test::WriteFile;
+
+BuiltEntry DamagedEntry(const std::string& name) {
+    BuiltEntry damaged;
+    damaged.name = name;
+    damaged.data = "the package as it was saved";
+    damaged.crcOverride = 0x12345678;
+    return damaged;
+}
+
+int FilesIn(const fs::path& folder) {
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) {
+        ++files;
+    }
+    return files;
+}
+
+TEST(ExtractJobDamage, ADamagedEntryFailsTheJobOnceAndTheIntactOnesComeBack) {
+    ScratchFolder scratch;
+    WriteFile(
+        scratch.Path() / "Bpl.dat",
+        ArchiveBuilder().Add("Good.bpl", "fine").Add(DamagedEntry("Broken.bpl")).Build().bytes);
+    TUnCompressData job;
+    int errors = 0;
+    job.SetOnError([&errors](TObject*) { ++errors; });
+    job.SetArchiveName(scratch.SystemPath("Bpl.dat"));
+    job.SetDestFolder(scratch.SystemPath("dest"));
+
+    EXPECT_FALSE(job.Execute());
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(ReadFile(scratch.Path() / "dest" / "Good.bpl"), "fine");
+    EXPECT_FALSE(fs::exists(scratch.Path() / "dest" / "Broken.bpl"));
+}
+
+TEST(ExtractJobDamage, TheFileAlreadyThereIsKeptWhenItsEntryIsDamaged) {
+    ScratchFolder scratch;
+    WriteFile(scratch.Path() / "Bpl.dat",
+              ArchiveBuilder().Add(DamagedEntry("Pkg.bpl")).Build().bytes);
+    WriteFile(scratch.Path() / "dest" / "Pkg.bpl", "the package the IDE uses now");
+    TUnCompressData job;
+    job.SetArchiveName(scratch.SystemPath("Bpl.dat"));
+    job.SetDestFolder(scratch.SystemPath("dest"));
+
+    EXPECT_FALSE(job.Execute());
+    EXPECT_EQ(ReadFile(scratch.Path() / "dest" / "Pkg.bpl"), "the package the IDE uses now");
+    EXPECT_EQ(FilesIn(scratch.Path() / "dest"), 1); // nothing of the attempt is left behind
+}
+
+} // namespace
+} // namespace bk
