@@ -1,8 +1,11 @@
 // The wildcard matcher: a linear scan that hands each star to a step trying its continuations.
 #include "ziplib/wildcard_match.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cstddef>
+#include <cstdint>
+#include <unordered_map>
 
 namespace bk {
 
@@ -106,13 +109,49 @@ size_t ReadRestriction(const std::string& p, size_t i, CharSet& set) {
     return k + 1;
 }
 
-MatchResult MatchFrom(const std::string& p, size_t i, const std::string& t, size_t j);
+// One match of a folded pattern against a folded text. Two stars can reach the same pair of
+// positions by different roads (which characters the first star took), so without remembering
+// a continuation's result n stars over a text of length m could cost m^n tries; remembered,
+// every pair is tried once. The result of a pair depends on the pair alone, so the codes stay
+// exactly those of the plain search.
+class Scan {
+public:
+    Scan(const std::string& p, const std::string& t)
+        : p_(p), t_(t), remember_(std::count(p.begin(), p.end(), '*') > 1) {}
+
+    // The main scan over the pattern from p[i] and the text from t[j].
+    MatchResult From(size_t i, size_t j);
+
+private:
+    MatchResult Star(size_t a, size_t b, const CharSet* restriction);
+    MatchResult Continuation(size_t a, size_t b);
+
+    const std::string& p_;
+    const std::string& t_;
+    // With a single star no pair comes up twice.
+    const bool remember_;
+    std::unordered_map<uint64_t, MatchResult> tried_;
+};
+
+MatchResult Scan::Continuation(size_t a, size_t b) {
+    if (!remember_) {
+        return From(a, b);
+    }
+    const uint64_t key = static_cast<uint64_t>(a) * (t_.size() + 1) + b;
+    if (const auto known = tried_.find(key); known != tried_.end()) {
+        return known->second;
+    }
+    const MatchResult result = From(a, b);
+    tried_.emplace(key, result);
+    return result;
+}
 
 // The star step: the rest of the pattern starts at p[a] (a star still there is skipped), the
 // text rest at t[b] (never empty). Tries a continuation at every text position where the next
 // pattern character can match, while the restriction accepts the characters passed over.
-MatchResult MatchStar(const std::string& p, size_t a, const std::string& t, size_t b,
-                      const CharSet* restriction) {
+MatchResult Scan::Star(size_t a, size_t b, const CharSet* restriction) {
+    const std::string& p = p_;
+    const std::string& t = t_;
     const bool restEmpty = a >= p.size();
     while (a < p.size() && (p[a] == '*' || p[a] == '?')) {
         if (p[a] == '?') {
@@ -132,7 +171,7 @@ MatchResult MatchStar(const std::string& p, size_t a, const std::string& t, size
     MatchResult last = mrTextUsedUp;
     for (; b < t.size(); ++b) {
         if (!restEmpty && (p[a] == t[b] || p[a] == '<')) {
-            last = MatchFrom(p, a, t, b);
+            last = Continuation(a, b);
             if (last == mrMatch) {
                 return mrMatch;
             }
@@ -144,8 +183,9 @@ MatchResult MatchStar(const std::string& p, size_t a, const std::string& t, size
     return restEmpty ? mrMatch : last;
 }
 
-// The main scan over the folded pattern from p[i] and the folded text from t[j].
-MatchResult MatchFrom(const std::string& p, size_t i, const std::string& t, size_t j) {
+MatchResult Scan::From(size_t i, size_t j) {
+    const std::string& p = p_;
+    const std::string& t = t_;
     if (p.size() - i == 1 && p[i] == '*') {
         return mrMatch;
     }
@@ -160,9 +200,9 @@ MatchResult MatchFrom(const std::string& p, size_t i, const std::string& t, size
                 if (rest == std::string::npos || restriction.members.none()) {
                     return mrTextUsedUp;
                 }
-                return MatchStar(p, rest, t, j, &restriction);
+                return Star(rest, j, &restriction);
             }
-            return MatchStar(p, i, t, j, nullptr);
+            return Star(i, j, nullptr);
         }
         if (p[i] == '<') {
             const MatchResult result = TestSet(p, i, At(t, j));
@@ -183,7 +223,9 @@ MatchResult MatchFrom(const std::string& p, size_t i, const std::string& t, size
 } // namespace
 
 MatchResult MatchPattern(const std::string& pattern, const std::string& text) {
-    return MatchFrom(FoldAscii(pattern), 0, FoldAscii(text), 0);
+    const std::string p = FoldAscii(pattern);
+    const std::string t = FoldAscii(text);
+    return Scan(p, t).From(0, 0);
 }
 
 bool WildcardMatches(const std::string& pattern, const std::string& text) {
