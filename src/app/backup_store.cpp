@@ -16,7 +16,9 @@ void CreateIfMissing(const std::string& folder) {
     }
 }
 
-std::string ConfigFile(const std::string& version) { return GetBackupPath(version) + "Config.dat"; }
+std::string ConfigFile(const std::string& version) {
+    return GetBackupPath(version) + "Config.dat";
+}
 
 } // namespace
 

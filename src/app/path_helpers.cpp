@@ -9,7 +9,6 @@
 #include "platform/text_case.h"
 #include "ziplib/message_pump.h"
 
-
 namespace bk {
 
 namespace {
@@ -31,26 +30,6 @@ std::string TrimControls(const std::string& text) {
 std::string ExtensionOf(const std::string& name) {
     const size_t dot = name.find_last_of(".\\:");
     return dot != std::string::npos && name[dot] == '.' ? name.substr(dot) : std::string();
-}
-
-bool SameTextAscii(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'a' && x <= 'z') {
-            x = static_cast<char>(x - 'a' + 'A');
-        }
-        if (y >= 'a' && y <= 'z') {
-            y = static_cast<char>(y - 'a' + 'A');
-        }
-        if (x != y) {
-            return false;
-        }
-    }
-    return true;
 }
 
 std::string ReadWholeFile(const std::string& path) {

@@ -13,6 +13,7 @@ namespace bk {
 TS_BufferStream::TS_BufferStream(TStream& inner, int32_t bufferSize)
     : inner_(inner), bufferSize_(std::max<int32_t>(bufferSize, 1)) {
     buffer_ = std::make_unique<uint8_t[]>(static_cast<size_t>(bufferSize_));
+    innerPosition_ = inner_.GetPosition();
 }
 
 TS_BufferStream::~TS_BufferStream() {
@@ -40,6 +41,11 @@ int32_t TS_BufferStream::PendingCount() const {
 void TS_BufferStream::Unset() {
     position_ = -1;
     mode_ = Mode::Idle;
+}
+
+void TS_BufferStream::InnerMoved() {
+    Unset();
+    innerPosition_ = inner_.GetPosition();
 }
 
 void TS_BufferStream::StartWriting() {
@@ -75,7 +81,8 @@ int32_t TS_BufferStream::Read(void* buffer, int32_t count) {
 
 int32_t TS_BufferStream::Write(const void* buffer, int32_t count) {
     if (mode_ == Mode::Reading) {
-        inner_.SetPosition(inner_.GetPosition() + PendingCount());
+        innerPosition_ += PendingCount();
+        inner_.SetPosition(innerPosition_);
         mode_ = Mode::Idle;
     }
     if (mode_ != Mode::Writing) {
@@ -106,7 +113,7 @@ int32_t TS_BufferStream::Write(const void* buffer, int32_t count) {
 }
 
 int64_t TS_BufferStream::Seek(int64_t offset, int origin) {
-    const int64_t current = inner_.GetPosition() + PendingCount();
+    const int64_t current = innerPosition_ + PendingCount();
     int64_t target = 0;
     switch (origin) {
     case soBeginning:
@@ -126,7 +133,9 @@ int64_t TS_BufferStream::Seek(int64_t offset, int origin) {
             throw Exception("Seek error");
         }
         Unset();
-        if (inner_.Seek(target, soBeginning) != target) {
+        innerPosition_ = inner_.Seek(target, soBeginning);
+        if (innerPosition_ != target) {
+            innerPosition_ = inner_.GetPosition();
             throw Exception("Seek error");
         }
     }
@@ -135,6 +144,7 @@ int64_t TS_BufferStream::Seek(int64_t offset, int origin) {
 
 bool TS_BufferStream::Refill() {
     const int32_t n = std::max<int32_t>(inner_.Read(buffer_.get(), bufferSize_), 0);
+    innerPosition_ += n;
     position_ = 0;
     end_ = n;
     mode_ = n > 0 ? Mode::Reading : Mode::Idle;
@@ -144,7 +154,9 @@ bool TS_BufferStream::Refill() {
 
 bool TS_BufferStream::WriteOut() {
     const int32_t pending = mode_ == Mode::Writing ? position_ : 0;
-    const int32_t taken = pending > 0 ? inner_.Write(buffer_.get(), pending) : 0;
+    const int32_t taken =
+        pending > 0 ? std::max<int32_t>(inner_.Write(buffer_.get(), pending), 0) : 0;
+    innerPosition_ += taken;
     position_ = 0;
     mode_ = Mode::Idle;
     DoAfterWriteOut();
@@ -159,7 +171,7 @@ void TS_BufferStream::PutBack(uint8_t byte) {
 }
 
 int64_t TS_BufferStream::LogicalSize() {
-    return std::max(inner_.GetSize(), inner_.GetPosition() + PendingCount());
+    return std::max(inner_.GetSize(), innerPosition_ + PendingCount());
 }
 
 void TS_BufferStream::Flush() {

@@ -17,6 +17,9 @@ constexpr int32_t kStreamBufferSize = 8192;
 // inner stream's position plus the pending count (buffered bytes not yet consumed, negated, when
 // reading; bytes not yet passed on when writing).
 //
+// Only the inner stream's size is asked of it (by LogicalSize and seeks from the end); its
+// position is followed here, so the inner stream must not be moved behind this one's back.
+//
 // A writer must call Flush() before destroying the stream: the destructor still writes out what
 // is pending, but it cannot report a failure.
 class TS_BufferStream : public TStream {
@@ -69,12 +72,17 @@ protected:
     virtual void DoAfterWriteOut();
     // Forgets the buffer's contents: the next read or write starts at the inner position.
     void Unset();
+    // For subclasses that move the inner stream themselves: forgets the buffer and takes the
+    // inner stream's position afresh.
+    void InnerMoved();
 
 private:
     int32_t PendingCount() const;
     void StartWriting();
 
     TStream& inner_;
+    // The inner stream's position, kept here so that a seek that does not move costs no call.
+    int64_t innerPosition_ = 0;
     std::unique_ptr<uint8_t[]> buffer_;
     int32_t position_ = -1; // index into buffer_, -1 when unset
     int32_t end_ = 0;

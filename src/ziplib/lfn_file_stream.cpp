@@ -11,8 +11,8 @@ TLFNFileStream::TLFNFileStream(const std::string& fileName, int32_t bufferSize, 
 
 void TLFNFileStream::SetSize(int64_t newSize) {
     Flush();
-    Unset();
     file->SetSize(newSize);
+    InnerMoved();
 }
 
 } // namespace bk

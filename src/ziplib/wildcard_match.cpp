@@ -1,7 +1,6 @@
 // The wildcard matcher: a linear scan that hands each star to a step trying its continuations.
 #include "ziplib/wildcard_match.h"
 
-#include <algorithm>
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
@@ -109,49 +108,38 @@ size_t ReadRestriction(const std::string& p, size_t i, CharSet& set) {
     return k + 1;
 }
 
-// One match of a folded pattern against a folded text. Two stars can reach the same pair of
-// positions by different roads (which characters the first star took), so without remembering
-// a continuation's result n stars over a text of length m could cost m^n tries; remembered,
-// every pair is tried once. The result of a pair depends on the pair alone, so the codes stay
-// exactly those of the plain search.
-class Scan {
-public:
-    Scan(const std::string& p, const std::string& t)
-        : p_(p), t_(t), remember_(std::count(p.begin(), p.end(), '*') > 1) {}
-
-    // The main scan over the pattern from p[i] and the text from t[j].
-    MatchResult From(size_t i, size_t j);
-
-private:
-    MatchResult Star(size_t a, size_t b, const CharSet* restriction);
-    MatchResult Continuation(size_t a, size_t b);
-
-    const std::string& p_;
-    const std::string& t_;
-    // With a single star no pair comes up twice.
-    const bool remember_;
-    std::unordered_map<uint64_t, MatchResult> tried_;
+// The folded pattern and text of one match, and the results of the continuations tried so far.
+// A continuation (pattern from a, text from b) always gives the same result, so each is worked
+// out once: patterns such as "*a*a*a*b" then cost |P| x |T| attempts at most, not a number
+// that grows with the power of the stars.
+struct MatchContext {
+    const std::string& p;
+    const std::string& t;
+    size_t lastStar; // continuations after it hold no star: one linear scan, nothing to keep
+    std::unordered_map<uint64_t, MatchResult> tried;
 };
 
-MatchResult Scan::Continuation(size_t a, size_t b) {
-    if (!remember_) {
-        return From(a, b);
+MatchResult MatchFrom(MatchContext& context, size_t i, size_t j);
+
+MatchResult Continuation(MatchContext& context, size_t a, size_t b) {
+    if (context.lastStar == std::string::npos || a > context.lastStar) {
+        return MatchFrom(context, a, b);
     }
-    const uint64_t key = static_cast<uint64_t>(a) * (t_.size() + 1) + b;
-    if (const auto known = tried_.find(key); known != tried_.end()) {
-        return known->second;
+    const uint64_t key = (static_cast<uint64_t>(a) << 32) ^ b;
+    if (const auto found = context.tried.find(key); found != context.tried.end()) {
+        return found->second;
     }
-    const MatchResult result = From(a, b);
-    tried_.emplace(key, result);
+    const MatchResult result = MatchFrom(context, a, b);
+    context.tried.emplace(key, result);
     return result;
 }
 
 // The star step: the rest of the pattern starts at p[a] (a star still there is skipped), the
 // text rest at t[b] (never empty). Tries a continuation at every text position where the next
 // pattern character can match, while the restriction accepts the characters passed over.
-MatchResult Scan::Star(size_t a, size_t b, const CharSet* restriction) {
-    const std::string& p = p_;
-    const std::string& t = t_;
+MatchResult MatchStar(MatchContext& context, size_t a, size_t b, const CharSet* restriction) {
+    const std::string& p = context.p;
+    const std::string& t = context.t;
     const bool restEmpty = a >= p.size();
     while (a < p.size() && (p[a] == '*' || p[a] == '?')) {
         if (p[a] == '?') {
@@ -171,7 +159,7 @@ MatchResult Scan::Star(size_t a, size_t b, const CharSet* restriction) {
     MatchResult last = mrTextUsedUp;
     for (; b < t.size(); ++b) {
         if (!restEmpty && (p[a] == t[b] || p[a] == '<')) {
-            last = Continuation(a, b);
+            last = Continuation(context, a, b);
             if (last == mrMatch) {
                 return mrMatch;
             }
@@ -183,9 +171,10 @@ MatchResult Scan::Star(size_t a, size_t b, const CharSet* restriction) {
     return restEmpty ? mrMatch : last;
 }
 
-MatchResult Scan::From(size_t i, size_t j) {
-    const std::string& p = p_;
-    const std::string& t = t_;
+// The main scan over the folded pattern from p[i] and the folded text from t[j].
+MatchResult MatchFrom(MatchContext& context, size_t i, size_t j) {
+    const std::string& p = context.p;
+    const std::string& t = context.t;
     if (p.size() - i == 1 && p[i] == '*') {
         return mrMatch;
     }
@@ -200,9 +189,9 @@ MatchResult Scan::From(size_t i, size_t j) {
                 if (rest == std::string::npos || restriction.members.none()) {
                     return mrTextUsedUp;
                 }
-                return Star(rest, j, &restriction);
+                return MatchStar(context, rest, j, &restriction);
             }
-            return Star(i, j, nullptr);
+            return MatchStar(context, i, j, nullptr);
         }
         if (p[i] == '<') {
             const MatchResult result = TestSet(p, i, At(t, j));
@@ -225,7 +214,8 @@ MatchResult Scan::From(size_t i, size_t j) {
 MatchResult MatchPattern(const std::string& pattern, const std::string& text) {
     const std::string p = FoldAscii(pattern);
     const std::string t = FoldAscii(text);
-    return Scan(p, t).From(0, 0);
+    MatchContext context{p, t, p.rfind('*'), {}};
+    return MatchFrom(context, 0, 0);
 }
 
 bool WildcardMatches(const std::string& pattern, const std::string& text) {

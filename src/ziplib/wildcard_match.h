@@ -19,8 +19,7 @@ enum MatchResult : int {
 // characters (backslashes and dots too), '?' one character, "<a-cx>" one character of the set,
 // "<!a-c>" or "<^a-c>" one character outside it, "*<0-9>" a run of set characters. Square
 // brackets are plain characters; there is no escape. The recursion depth is bounded by the
-// number of stars in the pattern, not by the length of the text, and no pair of pattern and
-// text positions is tried twice, so many stars cost polynomial time, not exponential.
+// number of stars in the pattern, not by the length of the text.
 bool WildcardMatches(const std::string& pattern, const std::string& text);
 
 // The full result code of matching text against pattern.

@@ -1,6 +1,8 @@
 // Environment variables and Windows-style %NAME% expansion on POSIX.
 #include "platform/environment.h"
 
+#include "platform/text_case.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -9,23 +11,6 @@ extern char** environ;
 namespace bk {
 
 namespace {
-
-bool EqualNoCase(const char* a, const char* b, size_t length) {
-    for (size_t i = 0; i < length; ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'a' && x <= 'z') {
-            x = static_cast<char>(x - 'a' + 'A');
-        }
-        if (y >= 'a' && y <= 'z') {
-            y = static_cast<char>(y - 'a' + 'A');
-        }
-        if (x != y) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Windows variable names ignore case ("systemroot" finds SystemRoot); POSIX names do not, so
 // an exact match is tried first, then any match ignoring case.
@@ -39,7 +24,7 @@ const char* FindVariable(const std::string& name) {
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
         const char* equals = std::strchr(*entry, '=');
         if (equals != nullptr && static_cast<size_t>(equals - *entry) == name.size() &&
-            EqualNoCase(*entry, name.c_str(), name.size())) {
+            SameTextAscii(std::string(*entry, name.size()), name)) {
             return equals + 1;
         }
     }

@@ -3,6 +3,7 @@
 #include "platform/ini_file.h"
 
 #include "platform/file_replace.h"
+#include "platform/text_case.h"
 
 #include <fstream>
 #include <sstream>
@@ -28,26 +29,6 @@ std::string Trim(const std::string& text) {
         return {};
     }
     return text.substr(start, text.find_last_not_of(blanks) - start + 1);
-}
-
-bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'a' && x <= 'z') {
-            x = static_cast<char>(x - 'a' + 'A');
-        }
-        if (y >= 'a' && y <= 'z') {
-            y = static_cast<char>(y - 'a' + 'A');
-        }
-        if (x != y) {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool LoadLines(const std::string& fileName, std::vector<std::string>& lines) {
@@ -111,8 +92,9 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
             std::string entryKey;
             std::string value;
             if (SectionOf(line, name)) {
-                inSection = SameName(name, section);
-            } else if (inSection && EntryOf(line, entryKey, value) && SameName(entryKey, key)) {
+                inSection = SameTextAscii(name, section);
+            } else if (inSection && EntryOf(line, entryKey, value) &&
+                       SameTextAscii(entryKey, key)) {
                 if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') &&
                     value.back() == value[0]) {
                     value = value.substr(1, value.size() - 2);
@@ -141,13 +123,13 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
             if (inSection) {
                 break;
             }
-            inSection = SameName(name, section);
+            inSection = SameTextAscii(name, section);
             if (inSection) {
                 sectionFound = true;
                 insertAt = i + 1;
             }
         } else if (inSection) {
-            if (EntryOf(lines[i], entryKey, oldValue) && SameName(entryKey, key)) {
+            if (EntryOf(lines[i], entryKey, oldValue) && SameTextAscii(entryKey, key)) {
                 lines[i] = entryKey + "=" + value;
                 written = true;
             } else if (!Trim(lines[i]).empty()) {

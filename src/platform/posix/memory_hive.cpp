@@ -1,6 +1,8 @@
 // The in-memory registry tree: finding, creating and removing keys by path.
 #include "platform/posix/memory_hive.h"
 
+#include "platform/text_case.h"
+
 namespace bk::posix {
 
 namespace {
@@ -41,13 +43,7 @@ void MarkDeleted(HiveKey& key) {
 } // namespace
 
 std::string FoldName(const std::string& name) {
-    std::string folded = name;
-    for (char& c : folded) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return folded;
+    return UpperAscii(name);
 }
 
 TRegValue* HiveKey::FindValue(const std::string& valueName) {

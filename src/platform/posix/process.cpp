@@ -2,6 +2,7 @@
 #include "platform/process.h"
 
 #include "platform/posix/reg_file_import.h"
+#include "platform/text_case.h"
 
 #include <fstream>
 #include <sstream>
@@ -52,19 +53,10 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
     }
 }
 
-std::string LowerAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
-
 bool IsRegistryEditor(const std::string& program) {
     const size_t slash = program.find_last_of("\\/");
-    const std::string name = LowerAscii(program.substr(slash == std::string::npos ? 0 : slash + 1));
-    return name == "regedit" || name == "regedit.exe";
+    const std::string name = program.substr(slash == std::string::npos ? 0 : slash + 1);
+    return SameTextAscii(name, "regedit") || SameTextAscii(name, "regedit.exe");
 }
 
 bool ImportFile(const std::string& systemPath) {

@@ -18,6 +18,10 @@ public:
         ++reads;
         return TMemoryStream::Read(buffer, count);
     }
+    int64_t Seek(int64_t offset, int origin) override {
+        ++seeks;
+        return TMemoryStream::Seek(offset, origin);
+    }
     int32_t Write(const void* buffer, int32_t count) override {
         ++writes;
         const int32_t n = count < room ? count : static_cast<int32_t>(room);
@@ -26,6 +30,7 @@ public:
     }
     int reads = 0;
     int writes = 0;
+    int seeks = 0;
     int64_t room = INT64_MAX;
 };
 
@@ -65,9 +70,12 @@ TEST(BufferStream, SeekToTheCurrentPositionWritesNothingOut) {
     CountingStream inner;
     TS_BufferStream stream(inner, 16);
     stream.WriteBuffer("abc", 3);
+    inner.seeks = 0;
     EXPECT_EQ(stream.Seek(0, soCurrent), 3);
     EXPECT_EQ(stream.Seek(3, soBeginning), 3);
+    EXPECT_EQ(stream.GetPosition(), 3);
     EXPECT_EQ(inner.writes, 0);
+    EXPECT_EQ(inner.seeks, 0); // the inner stream is not even asked
     EXPECT_EQ(stream.CurrentMode(), Mode::Writing);
     // Size counts what is still in the buffer, and measuring it writes nothing either.
     EXPECT_EQ(stream.LogicalSize(), 3);

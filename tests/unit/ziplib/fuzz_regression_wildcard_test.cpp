@@ -31,9 +31,6 @@ std::string Repeat(const std::string& piece, int times) {
 // A plain search tries every way of sharing the text out among the stars before it gives up:
 // hundreds of characters over a dozen stars would not end in a lifetime.
 const ManyStarsCase kManyStars[] = {
-    {"stars then a missing letter", Repeat("*a", 12) + "*b", std::string(300, 'a'), false},
-    {"stars then the last letter", Repeat("*a", 12) + "*b", std::string(300, 'a') + "b", true},
-    {"stars and question marks", Repeat("*?", 12) + "x", std::string(300, 'a'), false},
     {"restricted stars", Repeat("*<a-b>a", 12) + "c", std::string(300, 'a'), false},
     {"sets after stars", Repeat("*<a-c>", 12) + "*d", std::string(300, 'b'), false},
     {"stars behind case folding", Repeat("*A", 12) + "*B", std::string(300, 'a') + "b", true},

@@ -102,5 +102,14 @@ TEST(Wildcard, LongTextsAreMatchedWithoutDeepRecursion) {
     EXPECT_TRUE(WildcardMatches(pattern + "*", text));
 }
 
+// Many stars over a long run of one letter: each continuation is tried once, so the answer
+// comes in a moment instead of after trying every way to share the text among the stars.
+TEST(Wildcard, ManyStarsDoNotMultiplyTheWork) {
+    const std::string text(3000, 'a');
+    EXPECT_FALSE(WildcardMatches("*a*a*a*a*a*a*a*a*b", text));
+    EXPECT_TRUE(WildcardMatches("*a*a*a*a*a*a*a*a*a", text));
+    EXPECT_FALSE(WildcardMatches("*<a>*<a>*<a>*<a>b", text));
+}
+
 } // namespace
 } // namespace bk

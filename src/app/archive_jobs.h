@@ -1,0 +1,45 @@
+// The two archive jobs as the commands drive them, and the factory that makes a fresh one per
+// archive.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace bk {
+
+// Senders are the objects that raise the event; the window's handlers ignore them.
+using JobProgressHandler = std::function<void(const void* sender, int percent)>;
+using JobCompleteHandler = std::function<void(const void* sender, int fileCount)>;
+using JobErrorHandler = std::function<void(const void* sender)>;
+
+class CompressJob {
+public:
+    virtual ~CompressJob() = default;
+    virtual void SetOnProgress(JobProgressHandler handler) = 0;
+    virtual void SetOnComplete(JobCompleteHandler handler) = 0;
+    virtual void SetOnError(JobErrorHandler handler) = 0;
+    // Full paths, one per line, CR LF line ends.
+    virtual void SetFiles(const std::string& files) = 0;
+    virtual void SetSourceFolder(const std::string& folder) = 0;
+    virtual void SetArchiveName(const std::string& archiveName) = 0;
+    // False when the archive operation failed; the error handler has then been called once.
+    virtual bool Execute() = 0;
+};
+
+class ExtractJob {
+public:
+    virtual ~ExtractJob() = default;
+    virtual void SetOnProgress(JobProgressHandler handler) = 0;
+    virtual void SetOnComplete(JobCompleteHandler handler) = 0;
+    virtual void SetOnError(JobErrorHandler handler) = 0;
+    virtual void SetArchiveName(const std::string& archiveName) = 0;
+    virtual void SetDestFolder(const std::string& folder) = 0;
+    virtual bool Execute() = 0;
+};
+
+// The real jobs, over the archive engine.
+std::unique_ptr<CompressJob> MakeCompressJob();
+std::unique_ptr<ExtractJob> MakeExtractJob();
+
+} // namespace bk

@@ -1,0 +1,58 @@
+// The main window's logic: the start-up check, the version list, the backup and restore commands.
+#pragma once
+
+#include "app/main_view.h"
+#include "app/shell_services.h"
+
+#include <memory>
+#include <string>
+
+namespace bk {
+
+class TfrmMain {
+public:
+    TfrmMain(MainView& view, ShellServices& services);
+    ~TfrmMain();
+    TfrmMain(const TfrmMain&) = delete;
+    TfrmMain& operator=(const TfrmMain&) = delete;
+
+    // Refuses to go on while an IDE window is open (unless debugged), then lists the versions.
+    void FormCreate();
+    void FormDestroy();
+    void LoadVersionList();
+
+    bool HasCheckedVersion() const;
+    // The record whose shown name equals name, ASCII letters compared case-insensitively.
+    TDelphiItem* FindDelphiItem(const std::string& name) const;
+
+    // Job callbacks.
+    void ZipProgress(const void* sender, int percent);
+    void JobComplete(const void* sender, int fileCount);
+    void BackupError(const void* sender);
+    void RestoreError(const void* sender);
+
+    // The commands. An error that escapes the guarded part leaves them after the completion
+    // message and the re-enabled buttons; the caller's error handler then shows its text.
+    void BtnBackupClick();
+    void BtnRevertClick();
+
+    bool ListCreated() const { return DelphiList != nullptr; }
+
+private:
+    void BackUpInstallation(const TDelphiItem& item);
+    void BackUpSystemFolder();
+    void RestoreInstallation(const TDelphiItem& item);
+    void RestoreSystemFolder();
+    void StartRegistryImport(const std::string& regFile);
+    template <class Job> void Wire(Job& job, void (TfrmMain::*onError)(const void*));
+    // Runs the ticked entries through handleOne, then the system folder once; always ends with
+    // the completion message and enabled buttons.
+    template <class PerItem, class Once> void RunCommand(PerItem handleOne, Once handleSystem);
+
+    MainView& view_;
+    ShellServices& services_;
+    // Absent until FormCreate gets past the IDE check; never rebuilt afterwards.
+    std::unique_ptr<TDelphiList> DelphiList;
+};
+
+} // namespace bk

@@ -1,0 +1,325 @@
+// The archive component's settings, per-entry queries, comments, messages and CRC-32.
+#include "zip/unzipper.h"
+
+#include "platform/code_page.h"
+#include "platform/dialogs.h"
+#include "platform/file_system.h"
+#include "platform/list_error.h"
+#include "zip/record_bytes.h"
+#include "zip/zip_exceptions.h"
+#include "zip/zip_messages.h"
+#include "ziplib/folders.h"
+#include "ziplib/lfn_file_stream.h"
+#include "ziplib/message_pump.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+
+namespace bk {
+
+// --- CRC-32 -----------------------------------------------------------------------------
+
+uint32_t CRC32Update(uint8_t byte, uint32_t crcRegister) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k) {
+                c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            }
+            t[n] = c;
+        }
+        return t;
+    }();
+    return table[(crcRegister ^ byte) & 0xFF] ^ (crcRegister >> 8);
+}
+
+uint32_t CRC32UpdateBlock(const void* buffer, size_t length, uint32_t crcRegister) {
+    // zlib's crc32 works on the complemented register and gives the same values as the
+    // byte-wise table, several bytes at a time.
+    const auto* bytes = static_cast<const Bytef*>(buffer);
+    uLong crc = ~crcRegister & 0xFFFFFFFFu;
+    while (length > 0) {
+        const auto n = static_cast<uInt>(std::min<size_t>(length, 1u << 30));
+        crc = crc32(crc, bytes, n);
+        bytes += n;
+        length -= n;
+    }
+    return ~static_cast<uint32_t>(crc);
+}
+
+void TUnZipper::CRC32UpdateBuffer(const void* buffer, size_t length) {
+    CrcRegister = CRC32UpdateBlock(buffer, length, CrcRegister);
+}
+
+// --- life -------------------------------------------------------------------------------
+
+TUnZipper::TUnZipper(TComponent* owner)
+    : TComponent(owner), endCentral_(std::make_unique<TEndCentral>()) {
+    workingHeader_ = NewHeader();
+}
+
+TUnZipper::~TUnZipper() {
+    try {
+        ClearArchive();
+    } catch (...) {
+        // Closing a read-only archive cannot lose anything; a destructor must not throw.
+    }
+}
+
+void TUnZipper::Assign(const TPersistent* source) {
+    const auto* other = dynamic_cast<const TUnZipper*>(source);
+    if (other == nullptr) {
+        TComponent::Assign(source);
+        return;
+    }
+    if (other == this) {
+        return;
+    }
+    zipName_ = other->zipName_;
+    destDir_ = other->destDir_;
+    rootDir_ = other->rootDir_;
+    SortMode = other->SortMode;
+    RecreateDirs = other->RecreateDirs;
+    OverwriteMode = other->OverwriteMode;
+    FilesList = other->FilesList;
+    RelativePathList = other->RelativePathList;
+    DoAll = other->DoAll;
+    IncompleteZipMode = other->IncompleteZipMode;
+    KeepZipOpen = other->KeepZipOpen;
+    DoProcessMessages = other->DoProcessMessages;
+    RetainAttributes = other->RetainAttributes;
+    ReplaceReadOnly = other->ReplaceReadOnly;
+    OnStartUnZipInfo = other->OnStartUnZipInfo;
+    OnFilePercentDone = other->OnFilePercentDone;
+    OnTotalPercentDone = other->OnTotalPercentDone;
+    OnStartUnZip = other->OnStartUnZip;
+    OnEndUnZip = other->OnEndUnZip;
+    OnPromptForOverwrite = other->OnPromptForOverwrite;
+    OnSkippingFile = other->OnSkippingFile;
+    OnBadPassword = other->OnBadPassword;
+    OnBadCRC = other->OnBadCRC;
+    OnInCompleteZip = other->OnInCompleteZip;
+    OnGetNextDisk = other->OnGetNextDisk;
+    OnUnZipComplete = other->OnUnZipComplete;
+    OnGetNextBuffer = other->OnGetNextBuffer;
+    OnFileNameForSplitPart = other->OnFileNameForSplitPart;
+}
+
+void TUnZipper::Loaded() {
+    TComponent::Loaded();
+    workingHeader_->NameCodePage = OEMConvert;
+}
+
+std::unique_ptr<TZipHeaderInfo> TUnZipper::NewHeader() const {
+    auto header = std::make_unique<TZipHeaderInfo>();
+    header->NameCodePage = OEMConvert;
+    return header;
+}
+
+// --- names ------------------------------------------------------------------------------
+
+void TUnZipper::SetZipName(const std::string& value) {
+    if (Designing) {
+        zipName_ = value;
+        return;
+    }
+    if (AnsiCompareText(value, zipName_) == 0) {
+        return;
+    }
+    std::string name = value;
+    if (!name.empty() && name.back() == '?') {
+        const size_t cut = name.find_last_of("\\:");
+        std::string folder = cut == std::string::npos ? std::string() : name.substr(0, cut + 1);
+        if (folder.empty() || !DirectoryPresent(folder)) {
+            folder = "C:\\";
+        }
+        std::string chosen;
+        if (!PromptForOpenFile(LoadZipMessage(kMsgOpenZipFile), LoadZipMessage(kMsgZipFilter),
+                               folder, chosen)) {
+            throw EUserCanceled(LoadZipMessage(kMsgCanceledZipName));
+        }
+        name = chosen;
+    }
+    zipName_ = name;
+    DiscardDirectory();
+    ArchiveDate = 0;
+    endCentral_->ResetEndRecord();
+    CloseArchiveFileAlways();
+    Repaired = false;
+    streamMode_ = false;
+}
+
+void TUnZipper::SetDestDir(const std::string& value) {
+    std::string folder = value;
+    if (folder == "?") {
+        const std::string start = DirectoryPresent(destDir_) ? destDir_ : CurrentFolder();
+        std::string chosen;
+        if (!PromptForFolder(start, chosen)) {
+            throw EUserCanceled(LoadZipMessage(kMsgCanceledDestDir));
+        }
+        folder = chosen;
+    }
+    destDir_ = StripTrailingBackslash(folder);
+}
+
+void TUnZipper::SetRootDir(const std::string& value) {
+    rootDir_ = value;
+    if (!rootDir_.empty() && rootDir_.back() != '\\') {
+        rootDir_ += '\\';
+    }
+    RelativePathList.assign(1, rootDir_);
+}
+
+std::string TUnZipper::MakeRelative(const std::string& path) const {
+    for (const std::string& root : RelativePathList) {
+        if (root.empty() || root.size() > path.size()) {
+            continue;
+        }
+        if (AnsiCompareText(path.substr(0, root.size()), root) == 0) {
+            return path.substr(root.size());
+        }
+    }
+    return path;
+}
+
+// --- entries ----------------------------------------------------------------------------
+
+int32_t TUnZipper::Count() const {
+    return directory_ ? directory_->Count() : 0;
+}
+
+void TUnZipper::IndexError(int32_t index) const {
+    std::string text = LoadZipMessage(kMsgIndexOutOfRange);
+    text.replace(text.find("%d"), 2, std::to_string(index));
+    throw EListError(text);
+}
+
+TZipHeaderInfo& TUnZipper::Entry(int32_t index) const {
+    if (index < 0 || index >= Count()) {
+        IndexError(index);
+    }
+    const TSortedZip& view = view_ ? *view_ : *directory_;
+    return *view.Entry(index);
+}
+
+std::string TUnZipper::EntryName(int32_t index) const {
+    return Entry(index).FileName();
+}
+
+TDateTime TUnZipper::EntryDateTime(int32_t index) const {
+    TDateTime value = 0;
+    if (!TryDosDateTimeToDateTime(Entry(index).FileDateTime, value)) {
+        value = Now();
+    }
+    return value;
+}
+
+std::string TUnZipper::EntryComment(int32_t index) {
+    TZipHeaderInfo& entry = Entry(index);
+    if (entry.FileCommentLength == 0) {
+        return {};
+    }
+    if (entry.HasFileComment()) {
+        return entry.FileComment();
+    }
+    EnsureOpen();
+    TStream& stream = *archiveStream_;
+    const int64_t saved = stream.GetPosition();
+    uint8_t header[kCentralHeaderFixedSize];
+    std::string comment;
+    stream.Seek(entry.CentralHeaderOffset, soBeginning);
+    if (stream.Read(header, kCentralHeaderFixedSize) == kCentralHeaderFixedSize) {
+        stream.Seek(GetU16(header + 28) + GetU16(header + 30), soCurrent);
+        comment.resize(GetU16(header + 32));
+        comment.resize(static_cast<size_t>(
+            std::max(0, stream.Read(comment.data(), static_cast<int32_t>(comment.size())))));
+    }
+    stream.Seek(saved, soBeginning);
+    // Loading is not a change: the end record's CommentChanged stays as it was.
+    entry.SetFileComment(comment);
+    if (GetMultiDiskMode() == mmNone) {
+        CloseArchiveFile();
+    }
+    return comment;
+}
+
+void TUnZipper::SetEntryComment(int32_t index, const std::string& text) {
+    TZipHeaderInfo& entry = Entry(index);
+    if (entry.HasFileComment() && entry.FileComment() == text) {
+        return;
+    }
+    if (text.empty()) {
+        entry.ClearFileComment();
+    } else {
+        entry.SetFileComment(text);
+    }
+    endCentral_->CommentChanged = true;
+}
+
+std::string TUnZipper::ArchiveComment() {
+    TEndCentral& end = *endCentral_;
+    if (end.HasArchiveComment()) {
+        return end.ArchiveCommentText();
+    }
+    if (end.CommentLength == 0 || zipName_.empty()) {
+        return {};
+    }
+    EnsureOpen();
+    TStream& stream = *archiveStream_;
+    const int64_t saved = stream.GetPosition();
+    std::string comment(end.CommentLength, '\0');
+    stream.Seek(end.CommentPosition, soBeginning);
+    // An archive cut inside its comment gives what is there.
+    comment.resize(static_cast<size_t>(
+        std::max(0, stream.Read(comment.data(), static_cast<int32_t>(comment.size())))));
+    stream.Seek(saved, soBeginning);
+    const bool changed = end.CommentChanged;
+    const uint16_t declared = end.CommentLength;
+    end.SetArchiveCommentText(comment);
+    end.CommentLength = declared;
+    end.CommentChanged = changed;
+    if (GetMultiDiskMode() == mmNone) {
+        CloseArchiveFile();
+    }
+    return comment;
+}
+
+void TUnZipper::SetArchiveComment(const std::string& text) {
+    TEndCentral& end = *endCentral_;
+    if (end.HasArchiveComment() && end.ArchiveCommentText() == text) {
+        return;
+    }
+    end.SetArchiveCommentText(text);
+    end.CommentChanged = true;
+}
+
+// --- messages ---------------------------------------------------------------------------
+
+int32_t TUnZipper::ShowZipMessage(int32_t messageID, const std::string& text,
+                                  const std::string& caption, uint32_t flags) {
+    if (OnHandleMessage) {
+        int32_t result = 0;
+        OnHandleMessage(this, messageID, text, caption, flags, result);
+        return result;
+    }
+    return ShowMessageBox(text, caption, flags);
+}
+
+void TUnZipper::HonourCancelRequest() {
+    if (CancelRequested) {
+        CancelRequested = false;
+        throw EUserCanceled(LoadZipMessage(kMsgUserAborted));
+    }
+}
+
+void TUnZipper::PumpMessages() {
+    if (DoProcessMessages) {
+        DrainMessageQueue();
+        HonourCancelRequest();
+    }
+}
+
+} // namespace bk

@@ -1,0 +1,351 @@
+// Extraction: choosing entries, where each one goes, overwriting, writing, times and checks.
+#include "platform/file_system.h"
+#include "zip/extraction_state.h"
+#include "zip/record_bytes.h"
+#include "zip/unzipper.h"
+#include "zip/zip_exceptions.h"
+#include "zip/zip_messages.h"
+#include "ziplib/dos_time.h"
+#include "ziplib/folders.h"
+#include "ziplib/lfn_file_stream.h"
+#include "ziplib/wildcard_match.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace bk {
+namespace {
+
+constexpr uint16_t kCreateMode = 0xFFFF;
+constexpr size_t kPromptTextLimit = 300;
+// The attribute bits a file or folder can be given: read-only, hidden, system, archive.
+constexpr uint32_t kSettableAttributes = 0x27;
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    });
+    return text;
+}
+
+// The stored folder as a relative path below the destination: a drive ("D:"), leading
+// backslashes (a root or a "\\server\share"), "." and ".." parts are dropped, so no entry can
+// name a place outside the destination folder.
+std::string ContainedFolder(const std::string& folder) {
+    std::string result;
+    size_t start = 0;
+    if (folder.size() >= 2 && folder[1] == ':' &&
+        std::isalpha(static_cast<unsigned char>(folder[0]))) {
+        start = 2;
+    }
+    while (start <= folder.size()) {
+        size_t end = folder.find('\\', start);
+        if (end == std::string::npos) {
+            end = folder.size();
+        }
+        const std::string part = folder.substr(start, end - start);
+        if (!part.empty() && part != "." && part != "..") {
+            result += part;
+            result += '\\';
+        }
+        start = end + 1;
+    }
+    return result;
+}
+
+TDateTime DateOrZero(uint32_t dosDateTime) {
+    TDateTime value = 0;
+    return TryDosDateTimeToDateTime(dosDateTime, value) ? value : 0;
+}
+
+} // namespace
+
+// The entry's folder and name as the file system will see them: a name is cut at a NUL byte
+// there, so it is cut here, before the checks that keep it inside the destination.
+std::pair<std::string, std::string> TUnZipper::EffectiveName(const TZipHeaderInfo& entry) {
+    const std::string full = entry.FullName();
+    const size_t nul = full.find('\0');
+    if (nul == std::string::npos) {
+        return {entry.Directory(), entry.FileName()};
+    }
+    const std::string cut = full.substr(0, nul);
+    const size_t slash = cut.find_last_of("\\:");
+    if (slash == std::string::npos) {
+        return {std::string(), cut};
+    }
+    return {cut.substr(0, slash + 1), cut.substr(slash + 1)};
+}
+
+std::string TUnZipper::DestinationFolder(const TZipHeaderInfo& entry) const {
+    // With no destination the current folder is the destination, in the same contained way.
+    const std::string root = destDir_.empty() ? std::string() : destDir_ + "\\";
+    std::string folder = EffectiveName(entry).first;
+    if (!RecreateDirs || folder.empty()) {
+        return root;
+    }
+    if (!RelativePathList.empty()) {
+        folder = MakeRelative(folder);
+    }
+    return root + ContainedFolder(folder);
+}
+
+int32_t TUnZipper::UnZip() {
+    struct ClearCancelOnExit {
+        bool& request;
+        ~ClearCancelOnExit() { request = false; }
+    } clearCancel{CancelRequested};
+    CancelRequested = false;
+    OpenArchive();
+    EnsureOpen();
+    const int32_t result = ExtractChosen();
+    CloseArchiveFile();
+    return result;
+}
+
+int32_t TUnZipper::ExtractChosen() {
+    const bool savedKeepZipOpen = KeepZipOpen;
+    KeepZipOpen = true;
+    TExtractionState state(*this);
+    if (!destDir_.empty() && !DirectoryPresent(destDir_)) {
+        ForceDirectory(destDir_);
+    }
+    const bool multiDisk = endCentral_->DiskNumber() != 0;
+    const TZipSortMode savedSortMode = SortMode;
+    const bool resorted = multiDisk && SortMode != ByNone;
+    if (resorted) {
+        Sort(ByNone);
+    }
+    extractedCount_ = 0;
+    skipRetry_ = false;
+
+    struct Closing {
+        TUnZipper& self;
+        bool resorted;
+        TZipSortMode savedSortMode;
+        bool savedKeepZipOpen;
+        ~Closing() {
+            self.FilesList.clear();
+            if (resorted) {
+                self.Sort(savedSortMode);
+            }
+            if (self.OnUnZipComplete) {
+                self.OnUnZipComplete(&self, self.extractedCount_);
+            }
+            self.KeepZipOpen = savedKeepZipOpen;
+        }
+    } closing{*this, resorted, savedSortMode, savedKeepZipOpen};
+
+    // Selection pass, in the directory's order.
+    state.OperationTotal = 0;
+    state.OperationDone = 0;
+    int32_t chosen = Count();
+    std::vector<std::string> masks;
+    masks.reserve(FilesList.size());
+    for (const std::string& mask : FilesList) {
+        masks.push_back(Lower(mask));
+    }
+    for (int32_t i = 0; i < Count(); ++i) {
+        PumpMessages();
+        TZipHeaderInfo& entry = Entry(i);
+        entry.ToExtract = DoAll;
+        if (entry.FileName().empty() && !RecreateDirs) {
+            entry.ToExtract = false;
+        } else if (!DoAll) {
+            const std::string text = Lower(entry.FullName());
+            for (const std::string& mask : masks) {
+                if (WildcardMatches(mask, text)) {
+                    entry.ToExtract = true;
+                    break;
+                }
+            }
+        }
+        if (entry.ToExtract) {
+            state.OperationTotal += static_cast<int64_t>(entry.UncompressedSize());
+        } else {
+            --chosen;
+        }
+    }
+
+    bool stopNow = false;
+    if (OnStartUnZipInfo) {
+        OnStartUnZipInfo(this, chosen, state.OperationTotal, stopNow);
+    }
+    if (chosen > 0 && !stopNow) {
+        for (int32_t i = 0; i < Count(); ++i) {
+            if (Entry(i).ToExtract) {
+                ExtractEntry(i, state);
+            }
+        }
+    }
+    return extractedCount_;
+}
+
+void TUnZipper::SkipEntry(TExtractionState& state, TSkipReason reason, const std::string& fname,
+                          int32_t index) {
+    if (OnSkippingFile) {
+        OnSkippingFile(this, reason, fname, index, skipRetry_);
+    }
+    state.OperationTotal -= static_cast<int64_t>(WorkingHeader().UncompressedSize());
+}
+
+bool TUnZipper::MayOverwrite(int32_t index, std::string& fname) {
+    if (OverwriteMode == Always || !FileExists(fname)) {
+        return true;
+    }
+    const TZipHeaderInfo& header = WorkingHeader();
+    switch (OverwriteMode) {
+    case Never:
+        return false;
+    case ifNewer:
+        return DateOrZero(header.FileDateTime) > FileDateTimeOf(fname);
+    case ifOlder:
+        return DateOrZero(header.FileDateTime) < FileDateTimeOf(fname);
+    case Prompt: {
+        if (OnPromptForOverwrite) {
+            bool overwrite = false;
+            OnPromptForOverwrite(this, overwrite, index, fname);
+            return overwrite;
+        }
+        std::string text = LoadZipMessage(kMsgReplaceExisting) + EntryName(index) + "?";
+        text.resize(std::min(text.size(), kPromptTextLimit));
+        return ShowZipMessage(kMsgFileExists, text, LoadZipMessage(kMsgFileExists), kMbYesNo) ==
+               kIdYes;
+    }
+    case Always:
+        break;
+    }
+    return true;
+}
+
+void TUnZipper::ExtractEntry(int32_t index, TExtractionState& state) {
+    TZipHeaderInfo& header = WorkingHeader();
+    header.Assign(&Entry(index));
+
+    uint16_t localNameLength = 0;
+    uint16_t localExtraLength = 0;
+    if (!header.FileName().empty()) {
+        TStream& archive = *archiveStream_;
+        uint8_t local[kLocalHeaderFixedSize] = {};
+        archive.Seek(static_cast<int64_t>(header.LocalHeaderOffset()), soBeginning);
+        // A local header that cannot be read leaves both lengths 0; the data then fails its
+        // size or CRC check rather than being taken from somewhere else.
+        if (archive.Read(local, kLocalHeaderFixedSize) == kLocalHeaderFixedSize) {
+            localNameLength = GetU16(local + 26);
+            localExtraLength = GetU16(local + 28);
+        }
+    }
+    const std::string folder = DestinationFolder(header);
+
+    if (header.FileName().empty()) {
+        if (RecreateDirs && !folder.empty() && !DirectoryPresent(folder)) {
+            ForceDirectory(folder);
+        }
+        if (RetainAttributes && !folder.empty()) {
+            // A read-only folder would refuse the files that follow it into it.
+            FileSetAttr(StripTrailingBackslash(folder),
+                        (header.ExternalAttributes & kSettableAttributes & ~faReadOnly) |
+                            faDirectory);
+        }
+        ++extractedCount_;
+        return;
+    }
+
+    const std::string fileName = EffectiveName(header).second;
+    std::string fname = folder + fileName;
+    bool skip = false;
+    if (OnStartUnZip) {
+        OnStartUnZip(this, index, fname, skip);
+    }
+    if (skip) {
+        return;
+    }
+    const size_t cut = fname.find_last_of('\\');
+    if (cut != std::string::npos && cut > 0 && !DirectoryPresent(fname.substr(0, cut))) {
+        ForceDirectory(fname.substr(0, cut));
+    }
+    if (header.IsEncrypted()) {
+        // Traditional encryption is not built: no password can open the entry.
+        SkipEntry(state, srBadPassword, header.FullName(), index);
+        return;
+    }
+    state.CompressedBytesLeft = static_cast<int64_t>(
+        std::min<uint64_t>(header.CompressedSize(), static_cast<uint64_t>(INT64_MAX)));
+    state.UncompressedSizeRef() = header.UncompressedSize();
+
+    if (!MayOverwrite(index, fname)) {
+        SkipEntry(state, srNoOverwrite, fname, index);
+        return;
+    }
+
+    // "." and ".." name folders, never a file this entry could be written to.
+    const bool nameIsFolder = fileName.empty() || fileName == "." || fileName == "..";
+    std::unique_ptr<TLFNFileStream> output;
+    for (int attempt = nameIsFolder ? 2 : 0; attempt < 2 && !output; ++attempt) {
+        try {
+            output = std::make_unique<TLFNFileStream>(fname, kStreamBufferSize, FlushFilesOnClose,
+                                                      kCreateMode);
+            output->SetSize(static_cast<int64_t>(
+                std::min<uint64_t>(header.UncompressedSize(), static_cast<uint64_t>(INT64_MAX))));
+            output->SetPosition(0);
+        } catch (const EFCreateError&) {
+            output.reset();
+            const int32_t attributes = FileGetAttr(fname);
+            if (attempt > 0 || !ReplaceReadOnly || attributes < 0 ||
+                (attributes & faReadOnly) == 0) {
+                break;
+            }
+            FileSetAttr(fname, static_cast<uint32_t>(attributes) & ~faReadOnly);
+        } catch (const Exception&) {
+            output.reset();
+            break;
+        }
+    }
+    if (!output) {
+        SkipEntry(state, srCreateError, fname, index);
+        return;
+    }
+
+    bool success = false;
+    try {
+        state.DecodeEntry(*output, localNameLength, localExtraLength);
+        success = true;
+    } catch (const EBiggerThanUncompressed&) {
+    } catch (...) {
+        // The run ends here; a file that was only begun is not left looking like the real one.
+        output.reset();
+        RemoveFile(fname);
+        throw;
+    }
+    try {
+        output->Flush();
+    } catch (const Exception&) {
+        // The last bytes did not reach the file: it cannot hold the entry's data.
+        success = false;
+    }
+    output.reset();
+    if (success) {
+        FileSetDate(fname, ClampDosDateTime(header.FileDateTime));
+        if (RetainAttributes) {
+            FileSetAttr(fname, header.ExternalAttributes & kSettableAttributes);
+        }
+    }
+
+    const uint32_t computed = ~CrcRegister;
+    const TZipHeaderInfo& stored = Entry(index);
+    // Fewer bytes than the directory says would leave the pre-sized file's tail as zeros: that
+    // is no copy of the entry, whatever its CRC-32.
+    const bool complete = state.BytesWritten() == stored.UncompressedSize();
+    if (success && complete && computed == stored.CRC32) {
+        if (OnEndUnZip) {
+            OnEndUnZip(this, index, fname);
+        }
+        ++extractedCount_;
+        return;
+    }
+    if (OnBadCRC) {
+        OnBadCRC(this, computed, stored.CRC32, index);
+    }
+    RemoveFile(fname);
+}
+
+} // namespace bk

@@ -1,0 +1,594 @@
+// One archive entry: its escapable fields, names, copying, and its local and central headers.
+#include "zip/zip_header_info.h"
+
+#include "platform/code_page.h"
+#include "zip/entry_name_codec.h"
+#include "zip/record_bytes.h"
+#include "zip/signatures.h"
+#include "ziplib/dos_time.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace bk {
+namespace {
+
+constexpr uint8_t kSuppliedUncompressed = 1;
+constexpr uint8_t kSuppliedCompressed = 2;
+constexpr uint8_t kSuppliedOffset = 4;
+constexpr uint8_t kSuppliedDisk = 8;
+
+void ReplaceAll(std::string& text, char from, char to) {
+    std::replace(text.begin(), text.end(), from, to);
+}
+
+} // namespace
+
+// --- escapable fields -------------------------------------------------------------------
+
+TZip64Info& TZipHeaderInfo::EnsureZip64Info() {
+    if (!zip64Info_) {
+        zip64Info_ = std::make_unique<TZip64Info>();
+    }
+    return *zip64Info_;
+}
+
+uint64_t TZipHeaderInfo::CompressedSize() const {
+    if (compressedSizeField_ == kEscape32 && zip64Info_) {
+        return zip64Info_->compressedSize;
+    }
+    return compressedSizeField_;
+}
+
+uint64_t TZipHeaderInfo::UncompressedSize() const {
+    if (uncompressedSizeField_ == kEscape32 && zip64Info_) {
+        return zip64Info_->uncompressedSize;
+    }
+    return uncompressedSizeField_;
+}
+
+uint64_t TZipHeaderInfo::LocalHeaderOffset() const {
+    if (localHeaderOffsetField_ == kEscape32 && zip64Info_) {
+        return zip64Info_->localHeaderOffset;
+    }
+    return localHeaderOffsetField_;
+}
+
+uint32_t TZipHeaderInfo::DiskNumberStart() const {
+    if (diskNumberField_ == kEscape16 && zip64Info_) {
+        return zip64Info_->diskNumberStart;
+    }
+    return diskNumberField_;
+}
+
+void TZipHeaderInfo::SetCompressedSize(uint64_t value) {
+    if (value > 0xFFFFFFFE) {
+        EnsureZip64Info().compressedSize = value;
+        compressedSizeField_ = kEscape32;
+        zip64Supplied_ |= kSuppliedCompressed;
+    } else {
+        compressedSizeField_ = static_cast<uint32_t>(value);
+    }
+}
+
+void TZipHeaderInfo::SetUncompressedSize(uint64_t value) {
+    if (value > 0xFFFFFFFE) {
+        EnsureZip64Info().uncompressedSize = value;
+        uncompressedSizeField_ = kEscape32;
+        zip64Supplied_ |= kSuppliedUncompressed;
+    } else {
+        uncompressedSizeField_ = static_cast<uint32_t>(value);
+    }
+}
+
+void TZipHeaderInfo::SetLocalHeaderOffset(uint64_t value) {
+    if (value > 0xFFFFFFFE) {
+        EnsureZip64Info().localHeaderOffset = value;
+        localHeaderOffsetField_ = kEscape32;
+        zip64Supplied_ |= kSuppliedOffset;
+    } else {
+        localHeaderOffsetField_ = static_cast<uint32_t>(value);
+    }
+}
+
+void TZipHeaderInfo::SetDiskNumberStart(uint32_t value) {
+    if (value > 0xFFFE) {
+        EnsureZip64Info().diskNumberStart = value;
+        diskNumberField_ = kEscape16;
+        zip64Supplied_ |= kSuppliedDisk;
+    } else {
+        diskNumberField_ = static_cast<uint16_t>(value);
+    }
+}
+
+bool TZipHeaderInfo::EscapesResolved() const {
+    auto resolved = [this](bool escaped, uint8_t bit) {
+        return !escaped || (zip64Info_ && (zip64Supplied_ & bit) != 0);
+    };
+    return resolved(uncompressedSizeField_ == kEscape32, kSuppliedUncompressed) &&
+           resolved(compressedSizeField_ == kEscape32, kSuppliedCompressed) &&
+           resolved(localHeaderOffsetField_ == kEscape32, kSuppliedOffset) &&
+           resolved(diskNumberField_ == kEscape16, kSuppliedDisk);
+}
+
+// --- names and comment ------------------------------------------------------------------
+
+void TZipHeaderInfo::RecomputeNameLength() {
+    const size_t length = directory_.size() + fileName_.size();
+    FileNameLength = static_cast<uint16_t>(std::min<size_t>(length, 0xFFFF));
+}
+
+void TZipHeaderInfo::SetFileName(const std::string& value) {
+    fileName_ = value;
+    RecomputeNameLength();
+}
+
+void TZipHeaderInfo::SetDirectory(const std::string& value) {
+    directory_ = value;
+    if (!directory_.empty() && directory_.back() != '\\') {
+        directory_ += '\\';
+    }
+    RecomputeNameLength();
+}
+
+void TZipHeaderInfo::SplitName(const std::string& name) {
+    const size_t cut = name.find_last_of("\\:");
+    if (cut == std::string::npos) {
+        directory_.clear();
+        fileName_ = name;
+    } else {
+        directory_ = name.substr(0, cut + 1);
+        fileName_ = name.substr(cut + 1);
+    }
+    RecomputeNameLength();
+}
+
+const std::string& TZipHeaderInfo::FileComment() const {
+    static const std::string empty;
+    return fileComment_ ? *fileComment_ : empty;
+}
+
+void TZipHeaderInfo::SetFileComment(const std::string& value) {
+    // The header has 16 bits for the comment's length; a longer text is cut there.
+    fileComment_ = value.substr(0, 0xFFFF);
+    FileCommentLength = static_cast<uint16_t>(fileComment_->size());
+}
+
+void TZipHeaderInfo::ClearFileComment() {
+    fileComment_.reset();
+    FileCommentLength = 0;
+}
+
+void TZipHeaderInfo::NameToStored(std::string& name) {
+    switch (NameCodePage) {
+    case oemAlways:
+        name = AnsiToOem(name);
+        break;
+    case oemNever:
+        break;
+    case oemFlexible: {
+        const std::string oem = AnsiToOem(name);
+        if (AnsiCompareText(OemToAnsi(oem), name) == 0) {
+            name = oem;
+        } else {
+            VersionMadeBy = static_cast<uint16_t>(0x0B00 | (VersionMadeBy & 0x00FF));
+        }
+        break;
+    }
+    }
+}
+
+void TZipHeaderInfo::StoredToName(std::string& name) const {
+    switch (NameCodePage) {
+    case oemAlways:
+        name = OemNameToAnsi(name);
+        break;
+    case oemNever:
+        break;
+    case oemFlexible:
+        if ((VersionMadeBy & 0x0B00) != 0x0B00) {
+            name = OemNameToAnsi(name);
+        }
+        break;
+    }
+}
+
+std::string TZipHeaderInfo::StoredName() {
+    std::string name = FullName();
+    ReplaceAll(name, '\\', '/');
+    const std::string ansi = name;
+    NameToStored(name);
+    // Other tools read non-ASCII names as UTF-8 only under the UTF-8 flag; a name stored in
+    // a DOS code page must not carry it.
+    if (name == ansi && AnsiTextIsUtf8() && HasNonAsciiBytes(name)) {
+        Flags |= kFlagUtf8Name;
+    } else {
+        Flags &= static_cast<uint16_t>(~kFlagUtf8Name);
+    }
+    if (name.size() > 0xFFFF) {
+        throw Exception("Entry name too long: " + FullName());
+    }
+    FileNameLength = static_cast<uint16_t>(name.size());
+    return name;
+}
+
+// --- copying ----------------------------------------------------------------------------
+
+void TZipHeaderInfo::CopyFrom(const TZipHeaderInfo& source) {
+    VersionMadeBy = source.VersionMadeBy;
+    VersionNeeded = source.VersionNeeded;
+    Flags = source.Flags;
+    CompressionMethod = source.CompressionMethod;
+    FileDateTime = source.FileDateTime;
+    CRC32 = source.CRC32;
+    compressedSizeField_ = source.compressedSizeField_;
+    uncompressedSizeField_ = source.uncompressedSizeField_;
+    CentralExtraLength = source.CentralExtraLength;
+    LocalExtraLength = source.LocalExtraLength;
+    InternalAttributes = source.InternalAttributes;
+    ExternalAttributes = source.ExternalAttributes;
+    localHeaderOffsetField_ = source.localHeaderOffsetField_;
+    CentralHeaderOffset = source.CentralHeaderOffset;
+    fileName_ = source.fileName_;
+    directory_ = source.directory_;
+    FileNameLength = source.FileNameLength;
+    if (source.zip64Info_) {
+        EnsureZip64Info() = *source.zip64Info_;
+        zip64Supplied_ = source.zip64Supplied_;
+    }
+    SetDiskNumberStart(source.DiskNumberStart());
+    FileCommentLength = source.FileCommentLength;
+    if (source.FileCommentLength > 0 && source.fileComment_) {
+        fileComment_ = source.fileComment_;
+    }
+    ToExtract = source.ToExtract;
+    EntryStatus = source.EntryStatus;
+    Marked = source.Marked;
+}
+
+void TZipHeaderInfo::Assign(const TPersistent* source) {
+    if (const auto* entry = dynamic_cast<const TZipHeaderInfo*>(source)) {
+        if (entry != this) {
+            CopyFrom(*entry);
+        }
+        return;
+    }
+    TPersistent::Assign(source);
+}
+
+void TZipHeaderInfo::AssignTo(TPersistent* destination) const {
+    auto* entry = dynamic_cast<TZipHeaderInfo*>(destination);
+    if (entry == nullptr) {
+        TPersistent::AssignTo(destination);
+        return;
+    }
+    if (entry == this) {
+        return;
+    }
+    entry->CopyFrom(*this);
+    // Through the 64-bit values, so each is escaped again only where it needs to be.
+    entry->SetCompressedSize(CompressedSize());
+    entry->SetUncompressedSize(UncompressedSize());
+    entry->SetLocalHeaderOffset(LocalHeaderOffset());
+    entry->SetDiskNumberStart(DiskNumberStart());
+}
+
+// --- reading ----------------------------------------------------------------------------
+
+bool TZipHeaderInfo::ReadCentralHeader(TStream*& stream, const TNextDiskCallback& nextDisk) {
+    TStream* s = stream;
+    const int64_t start = s->GetPosition();
+    uint8_t h[kCentralHeaderFixedSize];
+    int32_t got = s->Read(h, kCentralHeaderFixedSize);
+    if (got < kCentralHeaderFixedSize && nextDisk) {
+        // A header that begins at the end of one disk is completed from the next.
+        if (nextDisk(stream)) {
+            s = stream;
+            got += s->Read(h + got, kCentralHeaderFixedSize - got);
+        }
+    }
+    auto fail = [&] {
+        s->Seek(start, soBeginning);
+        return false;
+    };
+    if (got != kCentralHeaderFixedSize || GetU32(h) != ZipSignatures().central) {
+        return fail();
+    }
+    const uint16_t nameLength = GetU16(h + 28);
+    std::string name(nameLength, '\0');
+    if (nameLength > 0 && s->Read(name.data(), nameLength) != nameLength) {
+        return fail();
+    }
+
+    VersionMadeBy = GetU16(h + 4);
+    VersionNeeded = GetU16(h + 6);
+    Flags = GetU16(h + 8);
+    CompressionMethod = GetU16(h + 10);
+    FileDateTime = ClampDosDateTime(GetU32(h + 12));
+    CRC32 = GetU32(h + 16);
+    compressedSizeField_ = GetU32(h + 20);
+    uncompressedSizeField_ = GetU32(h + 24);
+    CentralExtraLength = GetU16(h + 30);
+    FileCommentLength = GetU16(h + 32);
+    diskNumberField_ = GetU16(h + 34);
+    InternalAttributes = GetU16(h + 36);
+    ExternalAttributes = GetU32(h + 38);
+    localHeaderOffsetField_ = GetU32(h + 42);
+    zip64Info_.reset();
+    zip64Supplied_ = 0;
+    Zip64BlockLength = 0;
+    SourceExtraOffset = 0;
+    SourceExtraLength = 0;
+
+    ReplaceAll(name, '/', '\\');
+    if ((Flags & kFlagUtf8Name) != 0) {
+        name = Utf8NameToAnsi(name);
+    } else if ((VersionMadeBy >> 8) == 0) {
+        StoredToName(name);
+    }
+    SplitName(name);
+    fileComment_.reset();
+    ToExtract = false;
+    Marked = false;
+    CentralHeaderOffset = start;
+
+    if (CentralExtraLength > 0) {
+        SourceExtraOffset = s->GetPosition();
+        SourceExtraLength = CentralExtraLength;
+        ParseZip64Extra(*s);
+        s->Seek(SourceExtraOffset, soBeginning);
+    }
+    if (!EscapesResolved()) {
+        // A field says "see the Zip64 block" and no block gives the value: the entry's size
+        // or position is unknown, so the header counts as unreadable.
+        return fail();
+    }
+    return true;
+}
+
+void TZipHeaderInfo::ParseZip64Extra(TStream& stream) {
+    std::vector<uint8_t> extra(CentralExtraLength);
+    const int32_t length =
+        CentralExtraLength > 0 ? stream.Read(extra.data(), CentralExtraLength) : 0;
+    int32_t at = 0;
+    bool seen = false;
+    while (length - at >= 4) {
+        const uint16_t tag = GetU16(&extra[at]);
+        const uint16_t size = GetU16(&extra[at + 2]);
+        const int32_t data = at + 4;
+        if (tag == kZip64Tag && !seen) {
+            seen = true;
+            Zip64BlockLength = static_cast<uint16_t>(std::min<int>(size + 4, 0xFFFF));
+            const int32_t end = std::min<int32_t>(data + size, length);
+            int32_t p = data;
+            auto take = [&](int width, uint8_t bit, auto store) {
+                if (end - p >= width) {
+                    store(width == 8 ? GetU64(&extra[p]) : GetU32(&extra[p]));
+                    zip64Supplied_ |= bit;
+                    p += width;
+                }
+            };
+            if (uncompressedSizeField_ == kEscape32) {
+                take(8, kSuppliedUncompressed,
+                     [this](uint64_t v) { EnsureZip64Info().uncompressedSize = v; });
+            }
+            if (compressedSizeField_ == kEscape32) {
+                take(8, kSuppliedCompressed,
+                     [this](uint64_t v) { EnsureZip64Info().compressedSize = v; });
+            }
+            if (localHeaderOffsetField_ == kEscape32) {
+                take(8, kSuppliedOffset,
+                     [this](uint64_t v) { EnsureZip64Info().localHeaderOffset = v; });
+            }
+            if (diskNumberField_ == kEscape16) {
+                take(4, kSuppliedDisk, [this](uint64_t v) {
+                    EnsureZip64Info().diskNumberStart = static_cast<uint32_t>(v);
+                });
+            }
+        }
+        at = data + size;
+    }
+}
+
+bool TZipHeaderInfo::ReadLocalHeader(TStream& stream) {
+    const int64_t start = stream.GetPosition();
+    auto fail = [&] {
+        stream.Seek(start, soBeginning);
+        return false;
+    };
+    uint8_t h[kLocalHeaderFixedSize];
+    if (stream.Read(h, kLocalHeaderFixedSize) != kLocalHeaderFixedSize ||
+        GetU32(h) != ZipSignatures().local) {
+        return fail();
+    }
+    const uint16_t nameLength = GetU16(h + 26);
+    std::string name(nameLength, '\0');
+    if (nameLength > 0 && stream.Read(name.data(), nameLength) != nameLength) {
+        return fail();
+    }
+    VersionNeeded = GetU16(h + 4);
+    Flags = GetU16(h + 6);
+    CompressionMethod = GetU16(h + 8);
+    FileDateTime = ClampDosDateTime(GetU32(h + 10));
+    CRC32 = GetU32(h + 14);
+    compressedSizeField_ = GetU32(h + 18);
+    uncompressedSizeField_ = GetU32(h + 22);
+    LocalExtraLength = GetU16(h + 28);
+    VersionMadeBy = 0;
+    FileCommentLength = 0;
+    fileComment_.reset();
+    diskNumberField_ = 0;
+    InternalAttributes = 0;
+    ExternalAttributes = 0;
+    CentralHeaderOffset = 0;
+    zip64Info_.reset();
+    zip64Supplied_ = 0;
+    localHeaderOffsetField_ = 0;
+    SetLocalHeaderOffset(static_cast<uint64_t>(start));
+
+    ReplaceAll(name, '/', '\\');
+    if ((Flags & kFlagUtf8Name) != 0) {
+        name = Utf8NameToAnsi(name);
+    } else {
+        StoredToName(name);
+    }
+    SplitName(name);
+
+    if (LocalExtraLength > 0) {
+        const int64_t extraStart = stream.GetPosition();
+        uint8_t extra[32];
+        const int32_t got = stream.Read(extra, std::min<int32_t>(32, LocalExtraLength));
+        if (got >= 4 && GetU16(extra) == kZip64Tag) {
+            const int32_t end = std::min<int32_t>(got, 4 + GetU16(extra + 2));
+            if (end >= 12) {
+                EnsureZip64Info().uncompressedSize = GetU64(extra + 4);
+                zip64Supplied_ |= kSuppliedUncompressed;
+            }
+            if (end >= 20) {
+                EnsureZip64Info().compressedSize = GetU64(extra + 12);
+                zip64Supplied_ |= kSuppliedCompressed;
+            }
+        }
+        stream.Seek(extraStart, soBeginning);
+    }
+    if (!EscapesResolved()) {
+        return fail();
+    }
+    return true;
+}
+
+// --- writing ----------------------------------------------------------------------------
+
+uint16_t TZipHeaderInfo::Zip64SizeNeeded(bool forCentralHeader) const {
+    uint16_t size = 0;
+    if (uncompressedSizeField_ == kEscape32) {
+        size += 8;
+    }
+    if (compressedSizeField_ == kEscape32 ||
+        (!forCentralHeader && uncompressedSizeField_ == kEscape32)) {
+        size += 8;
+    }
+    if (localHeaderOffsetField_ == kEscape32) {
+        size += 8;
+    }
+    if (diskNumberField_ == kEscape16) {
+        size += 4;
+    }
+    return size;
+}
+
+void TZipHeaderInfo::WriteZip64Extra(TStream& output, bool forCentralHeader) {
+    const TZip64Info& info = EnsureZip64Info();
+    std::string block;
+    AppendU16(block, kZip64Tag);
+    AppendU16(block, Zip64SizeNeeded(forCentralHeader));
+    if (uncompressedSizeField_ == kEscape32) {
+        AppendU64(block, info.uncompressedSize);
+    }
+    if (compressedSizeField_ == kEscape32) {
+        AppendU64(block, info.compressedSize);
+    } else if (!forCentralHeader && uncompressedSizeField_ == kEscape32) {
+        AppendU64(block, compressedSizeField_);
+    }
+    if (localHeaderOffsetField_ == kEscape32) {
+        AppendU64(block, info.localHeaderOffset);
+    }
+    if (diskNumberField_ == kEscape16) {
+        AppendU32(block, info.diskNumberStart);
+    }
+    output.WriteBuffer(block.data(), static_cast<int32_t>(block.size()));
+}
+
+void TZipHeaderInfo::WriteLocalHeader(TStream& output) {
+    SetLocalHeaderOffset(static_cast<uint64_t>(output.GetPosition()));
+    const std::string name = FileNameLength > 0 ? StoredName() : std::string();
+    const uint16_t z = Zip64SizeNeeded(false);
+    VersionNeeded = z > 0 ? 45 : 20;
+
+    std::string header;
+    header.reserve(kLocalHeaderFixedSize + name.size());
+    AppendU32(header, ZipSignatures().local);
+    AppendU16(header, VersionNeeded);
+    AppendU16(header, Flags);
+    AppendU16(header, CompressionMethod);
+    AppendU32(header, FileDateTime);
+    AppendU32(header, CRC32);
+    AppendU32(header, uncompressedSizeField_ == kEscape32 ? kEscape32 : compressedSizeField_);
+    AppendU32(header, uncompressedSizeField_);
+    AppendU16(header, FileNameLength);
+    AppendU16(header, static_cast<uint16_t>(LocalExtraLength + (z > 0 ? z + 4 : 0)));
+    header += name;
+    output.WriteBuffer(header.data(), static_cast<int32_t>(header.size()));
+    if (z > 0) {
+        WriteZip64Extra(output, false);
+    }
+}
+
+void TZipHeaderInfo::WriteCentralHeader(TStream& output, TStream* sourceArchive) {
+    const std::string name = FileNameLength > 0 ? StoredName() : std::string();
+    const uint16_t z = Zip64SizeNeeded(true);
+    VersionNeeded = z > 0 ? 45 : 20;
+
+    // The source entry's own extra blocks travel with it, except its Zip64 block, which is
+    // written anew. Only whole blocks are carried, and the length written is the length of
+    // what is carried, so a damaged extra field cannot put the header out of step.
+    std::string carried;
+    if (SourceExtraLength > 0 && sourceArchive != nullptr) {
+        std::vector<uint8_t> extra(SourceExtraLength);
+        sourceArchive->Seek(SourceExtraOffset, soBeginning);
+        const int32_t length = sourceArchive->Read(extra.data(), SourceExtraLength);
+        int32_t at = 0;
+        while (length - at >= 4) {
+            const uint16_t size = GetU16(&extra[at + 2]);
+            if (length - at - 4 < size) {
+                break;
+            }
+            if (GetU16(&extra[at]) != kZip64Tag) {
+                carried.append(reinterpret_cast<const char*>(&extra[at]), 4 + size);
+            }
+            at += 4 + size;
+        }
+    }
+    const size_t zip64Length = z > 0 ? z + 4u : 0u;
+    if (carried.size() + zip64Length > 0xFFFF) {
+        carried.clear();
+    }
+    CentralExtraLength = static_cast<uint16_t>(carried.size() + zip64Length);
+    // A comment length without the comment's text would leave the header out of step with
+    // the bytes that follow it; only a loaded comment is written.
+    const uint16_t commentLength =
+        (FileCommentLength > 0 && fileComment_) ? static_cast<uint16_t>(fileComment_->size()) : 0;
+
+    std::string header;
+    header.reserve(kCentralHeaderFixedSize + name.size() + carried.size());
+    AppendU32(header, ZipSignatures().central);
+    AppendU16(header, VersionMadeBy);
+    AppendU16(header, VersionNeeded);
+    AppendU16(header, Flags);
+    AppendU16(header, CompressionMethod);
+    AppendU32(header, FileDateTime);
+    AppendU32(header, CRC32);
+    AppendU32(header, compressedSizeField_);
+    AppendU32(header, uncompressedSizeField_);
+    AppendU16(header, FileNameLength);
+    AppendU16(header, CentralExtraLength);
+    AppendU16(header, commentLength);
+    AppendU16(header, diskNumberField_);
+    AppendU16(header, InternalAttributes);
+    AppendU32(header, ExternalAttributes);
+    AppendU32(header, localHeaderOffsetField_);
+    header += name;
+    header += carried;
+    output.WriteBuffer(header.data(), static_cast<int32_t>(header.size()));
+    if (z > 0) {
+        WriteZip64Extra(output, true);
+    } else if (zip64Info_) {
+        zip64Info_.reset();
+        zip64Supplied_ = 0;
+    }
+    if (commentLength > 0) {
+        output.WriteBuffer(fileComment_->data(), commentLength);
+    }
+}
+
+} // namespace bk

@@ -1,0 +1,241 @@
+// Drives a running Bokarin.exe through window messages for the end-to-end tests.
+//
+//   window_driver state                      prints entries (with ticks), buttons, caption, gauge
+//   window_driver wait-main [seconds]        waits until the main window is shown
+//   window_driver tick INDEX                 clicks the tick box of entry INDEX
+//   window_driver click backup|restore       clicks a command button
+//   window_driver box KEY ANSWER [seconds]   waits for the message box whose text is KEY's and
+//                                            presses ANSWER (ok, retry, cancel)
+//   window_driver no-box [seconds]           fails when a message box shows up meanwhile
+//   window_driver close-class CLASS          closes every top-level window of CLASS
+//   window_driver wait-class CLASS [seconds] waits until a top-level window of CLASS exists
+//   window_driver layout                     prints the client size and each control's place
+//
+// Message texts are named by key, so no Chinese travels through the command line.
+#include "platform/win32/windows_api.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::map<std::string, const char*> kMessageTexts = {
+    {"close-delphi", "请关闭Delphi程序后再操作！"},
+    {"select", "请选择一个Delphi版本！"},
+    {"done", "执行任务完成！"},
+    {"backup-error", "备份Bpl出错啦！"},
+    {"restore-error", "还原Bpl出错啦！"},
+};
+
+constexpr int kListVersion = 106, kBtnBackup = 107, kBtnRevert = 108, kGroupBox = 105, kGauge = 102;
+
+std::string Utf8(const std::wstring& wide) {
+    if (wide.empty())
+        return {};
+    int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
+                                   0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), size,
+                        nullptr, nullptr);
+    return out;
+}
+
+std::wstring Text(HWND hwnd) {
+    wchar_t buffer[1024] = {};
+    GetWindowTextW(hwnd, buffer, 1024);
+    return buffer;
+}
+
+HWND MainWindow() {
+    return FindWindowW(L"TfrmMain", nullptr);
+}
+
+struct Box {
+    HWND hwnd = nullptr;
+    std::string title;
+    std::string text;
+};
+
+std::vector<Box> MessageBoxes() {
+    std::vector<Box> boxes;
+    EnumWindows(
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            wchar_t cls[64] = {};
+            GetClassNameW(hwnd, cls, 64);
+            if (std::wstring(cls) == L"#32770" && IsWindowVisible(hwnd)) {
+                Box box{hwnd, Utf8(Text(hwnd)), {}};
+                wchar_t text[1024] = {};
+                GetDlgItemTextW(hwnd, 0xFFFF, text, 1024);
+                box.text = Utf8(text);
+                reinterpret_cast<std::vector<Box>*>(param)->push_back(box);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&boxes));
+    return boxes;
+}
+
+int Fail(const std::string& why) {
+    std::printf("FAIL: %s\n", why.c_str());
+    std::fflush(stdout);
+    return 1;
+}
+
+int State() {
+    HWND main = MainWindow();
+    if (!main)
+        return Fail("no main window");
+    HWND list = GetDlgItem(main, kListVersion);
+    int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[256] = {};
+        SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        bool ticked = SendMessageW(list, LB_GETITEMDATA, i, 0) == 1;
+        std::printf("entry %d [%c] %s\n", i, ticked ? 'x' : ' ', Utf8(text).c_str());
+    }
+    std::printf("entries %d\n", count);
+    std::printf("backup %s\n",
+                IsWindowEnabled(GetDlgItem(main, kBtnBackup)) ? "enabled" : "disabled");
+    std::printf("restore %s\n",
+                IsWindowEnabled(GetDlgItem(main, kBtnRevert)) ? "enabled" : "disabled");
+    std::printf("group %s\n", Utf8(Text(GetDlgItem(main, kGroupBox))).c_str());
+    std::printf("gauge %d\n",
+                static_cast<int>(GetWindowLongPtrW(GetDlgItem(main, kGauge), GWLP_USERDATA)));
+    std::printf("title %s\n", Utf8(Text(main)).c_str());
+    return 0;
+}
+
+int WaitMain(int seconds) {
+    for (int i = 0; i < seconds * 10; ++i) {
+        HWND main = MainWindow();
+        if (main && IsWindowVisible(main))
+            return 0;
+        Sleep(100);
+    }
+    return Fail("the main window did not show");
+}
+
+int Tick(int index) {
+    HWND list = GetDlgItem(MainWindow(), kListVersion);
+    int height = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    int top = static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0));
+    LPARAM at = MAKELPARAM(3, (index - top) * height + height / 2);
+    SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(list, WM_LBUTTONUP, 0, at);
+    return SendMessageW(list, LB_GETITEMDATA, index, 0) == 1 ? 0 : Fail("the entry is not ticked");
+}
+
+int Click(const std::string& which) {
+    HWND button = GetDlgItem(MainWindow(), which == "backup" ? kBtnBackup : kBtnRevert);
+    if (!button)
+        return Fail("no button " + which);
+    // Posted: the command runs modal boxes of its own, which this driver answers later.
+    PostMessageW(button, BM_CLICK, 0, 0);
+    return 0;
+}
+
+int AnswerBox(const std::string& key, const std::string& answer, int seconds) {
+    auto expected = kMessageTexts.find(key);
+    if (expected == kMessageTexts.end())
+        return Fail("unknown message key " + key);
+    int id = answer == "retry" ? IDRETRY : answer == "cancel" ? IDCANCEL : IDOK;
+    for (int i = 0; i < seconds * 10; ++i) {
+        for (const Box& box : MessageBoxes()) {
+            if (box.text != expected->second)
+                return Fail("box shows \"" + box.text + "\" (" + box.title + "), expected " + key);
+            std::printf("box %s | %s\n", box.title.c_str(), box.text.c_str());
+            std::fflush(stdout);
+            HWND button = GetDlgItem(box.hwnd, id);
+            if (!button)
+                return Fail("the box has no " + answer + " button");
+            PostMessageW(button, BM_CLICK, 0, 0);
+            // Wait until this box is gone, so the next step sees the next box.
+            for (int j = 0; j < 50 && IsWindow(box.hwnd); ++j)
+                Sleep(100);
+            return 0;
+        }
+        Sleep(100);
+    }
+    return Fail("no message box " + key + " within " + std::to_string(seconds) + " s");
+}
+
+int NoBox(int seconds) {
+    for (int i = 0; i < seconds * 10; ++i) {
+        std::vector<Box> boxes = MessageBoxes();
+        if (!boxes.empty())
+            return Fail("unexpected box \"" + boxes[0].text + "\"");
+        Sleep(100);
+    }
+    return 0;
+}
+
+int Layout() {
+    HWND main = MainWindow();
+    if (!main)
+        return Fail("no main window");
+    RECT client;
+    GetClientRect(main, &client);
+    std::printf("client %ld %ld\n", client.right, client.bottom);
+    for (int id = 101; id <= 108; ++id) {
+        RECT r;
+        GetWindowRect(GetDlgItem(main, id), &r);
+        MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&r), 2);
+        std::printf("control %d %ld %ld %ld %ld\n", id, r.left, r.top, r.right - r.left,
+                    r.bottom - r.top);
+    }
+    LONG_PTR style = GetWindowLongPtrW(main, GWL_STYLE);
+    std::printf("maximize-box %s\n", (style & WS_MAXIMIZEBOX) ? "yes" : "no");
+    std::printf("sizing-border %s\n", (style & WS_THICKFRAME) ? "yes" : "no");
+    return 0;
+}
+
+int WaitClass(const std::string& className, int seconds) {
+    std::wstring wide(className.begin(), className.end());
+    for (int i = 0; i < seconds * 10; ++i) {
+        if (FindWindowW(wide.c_str(), nullptr))
+            return 0;
+        Sleep(100);
+    }
+    return Fail("no window of class " + className);
+}
+
+int CloseClass(const std::string& className) {
+    std::wstring wide(className.begin(), className.end());
+    while (HWND hwnd = FindWindowW(wide.c_str(), nullptr)) {
+        SendMessageW(hwnd, WM_CLOSE, 0, 0);
+        Sleep(100);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto arg = [&](size_t i, const char* fallback) {
+        return i < args.size() ? args[i] : std::string(fallback);
+    };
+    std::string command = arg(0, "");
+    if (command == "state")
+        return State();
+    if (command == "wait-main")
+        return WaitMain(std::atoi(arg(1, "20").c_str()));
+    if (command == "tick")
+        return Tick(std::atoi(arg(1, "0").c_str()));
+    if (command == "click")
+        return Click(arg(1, "backup"));
+    if (command == "box")
+        return AnswerBox(arg(1, ""), arg(2, "ok"), std::atoi(arg(3, "30").c_str()));
+    if (command == "no-box")
+        return NoBox(std::atoi(arg(1, "2").c_str()));
+    if (command == "close-class")
+        return CloseClass(arg(1, "TAppBuilder"));
+    if (command == "layout")
+        return Layout();
+    if (command == "wait-class")
+        return WaitClass(arg(1, "TAppBuilder"), std::atoi(arg(2, "20").c_str()));
+    return Fail("unknown command " + command);
+}

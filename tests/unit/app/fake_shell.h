@@ -1,0 +1,249 @@
+// A scripted window and system for the main window's logic: every call is logged in order.
+#pragma once
+
+#include "app/main_view.h"
+#include "app/shell_services.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace bk::test {
+
+using Log = std::vector<std::string>;
+
+struct ShownMessage {
+    std::string text;
+    std::string title;
+    MessageIcon icon;
+    MessageButtons buttons;
+};
+
+class FakeView : public MainView {
+public:
+    explicit FakeView(Log& log) : log_(log) {}
+
+    struct Entry {
+        std::string text;
+        bool ticked = false;
+    };
+    std::vector<Entry> entries;
+    bool buttonsEnabled = true;
+    std::string groupCaption = "original caption";
+    std::vector<int> gauge;
+    std::vector<ShownMessage> messages;
+    std::vector<std::string> errorTexts;
+    std::deque<MessageAnswer> answers; // for Retry/Cancel boxes; Cancel when none is left
+    bool terminated = false;
+
+    void Tick(int index) { entries.at(index).ticked = true; }
+
+    void AddVersionEntry(const std::string& text) override { entries.push_back({text, false}); }
+    int VersionEntryCount() const override { return static_cast<int>(entries.size()); }
+    std::string VersionEntryText(int index) const override { return entries.at(index).text; }
+    bool IsVersionEntryTicked(int index) const override { return entries.at(index).ticked; }
+    void SetCommandButtonsEnabled(bool enabled) override {
+        buttonsEnabled = enabled;
+        log_.push_back(enabled ? "buttons on" : "buttons off");
+    }
+    void SetGroupCaption(const std::string& caption) override { groupCaption = caption; }
+    void SetGaugeProgress(int percent) override { gauge.push_back(percent); }
+    MessageAnswer ShowMessage(const std::string& text, const std::string& title, MessageIcon icon,
+                              MessageButtons buttons) override {
+        messages.push_back({text, title, icon, buttons});
+        log_.push_back("message " + text);
+        if (buttons == MessageButtons::Ok)
+            return MessageAnswer::Ok;
+        if (answers.empty())
+            return MessageAnswer::Cancel;
+        MessageAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void ShowErrorText(const std::string& systemText) override {
+        errorTexts.push_back(systemText);
+        log_.push_back("error " + systemText);
+    }
+    void Terminate() override {
+        terminated = true;
+        log_.push_back("terminate");
+    }
+
+private:
+    Log& log_;
+};
+
+// What a fake job was given, and how it behaves when run.
+struct JobRecord {
+    std::string kind; // "compress" or "extract"
+    std::string files;
+    std::string folder; // source folder or destination folder
+    std::string archive;
+    bool failed = false;
+};
+
+class FakeServices : public ShellServices {
+public:
+    explicit FakeServices(Log& log) : log_(log) {}
+
+    std::vector<TDelphiItem> installations;
+    int ideWindowChecksOpen = 0; // how many lookups still find the IDE window
+    std::vector<std::string> windowClassesAsked;
+    bool debugger = false;
+    std::map<std::string, std::string> rootPaths; // Config.dat contents by version
+    std::set<std::string> existingFiles;
+    std::set<std::string> failingArchives; // jobs on these archives fail
+    std::string throwIn;                   // name of the helper that raises, once reached
+    std::vector<JobRecord> jobs;
+    std::function<void()> duringJob; // runs inside every job's Execute (user clicks, say)
+    bool detectCalled = false;
+
+    bool WindowClassExists(const std::string& className) override {
+        windowClassesAsked.push_back(className);
+        if (ideWindowChecksOpen == 0)
+            return false;
+        --ideWindowChecksOpen;
+        return true;
+    }
+    bool DebuggerPresent() override { return debugger; }
+    void DetectDelphiVersions(TDelphiList* list) override {
+        detectCalled = true;
+        for (const TDelphiItem& item : installations)
+            list->Add(std::make_unique<TDelphiItem>(item));
+    }
+    std::string GetBackupPath(const std::string& version) override {
+        return version.empty() ? "C:\\Tool\\Backup\\" : "C:\\Tool\\Backup\\" + version + "\\";
+    }
+    void WriteRootPath(const std::string& version, const std::string& root) override {
+        Call("WriteRootPath " + version + " " + root);
+        rootPaths[version] = root;
+    }
+    std::string ReadRootPath(const std::string& version) override {
+        Call("ReadRootPath " + version);
+        return rootPaths[version];
+    }
+    std::string GetFileList(const std::string& folder, const std::string& ext) override {
+        Call("GetFileList " + folder + " " + ext);
+        return folder + "a.bpl\r\n" + folder + "b.bpl\r\n";
+    }
+    std::string ExpandEnvPath(const std::string& text) override {
+        return text == "%systemroot%\\System32\\" ? "C:\\Windows\\System32\\" : text;
+    }
+    void ReplaceRootPath(const std::string& file, const std::string& oldRoot,
+                         const std::string& newRoot) override {
+        Call("ReplaceRootPath " + file + " " + oldRoot + " " + newRoot);
+    }
+    bool FileExists(const std::string& path) override { return existingFiles.count(path) > 0; }
+    void ExportRegKey(const std::string& key, const std::string& file) override {
+        Call("ExportRegKey " + key + " " + file);
+    }
+    void StartProcess(const std::string& commandLine) override {
+        Call("StartProcess " + commandLine);
+    }
+    std::unique_ptr<CompressJob> NewCompressJob() override;
+    std::unique_ptr<ExtractJob> NewExtractJob() override;
+
+    // Logs a call, or raises the error the test asked for at that helper.
+    void Call(const std::string& entry) {
+        if (!throwIn.empty() && entry.rfind(throwIn, 0) == 0)
+            throw std::runtime_error("Cannot write " + throwIn);
+        log_.push_back(entry);
+    }
+    Log& log() { return log_; }
+
+private:
+    Log& log_;
+};
+
+// One job that runs like the real ones do: progress, then completion or one error call.
+template <class Interface> class FakeJob : public Interface {
+public:
+    FakeJob(FakeServices& services, std::string kind) : services_(services) { record_.kind = kind; }
+
+    void SetOnProgress(JobProgressHandler handler) override { onProgress_ = handler; }
+    void SetOnComplete(JobCompleteHandler handler) override { onComplete_ = handler; }
+    void SetOnError(JobErrorHandler handler) override { onError_ = handler; }
+    void SetArchiveName(const std::string& archiveName) override { record_.archive = archiveName; }
+    void SetFolder(const std::string& folder) { record_.folder = folder; }
+    void SetFileText(const std::string& files) { record_.files = files; }
+
+    bool Execute() override {
+        record_.failed = services_.failingArchives.count(record_.archive) > 0;
+        services_.log().push_back(record_.kind + " " + record_.archive);
+        services_.jobs.push_back(record_);
+        if (services_.duringJob)
+            services_.duringJob();
+        if (onProgress_)
+            onProgress_(this, 50);
+        if (record_.failed) {
+            if (onError_)
+                onError_(this);
+            return false;
+        }
+        if (onProgress_)
+            onProgress_(this, 100);
+        if (onComplete_)
+            onComplete_(this, 2);
+        return true;
+    }
+
+private:
+    FakeServices& services_;
+    JobRecord record_;
+    JobProgressHandler onProgress_;
+    JobCompleteHandler onComplete_;
+    JobErrorHandler onError_;
+};
+
+class FakeCompressJob : public FakeJob<CompressJob> {
+public:
+    using FakeJob::FakeJob;
+    void SetFiles(const std::string& files) override { SetFileText(files); }
+    void SetSourceFolder(const std::string& folder) override { SetFolder(folder); }
+};
+
+class FakeExtractJob : public FakeJob<ExtractJob> {
+public:
+    using FakeJob::FakeJob;
+    void SetDestFolder(const std::string& folder) override { SetFolder(folder); }
+};
+
+inline std::unique_ptr<CompressJob> FakeServices::NewCompressJob() {
+    return std::make_unique<FakeCompressJob>(*this, "compress");
+}
+inline std::unique_ptr<ExtractJob> FakeServices::NewExtractJob() {
+    return std::make_unique<FakeExtractJob>(*this, "extract");
+}
+
+inline TDelphiItem MakeItem(const std::string& appPath, const std::string& version,
+                            const std::string& name, const std::string& libraryKey,
+                            const std::string& knownPackagesKey, const std::string& bplPath) {
+    TDelphiItem item;
+    item.SetAppPath(appPath);
+    item.SetVersion(version);
+    item.SetDelphiName(name);
+    item.SetLibraryKey(libraryKey);
+    item.SetKnownPackagesKey(knownPackagesKey);
+    item.SetBplPath(bplPath);
+    return item;
+}
+
+inline TDelphiItem Delphi7() {
+    return MakeItem("C:\\D7\\Bin\\delphi32.exe", "7", "Delphi 7",
+                    "Software\\Borland\\delphi\\7.0\\Library",
+                    "Software\\Borland\\delphi\\7.0\\Known Packages", "C:\\D7\\Projects\\Bpl\\");
+}
+
+inline TDelphiItem DelphiXE() {
+    return MakeItem("C:\\XE\\bin\\bds.exe", "15.0", "Delphi XE",
+                    "Software\\Embarcadero\\BDS\\8.0\\Library",
+                    "Software\\Embarcadero\\BDS\\8.0\\Known Packages",
+                    "C:\\Users\\Public\\Documents\\RAD Studio\\8.0\\Bpl\\");
+}
+
+} // namespace bk::test

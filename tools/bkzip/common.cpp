@@ -1,0 +1,59 @@
+// The pieces bkzip's commands share: reader set-up, failure lines, names, the progress bar.
+#include "commands.h"
+
+#include "platform/console.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace bk::bkzip {
+
+void ReportFailure(const std::string& archive, const std::string& cause) {
+    std::fprintf(stderr, "bkzip: %s: %s\n", archive.c_str(), cause.c_str());
+}
+
+std::string SystemPath(const std::string& argument) {
+    std::string path = argument;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+void ConfigureReader(TUnZipper& reader, const std::string& archive,
+                     std::vector<std::string>& messages) {
+    reader.DoProcessMessages = false;
+    reader.IncompleteZipMode = izAssumeNotAZip;
+    reader.OnHandleMessage = [&messages](TObject*, int32_t, const std::string& text,
+                                         const std::string&, uint32_t, int32_t& result) {
+        messages.push_back(text);
+        result = 1; // OK; a yes/no question is never asked, overwriting is decided up front
+    };
+    reader.SetZipName(SystemPath(archive));
+}
+
+std::string ListedName(const TZipHeaderInfo& entry) {
+    std::string name = entry.FullName();
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return name;
+}
+
+ProgressBar::ProgressBar() : enabled_(StandardErrorIsTerminal()) {}
+
+ProgressBar::~ProgressBar() {
+    if (enabled_ && shown_ >= 0) {
+        std::fputs("\r\033[K", stderr);
+    }
+}
+
+void ProgressBar::Show(int32_t percent) {
+    if (!enabled_ || percent == shown_) {
+        return;
+    }
+    shown_ = percent;
+    constexpr int kWidth = 40;
+    const int filled = percent * kWidth / 100;
+    std::fprintf(stderr, "\r[%.*s%*s] %3d%%", filled, "########################################",
+                 kWidth - filled, "", percent);
+    std::fflush(stderr);
+}
+
+} // namespace bk::bkzip
