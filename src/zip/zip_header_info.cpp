@@ -232,14 +232,20 @@ void TZipHeaderInfo::CopyFrom(const TZipHeaderInfo& source) {
     fileName_ = source.fileName_;
     directory_ = source.directory_;
     FileNameLength = source.FileNameLength;
+    // Nothing of an earlier entry may stay behind in a record that is reused.
     if (source.zip64Info_) {
         EnsureZip64Info() = *source.zip64Info_;
         zip64Supplied_ = source.zip64Supplied_;
+    } else {
+        zip64Info_.reset();
+        zip64Supplied_ = 0;
     }
     SetDiskNumberStart(source.DiskNumberStart());
     FileCommentLength = source.FileCommentLength;
     if (source.FileCommentLength > 0 && source.fileComment_) {
         fileComment_ = source.fileComment_;
+    } else {
+        fileComment_.reset();
     }
     ToExtract = source.ToExtract;
     EntryStatus = source.EntryStatus;
