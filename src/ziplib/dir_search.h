@@ -1,4 +1,4 @@
-// Directory search: one folder-plus-mask specification turned into matching paths, depth first.
+// Directory search: a folder plus a file mask turned into the matching paths, depth first.
 #pragma once
 
 #include "platform/folder_listing.h"

@@ -18,12 +18,23 @@ bool DirectoryPresent(const std::string& path) {
     return DirectoryExists(path);
 }
 
+namespace {
+
+// Where the walk up ends: nothing left, a drive ("C:") or a root made of backslashes.
+bool IsWalkEnd(const std::string& folder) {
+    return folder.empty() || (folder.size() == 2 && folder[1] == ':') ||
+           folder.find_first_not_of('\\') == std::string::npos;
+}
+
+} // namespace
+
 void ForceDirectory(const std::string& path) {
     // Walk up to the first folder that exists, then create the missing ones downwards. A loop
-    // rather than recursion: the depth is the caller's, not ours.
+    // rather than recursion: the depth is the caller's, not ours. Short relative names ("ab")
+    // count as folders too; only a drive or a root ends the walk.
     std::vector<std::string> missing;
     std::string folder = StripTrailingBackslash(path);
-    while (folder.size() >= 3 && !DirectoryPresent(folder)) {
+    while (!IsWalkEnd(folder) && !DirectoryPresent(folder)) {
         missing.push_back(folder);
         size_t cut = folder.find_last_of("\\:");
         if (cut != std::string::npos && cut + 1 == folder.size()) {

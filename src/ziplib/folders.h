@@ -13,7 +13,8 @@ std::string StripTrailingBackslash(const std::string& text);
 bool DirectoryPresent(const std::string& path);
 
 // Creates the folder and every missing parent, outermost first. A trailing backslash makes no
-// difference; a drive root ("C:") or a root shorter than three characters ends the walk.
+// difference; a drive ("C:") or a root ends the walk; relative paths are relative to the
+// current folder, short names included.
 // A folder that cannot be created is passed over silently, as callers find out when they use it.
 void ForceDirectory(const std::string& path);
 

@@ -1,3 +1,4 @@
+// The memory stream: growth on writes, reads that stop at the end, seek origins.
 #include "platform/exceptions.h"
 #include "platform/memory_stream.h"
 

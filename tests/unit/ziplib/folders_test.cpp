@@ -34,6 +34,15 @@ TEST(Folders, ForceDirectoryCreatesEveryMissingLevel) {
     }
 }
 
+TEST(Folders, ForceDirectoryWithShortRelativeNames) {
+    ScratchFolder folder;
+    const std::string before = CurrentFolder();
+    ASSERT_TRUE(SetCurrentFolder(folder.SystemPath()));
+    ForceDirectory("a\\bc\\");
+    SetCurrentFolder(before);
+    EXPECT_TRUE(DirectoryPresent(folder.SystemPath("a\\bc")));
+}
+
 TEST(Folders, ForceDirectoryBelowAFileFailsQuietly) {
     ScratchFolder folder;
     test::WriteFile(folder.Path() / "file", "x");
