@@ -54,17 +54,6 @@ class Bkzip:
         return entries, err
 
 
-def keep_wine_running(program, emulator):
-    """Starts of Wine cost seconds each unless its server stays up between them."""
-    folder = os.path.dirname(os.path.abspath(program))
-    while folder != "/" and not os.path.exists(os.path.join(folder, "CMakeCache.txt")):
-        folder = os.path.dirname(folder)
-    environment = dict(os.environ)
-    environment.setdefault("WINEPREFIX", os.path.join(folder, "wineprefix"))
-    subprocess.run([emulator, program], capture_output=True, timeout=300)  # makes the prefix
-    subprocess.run(["wineserver", "-p", "60"], env=environment, capture_output=True, timeout=60)
-
-
 def make_tree(root):
     rng = random.Random(7)
     files = {
@@ -263,8 +252,8 @@ def main():
     parser.add_argument("--shared", required=True)
     args = parser.parse_args()
     bkzip = Bkzip(args.bkzip, args.emulator)
-    if args.emulator:
-        keep_wine_running(args.bkzip, args.emulator)
+    # No Wine server is kept up between calls: its helper processes then held the output pipes
+    # of later calls open, and those calls waited for them until they timed out.
     work = tempfile.mkdtemp(prefix="bk-reader-interop-")
     try:
         tree = os.path.join(work, "tree")
