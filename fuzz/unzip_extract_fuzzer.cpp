@@ -34,14 +34,22 @@ const Places& Scratch() {
     std::abort();
 }
 
-// Read-only folders would keep their contents from being removed.
+// Read-only folders keep their contents from being removed: only then is every item made
+// writable first (most inputs leave none, and one call per item is a cost on every input).
 void EmptyFolder(const std::string& folder) {
-    std::error_code ignored;
-    for (auto it = fs::recursive_directory_iterator(folder, ignored);
-         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    std::error_code error;
+    fs::remove_all(folder, error);
+    if (!error) {
+        return;
     }
-    fs::remove_all(folder, ignored);
+    for (auto it = fs::recursive_directory_iterator(folder, error);
+         it != fs::recursive_directory_iterator(); it.increment(error)) {
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
+    }
+    fs::remove_all(folder, error);
+    if (error) {
+        Fail("the destination cannot be emptied: " + error.message());
+    }
 }
 
 } // namespace
