@@ -1,6 +1,7 @@
 // Fuzzes opening an archive and listing it as bkzip l does, in every sort order: names, sizes,
 // dates and comments of whatever directory the reader makes of any bytes (with repair).
 // Sorting must keep the entries, only their order may change.
+#include "platform/date_time.h"
 #include "platform/exceptions.h"
 #include "scratch_folder.h"
 #include "zip/unzipper.h"
@@ -20,16 +21,26 @@ const std::string& ArchivePath() {
     return path;
 }
 
+// An entry's date as the list shows it. A stored date that is no date shows as the current
+// time, which moves between two listings; it is compared as that fact, not as a number.
+std::string ShownDate(bk::TUnZipper& reader, int32_t i) {
+    bk::TDateTime stored = 0;
+    if (!bk::TryDosDateTimeToDateTime(reader.Entry(i).FileDateTime, stored)) {
+        return "now";
+    }
+    return std::to_string(reader.EntryDateTime(i));
+}
+
 std::vector<std::string> Listing(bk::TUnZipper& reader) {
     std::vector<std::string> lines;
     for (int32_t i = 0; i < reader.Count(); ++i) {
         const bk::TZipHeaderInfo& entry = reader.Entry(i);
-        lines.push_back(
-            reader.EntryName(i) + '|' + entry.FullName() + '|' +
-            std::to_string(entry.UncompressedSize()) + '|' +
-            std::to_string(entry.CompressedSize()) + '|' + std::to_string(entry.CompressionMethod) +
-            '|' + std::to_string(entry.CRC32) + '|' + std::to_string(entry.FileDateTime) + '|' +
-            std::to_string(reader.EntryDateTime(i)) + '|' + reader.EntryComment(i));
+        lines.push_back(reader.EntryName(i) + '|' + entry.FullName() + '|' +
+                        std::to_string(entry.UncompressedSize()) + '|' +
+                        std::to_string(entry.CompressedSize()) + '|' +
+                        std::to_string(entry.CompressionMethod) + '|' +
+                        std::to_string(entry.CRC32) + '|' + std::to_string(entry.FileDateTime) +
+                        '|' + ShownDate(reader, i) + '|' + reader.EntryComment(i));
     }
     return lines;
 }
