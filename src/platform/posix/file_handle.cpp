@@ -21,12 +21,12 @@ namespace {
 // Sharing is emulated with advisory locks, which only opens of this layer respect: readers
 // that deny writing share a lock, exclusive opens take it alone, deny-none takes none. A lock
 // that is held elsewhere gives EBUSY, the nearest thing to a sharing violation.
-int LockFor(uint16_t mode) {
-    switch (mode & 0xF0) {
-    case fmShareDenyNone:
+int LockFor(FileSharing sharing) {
+    switch (sharing) {
+    case FileSharing::DenyNone:
         return 0;
-    case fmShareDenyWrite:
-    case fmShareDenyRead:
+    case FileSharing::DenyWrite:
+    case FileSharing::DenyRead:
         return LOCK_SH;
     default: // compat and exclusive: nobody else
         return LOCK_EX;
@@ -63,11 +63,12 @@ FileHandle FileOpen(const std::string& path, uint16_t mode) {
     if (fault::Hit(fault::Op::Open)) {
         return kInvalidFileHandle;
     }
-    const int access = mode & 3;
-    if (access == 3 || (mode & 0xF0) > fmShareDenyNone) {
+    DecodedOpenMode decoded{};
+    if (!DecodeOpenMode(mode, decoded)) {
         return Fail(EINVAL, kInvalidFileHandle);
     }
-    const int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
+    const bool reading = decoded.access == FileAccess::Read;
+    const int flags = reading ? O_RDONLY : decoded.access == FileAccess::Write ? O_WRONLY : O_RDWR;
     const int fd = open(posix::HostPath(path).c_str(), flags | O_CLOEXEC);
     if (fd < 0) {
         return kInvalidFileHandle;
@@ -82,11 +83,11 @@ FileHandle FileOpen(const std::string& path, uint16_t mode) {
         close(fd);
         return Fail(EISDIR, kInvalidFileHandle);
     }
-    if (access != 0 && posix::IsReadOnly(info)) {
+    if (!reading && posix::IsReadOnly(info)) {
         close(fd);
         return Fail(EACCES, kInvalidFileHandle);
     }
-    if (!TakeLock(fd, LockFor(mode))) {
+    if (!TakeLock(fd, LockFor(decoded.sharing))) {
         return CloseAndFail(fd);
     }
     return fd;

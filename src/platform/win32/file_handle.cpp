@@ -34,8 +34,6 @@ bool RefuseReadOnly(const std::string& path) {
 
 } // namespace win32
 
-namespace {} // namespace
-
 FileHandle FileOpen(const std::string& path, uint16_t mode) {
     if (mode == fmCreate) {
         return FileCreate(path);
@@ -47,17 +45,18 @@ FileHandle FileOpen(const std::string& path, uint16_t mode) {
     // Compat and exclusive share nothing; then deny-write, deny-read, deny-none.
     static constexpr DWORD kShare[5] = {0, 0, FILE_SHARE_READ, FILE_SHARE_WRITE,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE};
-    const unsigned access = mode & 3;
-    const unsigned share = (mode & 0xF0) >> 4;
-    if (access > 2 || share > 4) {
+    DecodedOpenMode decoded{};
+    if (!DecodeOpenMode(mode, decoded)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return kInvalidFileHandle;
     }
-    if (access != 0 && win32::RefuseReadOnly(path)) {
+    if (decoded.access != FileAccess::Read && win32::RefuseReadOnly(path)) {
         return kInvalidFileHandle;
     }
-    return FromHandle(CreateFileA(path.c_str(), kAccess[access], kShare[share], nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const DWORD access = kAccess[static_cast<unsigned>(decoded.access)];
+    const DWORD share = kShare[static_cast<unsigned>(decoded.sharing)];
+    return FromHandle(CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 FileHandle FileCreate(const std::string& path) {
