@@ -168,6 +168,10 @@ std::string TempFolder() {
     return WithTrailingBackslash(posix::SystemPath(folder));
 }
 
+std::string ThirtyTwoBitView(const std::string& path) {
+    return path;
+}
+
 std::string MakeUniqueTempFile(const std::string& folder, const std::string& prefix,
                                unsigned unique) {
     const std::string stem = WithTrailingBackslash(folder) + prefix.substr(0, 3);
