@@ -1,5 +1,6 @@
 // POSIX file handles: descriptors, with the sharing rules of the open modes kept by flock.
 #include "platform/file_handle.h"
+#include "platform/file_handle_backend.h"
 
 #include "platform/fault_injection.h"
 
@@ -133,9 +134,7 @@ int32_t FileRead(FileHandle handle, void* buffer, int32_t count) {
     }
 }
 
-namespace {
-
-int32_t WriteUnchecked(FileHandle handle, const void* buffer, int32_t count) {
+int32_t detail::WriteToHandle(FileHandle handle, const void* buffer, int32_t count) {
     if (count <= 0) {
         return 0;
     }
@@ -158,24 +157,6 @@ int32_t WriteUnchecked(FileHandle handle, const void* buffer, int32_t count) {
         total += static_cast<int32_t>(n);
     }
     return total;
-}
-
-} // namespace
-
-int32_t FileWrite(FileHandle handle, const void* buffer, int32_t count) {
-    if (count <= 0) {
-        return 0;
-    }
-    const int32_t allowed = fault::WriteAllowance(count);
-    if (allowed < count) {
-        if (allowed == 0) {
-            return -1;
-        }
-        const int32_t written = WriteUnchecked(handle, buffer, allowed);
-        fault::detail::SetInjectedError(true);
-        return written;
-    }
-    return WriteUnchecked(handle, buffer, count);
 }
 
 int64_t FileSeek(FileHandle handle, int64_t offset, int origin) {
