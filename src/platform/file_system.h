@@ -50,6 +50,14 @@ std::string CurrentFolder();
 // Makes path the process's current folder; false when it cannot.
 bool SetCurrentFolder(const std::string& path);
 
+// The path with a backslash at its end (an empty path becomes "\\").
+inline std::string WithTrailingBackslash(std::string path) {
+    if (path.empty() || path.back() != '\\') {
+        path += '\\';
+    }
+    return path;
+}
+
 // The folder for temporary files, ending in a backslash.
 std::string TempFolder();
 

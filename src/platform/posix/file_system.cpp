@@ -24,13 +24,6 @@ bool StatOf(const std::string& path, struct stat& info) {
     return stat(HostPath(path).c_str(), &info) == 0;
 }
 
-std::string WithTrailingBackslash(std::string path) {
-    if (path.empty() || path.back() != '\\') {
-        path += '\\';
-    }
-    return path;
-}
-
 } // namespace
 
 bool FileExists(const std::string& path) {
