@@ -11,6 +11,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 WINE_DLLS = "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows"
 
@@ -29,18 +30,23 @@ def make_corpus(folder, copies):
 
 
 def measure(command, cwd=None, prepare=None, ok=(0,)):
-    """Wall seconds, CPU seconds (user + system) and peak resident KiB of one run, as
-    /usr/bin/time reports them for the command itself."""
+    """Wall seconds, CPU seconds (user + system) and peak resident KiB of one run. The command
+    runs under /usr/bin/time, which reports its peak alone; wall and CPU are taken here to the
+    microsecond (the update runs take a fraction of a second) and include time's own start,
+    about a millisecond."""
     if prepare:
         prepare()
     with tempfile.NamedTemporaryFile("r") as report:
-        result = subprocess.run(["/usr/bin/time", "-o", report.name, "-f", "%e %U %S %M"] +
-                                command, cwd=cwd, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
-        if result.returncode not in ok:
-            raise SystemExit("failed (%d): %s" % (result.returncode, " ".join(command[:3])))
-        wall, user, system, peak = report.read().split()[-4:]
-    return float(wall), float(user) + float(system), int(peak)
+        started = time.perf_counter()
+        child = subprocess.Popen(["/usr/bin/time", "-o", report.name, "-f", "%M"] + command,
+                                 cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        _, status, usage = os.wait4(child.pid, 0)
+        wall = time.perf_counter() - started
+        code = os.waitstatus_to_exitcode(status)
+        if code not in ok:
+            raise SystemExit("failed (%d): %s" % (code, " ".join(command[:3])))
+        peak = report.read().split()[-1]
+    return wall, usage.ru_utime + usage.ru_stime, int(peak)
 
 
 def best(runs, command, cwd=None, prepare=None, ok=(0,)):
@@ -51,7 +57,7 @@ def best(runs, command, cwd=None, prepare=None, ok=(0,)):
 
 def show(label, result, base):
     wall, cpu, peak = result
-    print("  %-34s wall %7.2f s %5.2fx   cpu %7.2f s %5.2fx   peak %6.1f MB" %
+    print("  %-34s wall %7.3f s %5.2fx   cpu %7.3f s %5.2fx   peak %6.1f MB" %
           (label, wall, wall / base[0], cpu, cpu / base[1], peak / 1024))
 
 
@@ -96,13 +102,23 @@ def main():
         copy = os.path.join(work, "copy.dat")
         update = [
             ("cp (plain copy of the archive)", ["cp", archive, copy], None),
+            # The update commits the new archive to disk before it takes the old one's name;
+            # this is the copy held to the same rule.
+            ("cp + sync (the copy on disk)", ["sh", "-c", 'cp "$0" "$1" && sync "$1"', archive,
+                                              copy], None),
             ("bkzip a (update)", [bkzip, "a", archive, corpus], None),
             ("zip -u", ["zip", "-q", "-u", archive] + names, corpus),
         ]
+
+        def settle():
+            # Each run starts with nothing of an earlier one still being written back.
+            remover(copy)()
+            os.sync()
+
         base = None
         for label, command, cwd in update:
             # zip says 12, "nothing to do", when every entry is up to date.
-            result = best(args.runs, command, cwd, remover(copy), ok=(0, 12))
+            result = best(args.runs, command, cwd, settle, ok=(0, 12))
             base = base or result
             show(label, result, base)
 

@@ -20,6 +20,7 @@ struct TZipper::TRun {
     std::unique_ptr<TEndCentral> endRecord;
     int32_t entriesWritten = 0;
     std::vector<std::string> disposeList;
+    std::unique_ptr<uint8_t[]> copyBlock; // for carried-over entries, made on first use
     TZipSortMode savedSortMode = ByNone;
     bool savedKeepZipOpen = false;
 };
