@@ -12,7 +12,7 @@ namespace bk {
 
 TS_BufferStream::TS_BufferStream(TStream& inner, int32_t bufferSize)
     : inner_(inner), bufferSize_(std::max<int32_t>(bufferSize, 1)) {
-    buffer_ = std::make_unique<uint8_t[]>(static_cast<size_t>(bufferSize_));
+    buffer_ = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(bufferSize_));
     innerPosition_ = inner_.GetPosition();
 }
 
