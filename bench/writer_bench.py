@@ -15,6 +15,12 @@ import time
 
 WINE_DLLS = "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows"
 
+PYTHON_ZIP = """import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED, compresslevel=6) as z:
+    for name in sys.argv[2:]:
+        z.write(name)
+"""
+
 
 def make_corpus(folder, copies):
     dlls = [os.path.join(WINE_DLLS, n) for n in os.listdir(WINE_DLLS) if n.endswith(".dll")]
@@ -88,6 +94,7 @@ def main():
                                        "zip:compression-level=6", "-cf", out] + names, corpus),
             ("7zz (deflate, one thread)", ["7zz", "a", "-tzip", "-mm=Deflate", "-mx=5", "-mmt=1",
                                            out] + names, corpus),
+            ("Python zipfile (level 6)", [sys.executable, "-c", PYTHON_ZIP, out] + names, corpus),
         ]
         print("\ncreating an archive")
         base = None
