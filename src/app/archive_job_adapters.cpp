@@ -11,9 +11,8 @@ namespace {
 template <class Interface, class Job> class JobAdapter : public Interface {
 public:
     void SetOnProgress(JobProgressHandler handler) override {
-        job_.SetOnProgress([handler](TObject* sender, int32_t percent) {
-            handler(sender, percent);
-        });
+        job_.SetOnProgress(
+            [handler](TObject* sender, int32_t percent) { handler(sender, percent); });
     }
     void SetOnComplete(JobCompleteHandler handler) override {
         job_.SetOnComplete([handler](TObject* sender, int32_t count) { handler(sender, count); });
@@ -43,8 +42,12 @@ public:
 
 } // namespace
 
-std::unique_ptr<CompressJob> MakeCompressJob() { return std::make_unique<CompressJobAdapter>(); }
+std::unique_ptr<CompressJob> MakeCompressJob() {
+    return std::make_unique<CompressJobAdapter>();
+}
 
-std::unique_ptr<ExtractJob> MakeExtractJob() { return std::make_unique<ExtractJobAdapter>(); }
+std::unique_ptr<ExtractJob> MakeExtractJob() {
+    return std::make_unique<ExtractJobAdapter>();
+}
 
 } // namespace bk

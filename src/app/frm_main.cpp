@@ -141,8 +141,9 @@ void TfrmMain::BackUpInstallation(const TDelphiItem& item) {
 void TfrmMain::BackUpSystemFolder() {
     std::unique_ptr<CompressJob> job = services_.NewCompressJob();
     Wire(*job, &TfrmMain::BackupError);
-    job->SetFiles(services_.GetFileList(services_.ExpandEnvPath(texts::kSystemFolder), ".Bpl"));
-    job->SetSourceFolder(services_.ExpandEnvPath(texts::kSystemFolder));
+    const std::string folder = SystemPackageFolder();
+    job->SetFiles(services_.GetFileList(folder, ".Bpl"));
+    job->SetSourceFolder(folder);
     job->SetArchiveName(services_.GetBackupPath("") + "System32Bpl.dat");
     job->Execute();
 }
@@ -170,8 +171,15 @@ void TfrmMain::RestoreSystemFolder() {
     std::unique_ptr<ExtractJob> job = services_.NewExtractJob();
     Wire(*job, &TfrmMain::RestoreError);
     job->SetArchiveName(archive);
-    job->SetDestFolder(services_.ExpandEnvPath(texts::kSystemFolder));
+    job->SetDestFolder(SystemPackageFolder());
     job->Execute();
+}
+
+std::string TfrmMain::SystemPackageFolder() {
+    // The IDEs are 32-bit programs: the packages they put in the system folder are where
+    // Windows shows 32-bit programs that folder (SysWOW64 on 64-bit Windows), not in the one
+    // this 64-bit program sees under that name.
+    return services_.ThirtyTwoBitView(services_.ExpandEnvPath(texts::kSystemFolder));
 }
 
 void TfrmMain::StartRegistryImport(const std::string& regFile) {

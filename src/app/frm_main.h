@@ -43,6 +43,7 @@ private:
     void BackUpSystemFolder();
     void RestoreInstallation(const TDelphiItem& item);
     void RestoreSystemFolder();
+    std::string SystemPackageFolder();
     void StartRegistryImport(const std::string& regFile);
     template <class Job> void Wire(Job& job, void (TfrmMain::*onError)(const void*));
     // Runs the ticked entries through handleOne, then the system folder once; always ends with

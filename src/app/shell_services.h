@@ -28,6 +28,8 @@ public:
     // Path and file helpers.
     virtual std::string GetFileList(const std::string& folder, const std::string& ext) = 0;
     virtual std::string ExpandEnvPath(const std::string& text) = 0;
+    // The folder where a 32-bit program's files at this path really are (the IDEs are 32-bit).
+    virtual std::string ThirtyTwoBitView(const std::string& path) = 0;
     virtual void ReplaceRootPath(const std::string& file, const std::string& oldRoot,
                                  const std::string& newRoot) = 0;
     virtual bool FileExists(const std::string& path) = 0;

@@ -34,6 +34,9 @@ public:
         return bk::GetFileList(folder, ext);
     }
     std::string ExpandEnvPath(const std::string& text) override { return bk::ExpandEnvPath(text); }
+    std::string ThirtyTwoBitView(const std::string& path) override {
+        return bk::ThirtyTwoBitView(path);
+    }
     void ReplaceRootPath(const std::string& file, const std::string& oldRoot,
                          const std::string& newRoot) override {
         bk::ReplaceRootPath(file, oldRoot, newRoot);

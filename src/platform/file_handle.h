@@ -23,6 +23,25 @@ constexpr uint16_t fmShareDenyNone = 0x0040;
 // Create or truncate, open for reading and writing, shared with nobody.
 constexpr uint16_t fmCreate = 0xFFFF;
 
+enum class FileAccess { Read, Write, ReadWrite };
+enum class FileSharing { Compat, Exclusive, DenyWrite, DenyRead, DenyNone };
+struct DecodedOpenMode {
+    FileAccess access;
+    FileSharing sharing;
+};
+
+// Splits an open-mode word (not fmCreate) into its access and sharing; false for a word with
+// an access or sharing value no platform knows.
+inline bool DecodeOpenMode(uint16_t mode, DecodedOpenMode& decoded) {
+    const unsigned access = mode & 3u;
+    const unsigned sharing = (mode & 0xF0u) >> 4;
+    if (access > 2 || sharing > 4) {
+        return false;
+    }
+    decoded = {static_cast<FileAccess>(access), static_cast<FileSharing>(sharing)};
+    return true;
+}
+
 // A packed DOS date-time (date in the high 16 bits, time in the low 16), local time.
 // All bits set means "no valid time".
 constexpr uint32_t kInvalidDosDateTime = 0xFFFFFFFFu;

@@ -50,8 +50,24 @@ std::string CurrentFolder();
 // Makes path the process's current folder; false when it cannot.
 bool SetCurrentFolder(const std::string& path);
 
+// The path with a backslash at its end (an empty path becomes "\\").
+inline std::string WithTrailingBackslash(std::string path) {
+    if (path.empty() || path.back() != '\\') {
+        path += '\\';
+    }
+    return path;
+}
+
 // The folder for temporary files, ending in a backslash.
 std::string TempFolder();
+
+// Where the files lie that a 32-bit program finds at the given path. Windows shows a 32-bit
+// program the 32-bit subsystem's folder (SysWOW64 on 64-bit Windows) in place of the system
+// folder, so the runtime packages a 32-bit IDE put in "System32" are there; a 64-bit program has
+// to name that folder itself to reach them. The system folder and paths below it are mapped; any
+// other path, and every path where there is no such subsystem (POSIX, 32-bit Windows), is
+// returned as it is.
+std::string ThirtyTwoBitView(const std::string& path);
 
 // GetTempFileName semantics: with unique 0, picks a free name "<folder>\<prefix><hex>.TMP"
 // (first three characters of the prefix), creates the empty file and returns its path; with

@@ -1,7 +1,83 @@
-// The registry class's typed writes and root names, shared by both backends.
+// The registry class's typed reads and writes and the root names, shared by both backends: each
+// backend only moves raw values (ReadRawValue, WriteRawValue).
 #include "platform/registry.h"
 
+#include <algorithm>
+
 namespace bk {
+
+namespace {
+
+std::string InvalidDataType(const std::string& name) {
+    return "Invalid data type for '" + name + "'";
+}
+
+} // namespace
+
+std::string TRegistry::ReadString(const std::string& name) {
+    TRegValue value;
+    if (!ReadRawValue(name, value)) {
+        return {};
+    }
+    if (value.type != kRegSz && value.type != kRegExpandSz) {
+        throw ERegistryException(InvalidDataType(name));
+    }
+    return value.data.substr(0, value.data.find('\0'));
+}
+
+TRegDataType TRegistry::GetDataType(const std::string& name) {
+    TRegValue value;
+    if (!ReadRawValue(name, value)) {
+        return TRegDataType::rdUnknown;
+    }
+    switch (value.type) {
+    case kRegSz:
+        return TRegDataType::rdString;
+    case kRegExpandSz:
+        return TRegDataType::rdExpandString;
+    case kRegDword:
+        return TRegDataType::rdInteger;
+    case kRegBinary:
+        return TRegDataType::rdBinary;
+    default:
+        return TRegDataType::rdUnknown;
+    }
+}
+
+int32_t TRegistry::ReadInteger(const std::string& name) {
+    TRegValue value;
+    if (!ReadRawValue(name, value) || value.type != kRegDword || value.data.size() != 4) {
+        throw ERegistryException(InvalidDataType(name));
+    }
+    uint32_t result = 0;
+    for (int i = 3; i >= 0; --i) {
+        result = (result << 8) | static_cast<uint8_t>(value.data[static_cast<size_t>(i)]);
+    }
+    return static_cast<int32_t>(result);
+}
+
+int32_t TRegistry::GetDataSize(const std::string& name) {
+    TRegValue value;
+    return ReadRawValue(name, value) ? static_cast<int32_t>(value.data.size()) : -1;
+}
+
+int32_t TRegistry::ReadBinaryData(const std::string& name, void* buffer, int32_t bufferSize) {
+    TRegValue value;
+    if (!ReadRawValue(name, value)) {
+        throw ERegistryException("Invalid value for '" + name + "'");
+    }
+    if (value.type == kRegSz || value.type == kRegExpandSz || value.type == kRegDword ||
+        bufferSize < static_cast<int32_t>(value.data.size())) {
+        throw ERegistryException(InvalidDataType(name));
+    }
+    std::copy(value.data.begin(), value.data.end(), static_cast<char*>(buffer));
+    return static_cast<int32_t>(value.data.size());
+}
+
+bool TRegistry::ValueExists(const std::string& name) {
+    TRegValue value;
+    return ReadRawValue(name, value);
+}
 
 void TRegistry::WriteString(const std::string& name, const std::string& text) {
     WriteRawValue(name, {kRegSz, text + '\0'});

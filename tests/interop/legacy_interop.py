@@ -13,30 +13,10 @@ import sys
 import tempfile
 import zlib
 
+from bkzip_runner import Bkzip, check, failures
+
 LEGACY_METHODS = {"1", "2", "3", "4", "5", "6"}
 UNZIP_DECODES = {"1", "6"}
-
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAIL:", message, file=sys.stderr)
-
-
-class Bkzip:
-    def __init__(self, program, emulator):
-        self.prefix = [emulator, program] if emulator else [program]
-        self.windows = bool(emulator)
-
-    def path(self, host_path):
-        # Under Wine the host's root is drive Z:.
-        return "Z:" + host_path.replace("/", "\\") if self.windows else host_path
-
-    def run(self, *arguments):
-        result = subprocess.run(self.prefix + list(arguments), capture_output=True, timeout=300)
-        return result.returncode, result.stderr.decode("utf-8", "replace")
 
 
 def files_below(folder):
@@ -52,13 +32,13 @@ def files_below(folder):
 
 def check_archive(bkzip, base, relative, rows, work):
     archive = os.path.join(base, relative)
-    code, err = bkzip.run("t", bkzip.path(archive))
+    code, _, err = bkzip.run("t", bkzip.path(archive))
     check(code == 0, f"{relative}: bkzip t gave {code}: {err}")
 
     out = os.path.join(work, "bkzip")
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
-    code, err = bkzip.run("x", bkzip.path(archive), bkzip.path(out))
+    code, _, err = bkzip.run("x", bkzip.path(archive), bkzip.path(out))
     check(code == 0, f"{relative}: bkzip x gave {code}: {err}")
     extracted = files_below(out)
 

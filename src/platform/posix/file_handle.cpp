@@ -1,5 +1,6 @@
 // POSIX file handles: descriptors, with the sharing rules of the open modes kept by flock.
 #include "platform/file_handle.h"
+#include "platform/file_handle_backend.h"
 
 #include "platform/fault_injection.h"
 
@@ -21,12 +22,12 @@ namespace {
 // Sharing is emulated with advisory locks, which only opens of this layer respect: readers
 // that deny writing share a lock, exclusive opens take it alone, deny-none takes none. A lock
 // that is held elsewhere gives EBUSY, the nearest thing to a sharing violation.
-int LockFor(uint16_t mode) {
-    switch (mode & 0xF0) {
-    case fmShareDenyNone:
+int LockFor(FileSharing sharing) {
+    switch (sharing) {
+    case FileSharing::DenyNone:
         return 0;
-    case fmShareDenyWrite:
-    case fmShareDenyRead:
+    case FileSharing::DenyWrite:
+    case FileSharing::DenyRead:
         return LOCK_SH;
     default: // compat and exclusive: nobody else
         return LOCK_EX;
@@ -63,11 +64,12 @@ FileHandle FileOpen(const std::string& path, uint16_t mode) {
     if (fault::Hit(fault::Op::Open)) {
         return kInvalidFileHandle;
     }
-    const int access = mode & 3;
-    if (access == 3 || (mode & 0xF0) > fmShareDenyNone) {
+    DecodedOpenMode decoded{};
+    if (!DecodeOpenMode(mode, decoded)) {
         return Fail(EINVAL, kInvalidFileHandle);
     }
-    const int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
+    const bool reading = decoded.access == FileAccess::Read;
+    const int flags = reading ? O_RDONLY : decoded.access == FileAccess::Write ? O_WRONLY : O_RDWR;
     const int fd = open(posix::HostPath(path).c_str(), flags | O_CLOEXEC);
     if (fd < 0) {
         return kInvalidFileHandle;
@@ -82,11 +84,11 @@ FileHandle FileOpen(const std::string& path, uint16_t mode) {
         close(fd);
         return Fail(EISDIR, kInvalidFileHandle);
     }
-    if (access != 0 && posix::IsReadOnly(info)) {
+    if (!reading && posix::IsReadOnly(info)) {
         close(fd);
         return Fail(EACCES, kInvalidFileHandle);
     }
-    if (!TakeLock(fd, LockFor(mode))) {
+    if (!TakeLock(fd, LockFor(decoded.sharing))) {
         return CloseAndFail(fd);
     }
     return fd;
@@ -132,9 +134,7 @@ int32_t FileRead(FileHandle handle, void* buffer, int32_t count) {
     }
 }
 
-namespace {
-
-int32_t WriteUnchecked(FileHandle handle, const void* buffer, int32_t count) {
+int32_t detail::WriteToHandle(FileHandle handle, const void* buffer, int32_t count) {
     if (count <= 0) {
         return 0;
     }
@@ -157,24 +157,6 @@ int32_t WriteUnchecked(FileHandle handle, const void* buffer, int32_t count) {
         total += static_cast<int32_t>(n);
     }
     return total;
-}
-
-} // namespace
-
-int32_t FileWrite(FileHandle handle, const void* buffer, int32_t count) {
-    if (count <= 0) {
-        return 0;
-    }
-    const int32_t allowed = fault::WriteAllowance(count);
-    if (allowed < count) {
-        if (allowed == 0) {
-            return -1;
-        }
-        const int32_t written = WriteUnchecked(handle, buffer, allowed);
-        fault::detail::SetInjectedError(true);
-        return written;
-    }
-    return WriteUnchecked(handle, buffer, count);
 }
 
 int64_t FileSeek(FileHandle handle, int64_t offset, int origin) {

@@ -24,13 +24,6 @@ bool StatOf(const std::string& path, struct stat& info) {
     return stat(HostPath(path).c_str(), &info) == 0;
 }
 
-std::string WithTrailingBackslash(std::string path) {
-    if (path.empty() || path.back() != '\\') {
-        path += '\\';
-    }
-    return path;
-}
-
 } // namespace
 
 bool FileExists(const std::string& path) {
@@ -166,6 +159,10 @@ std::string TempFolder() {
     const std::string folder =
         fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment : "/tmp";
     return WithTrailingBackslash(posix::SystemPath(folder));
+}
+
+std::string ThirtyTwoBitView(const std::string& path) {
+    return path;
 }
 
 std::string MakeUniqueTempFile(const std::string& folder, const std::string& prefix,

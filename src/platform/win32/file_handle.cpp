@@ -1,5 +1,6 @@
 // Win32 file handles: CreateFile with the open modes' access and sharing, and the handle calls.
 #include "platform/file_handle.h"
+#include "platform/file_handle_backend.h"
 
 #include "platform/fault_injection.h"
 
@@ -34,8 +35,6 @@ bool RefuseReadOnly(const std::string& path) {
 
 } // namespace win32
 
-namespace {} // namespace
-
 FileHandle FileOpen(const std::string& path, uint16_t mode) {
     if (mode == fmCreate) {
         return FileCreate(path);
@@ -47,17 +46,18 @@ FileHandle FileOpen(const std::string& path, uint16_t mode) {
     // Compat and exclusive share nothing; then deny-write, deny-read, deny-none.
     static constexpr DWORD kShare[5] = {0, 0, FILE_SHARE_READ, FILE_SHARE_WRITE,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE};
-    const unsigned access = mode & 3;
-    const unsigned share = (mode & 0xF0) >> 4;
-    if (access > 2 || share > 4) {
+    DecodedOpenMode decoded{};
+    if (!DecodeOpenMode(mode, decoded)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return kInvalidFileHandle;
     }
-    if (access != 0 && win32::RefuseReadOnly(path)) {
+    if (decoded.access != FileAccess::Read && win32::RefuseReadOnly(path)) {
         return kInvalidFileHandle;
     }
-    return FromHandle(CreateFileA(path.c_str(), kAccess[access], kShare[share], nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const DWORD access = kAccess[static_cast<unsigned>(decoded.access)];
+    const DWORD share = kShare[static_cast<unsigned>(decoded.sharing)];
+    return FromHandle(CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 FileHandle FileCreate(const std::string& path) {
@@ -82,9 +82,7 @@ int32_t FileRead(FileHandle handle, void* buffer, int32_t count) {
     return static_cast<int32_t>(done);
 }
 
-namespace {
-
-int32_t WriteUnchecked(FileHandle handle, const void* buffer, int32_t count) {
+int32_t detail::WriteToHandle(FileHandle handle, const void* buffer, int32_t count) {
     if (count <= 0) {
         return 0;
     }
@@ -93,24 +91,6 @@ int32_t WriteUnchecked(FileHandle handle, const void* buffer, int32_t count) {
         return done > 0 ? static_cast<int32_t>(done) : -1;
     }
     return static_cast<int32_t>(done);
-}
-
-} // namespace
-
-int32_t FileWrite(FileHandle handle, const void* buffer, int32_t count) {
-    if (count <= 0) {
-        return 0;
-    }
-    const int32_t allowed = fault::WriteAllowance(count);
-    if (allowed < count) {
-        if (allowed == 0) {
-            return -1;
-        }
-        const int32_t written = WriteUnchecked(handle, buffer, allowed);
-        fault::detail::SetInjectedError(true);
-        return written;
-    }
-    return WriteUnchecked(handle, buffer, count);
 }
 
 int64_t FileSeek(FileHandle handle, int64_t offset, int origin) {

@@ -3,22 +3,12 @@
 
 #include "platform/fault_injection.h"
 #include "platform/file_handle.h"
+#include "platform/text_case.h"
 #include "platform/win32/win32_support.h"
 
 #include <vector>
 
 namespace bk {
-
-namespace {
-
-std::string WithTrailingBackslash(std::string path) {
-    if (path.empty() || path.back() != '\\') {
-        path += '\\';
-    }
-    return path;
-}
-
-} // namespace
 
 bool FileExists(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -110,6 +100,26 @@ std::string TempFolder() {
     char buffer[MAX_PATH + 1] = {};
     const DWORD length = GetTempPathA(sizeof buffer, buffer);
     return WithTrailingBackslash(std::string(buffer, length <= MAX_PATH ? length : 0));
+}
+
+std::string ThirtyTwoBitView(const std::string& path) {
+    char system[MAX_PATH + 1] = {};
+    char wow64[MAX_PATH + 1] = {};
+    const UINT systemLength = GetSystemDirectoryA(system, sizeof system);
+    // Fails with ERROR_CALL_NOT_IMPLEMENTED where there is no 32-bit subsystem beside the native
+    // one. Wine's 64-bit prefixes answer C:\windows\syswow64 like 64-bit Windows.
+    const UINT wow64Length = GetSystemWow64DirectoryA(wow64, sizeof wow64);
+    if (systemLength == 0 || systemLength > MAX_PATH || wow64Length == 0 ||
+        wow64Length > MAX_PATH) {
+        return path;
+    }
+    const std::string systemFolder(system, systemLength);
+    if (path.size() < systemLength ||
+        AnsiUpperCase(path.substr(0, systemLength)) != AnsiUpperCase(systemFolder) ||
+        (path.size() > systemLength && path[systemLength] != '\\')) {
+        return path;
+    }
+    return std::string(wow64, wow64Length) + path.substr(systemLength);
 }
 
 std::string MakeUniqueTempFile(const std::string& folder, const std::string& prefix,

@@ -22,10 +22,6 @@ struct ResolvedPath {
     bool relative;
 };
 
-std::string InvalidDataType(const std::string& name) {
-    return "Invalid data type for '" + name + "'";
-}
-
 bool QueryValue(HKEY key, const std::string& name, TRegValue& value) {
     if (key == nullptr) {
         return false;
@@ -52,6 +48,40 @@ bool QueryValue(HKEY key, const std::string& name, TRegValue& value) {
         value.type = type;
         value.data.assign(reinterpret_cast<const char*>(buffer.data()), got);
         return true;
+    }
+}
+
+enum class NameKind { Values, Subkeys };
+
+// Every value or subkey name of a key, in the registry's order.
+void EnumerateNames(HKEY key, NameKind kind, std::vector<std::string>& names) {
+    names.clear();
+    if (key == nullptr) {
+        return;
+    }
+    DWORD longestKey = 0;
+    DWORD longestValue = 0;
+    RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, &longestKey, nullptr, nullptr,
+                     &longestValue, nullptr, nullptr, nullptr);
+    // The longest name is counted in UTF-16 units; a double-byte code page may need twice that.
+    const DWORD longest = kind == NameKind::Values ? longestValue : longestKey;
+    std::vector<char> buffer(2 * longest + 2);
+    for (DWORD index = 0;;) {
+        DWORD length = static_cast<DWORD>(buffer.size());
+        const LONG rc = kind == NameKind::Values
+                            ? RegEnumValueA(key, index, buffer.data(), &length, nullptr, nullptr,
+                                            nullptr, nullptr)
+                            : RegEnumKeyExA(key, index, buffer.data(), &length, nullptr, nullptr,
+                                            nullptr, nullptr);
+        if (rc == ERROR_MORE_DATA) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (rc != ERROR_SUCCESS) {
+            break;
+        }
+        names.emplace_back(buffer.data(), length);
+        ++index;
     }
 }
 
@@ -153,127 +183,15 @@ bool TRegistry::HasCurrentKey() const {
     return impl_->current != nullptr;
 }
 
-std::string TRegistry::ReadString(const std::string& name) {
-    TRegValue value;
-    if (!QueryValue(impl_->current, name, value)) {
-        return {};
-    }
-    if (value.type != REG_SZ && value.type != REG_EXPAND_SZ) {
-        throw ERegistryException(InvalidDataType(name));
-    }
-    return value.data.substr(0, value.data.find('\0'));
-}
-
 void TRegistry::GetValueNames(std::vector<std::string>& names) {
-    names.clear();
-    if (impl_->current == nullptr) {
-        return;
-    }
-    DWORD maxLength = 0;
-    RegQueryInfoKeyA(impl_->current, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                     &maxLength, nullptr, nullptr, nullptr);
-    // The longest name is counted in UTF-16 units; a double-byte code page may need twice that.
-    std::vector<char> buffer(2 * maxLength + 2);
-    for (DWORD index = 0;; ++index) {
-        DWORD length = static_cast<DWORD>(buffer.size());
-        const LONG rc = RegEnumValueA(impl_->current, index, buffer.data(), &length, nullptr,
-                                      nullptr, nullptr, nullptr);
-        if (rc == ERROR_MORE_DATA) {
-            buffer.resize(buffer.size() * 2);
-            --index;
-            continue;
-        }
-        if (rc != ERROR_SUCCESS) {
-            break;
-        }
-        names.emplace_back(buffer.data(), length);
-    }
+    EnumerateNames(impl_->current, NameKind::Values, names);
 }
 
 void TRegistry::GetKeyNames(std::vector<std::string>& names) {
-    names.clear();
-    if (impl_->current == nullptr) {
-        return;
-    }
-    DWORD maxLength = 0;
-    RegQueryInfoKeyA(impl_->current, nullptr, nullptr, nullptr, nullptr, &maxLength, nullptr,
-                     nullptr, nullptr, nullptr, nullptr, nullptr);
-    std::vector<char> buffer(2 * maxLength + 2);
-    for (DWORD index = 0;; ++index) {
-        DWORD length = static_cast<DWORD>(buffer.size());
-        const LONG rc = RegEnumKeyExA(impl_->current, index, buffer.data(), &length, nullptr,
-                                      nullptr, nullptr, nullptr);
-        if (rc == ERROR_MORE_DATA) {
-            buffer.resize(buffer.size() * 2);
-            --index;
-            continue;
-        }
-        if (rc != ERROR_SUCCESS) {
-            break;
-        }
-        names.emplace_back(buffer.data(), length);
-    }
-}
-
-TRegDataType TRegistry::GetDataType(const std::string& name) {
-    TRegValue value;
-    if (!QueryValue(impl_->current, name, value)) {
-        return TRegDataType::rdUnknown;
-    }
-    switch (value.type) {
-    case REG_SZ:
-        return TRegDataType::rdString;
-    case REG_EXPAND_SZ:
-        return TRegDataType::rdExpandString;
-    case REG_DWORD:
-        return TRegDataType::rdInteger;
-    case REG_BINARY:
-        return TRegDataType::rdBinary;
-    default:
-        return TRegDataType::rdUnknown;
-    }
-}
-
-int32_t TRegistry::ReadInteger(const std::string& name) {
-    TRegValue value;
-    if (!QueryValue(impl_->current, name, value) || value.type != REG_DWORD ||
-        value.data.size() != 4) {
-        throw ERegistryException(InvalidDataType(name));
-    }
-    uint32_t result = 0;
-    for (int i = 3; i >= 0; --i) {
-        result = (result << 8) | static_cast<uint8_t>(value.data[static_cast<size_t>(i)]);
-    }
-    return static_cast<int32_t>(result);
-}
-
-int32_t TRegistry::GetDataSize(const std::string& name) {
-    TRegValue value;
-    if (!QueryValue(impl_->current, name, value)) {
-        return -1;
-    }
-    return static_cast<int32_t>(value.data.size());
-}
-
-int32_t TRegistry::ReadBinaryData(const std::string& name, void* buffer, int32_t bufferSize) {
-    TRegValue value;
-    if (!QueryValue(impl_->current, name, value)) {
-        throw ERegistryException("Invalid value for '" + name + "'");
-    }
-    if (value.type == REG_SZ || value.type == REG_EXPAND_SZ || value.type == REG_DWORD ||
-        bufferSize < static_cast<int32_t>(value.data.size())) {
-        throw ERegistryException(InvalidDataType(name));
-    }
-    std::copy(value.data.begin(), value.data.end(), static_cast<char*>(buffer));
-    return static_cast<int32_t>(value.data.size());
+    EnumerateNames(impl_->current, NameKind::Subkeys, names);
 }
 
 bool TRegistry::ReadRawValue(const std::string& name, TRegValue& value) {
-    return QueryValue(impl_->current, name, value);
-}
-
-bool TRegistry::ValueExists(const std::string& name) {
-    TRegValue value;
     return QueryValue(impl_->current, name, value);
 }
 

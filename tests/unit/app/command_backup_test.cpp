@@ -48,7 +48,7 @@ TEST_F(BackupCommand, OneTickedWritesItsFilesThenTheSystemArchive) {
                        "WriteRootPath 7 C:\\D7\\",
                        "GetFileList C:\\D7\\Projects\\Bpl\\ .Bpl",
                        "compress C:\\Tool\\Backup\\7\\Bpl.dat",
-                       "GetFileList C:\\Windows\\System32\\ .Bpl",
+                       "GetFileList C:\\Windows\\SysWOW64\\ .Bpl",
                        "compress C:\\Tool\\Backup\\System32Bpl.dat",
                        "message 执行任务完成！",
                        "buttons on",
@@ -57,9 +57,9 @@ TEST_F(BackupCommand, OneTickedWritesItsFilesThenTheSystemArchive) {
     EXPECT_EQ(services.jobs[0].files,
               "C:\\D7\\Projects\\Bpl\\a.bpl\r\nC:\\D7\\Projects\\Bpl\\b.bpl\r\n");
     EXPECT_EQ(services.jobs[0].folder, "C:\\D7\\Projects\\Bpl\\");
-    EXPECT_EQ(services.jobs[1].folder, "C:\\Windows\\System32\\");
+    EXPECT_EQ(services.jobs[1].folder, "C:\\Windows\\SysWOW64\\");
     EXPECT_EQ(services.jobs[1].files,
-              "C:\\Windows\\System32\\a.bpl\r\nC:\\Windows\\System32\\b.bpl\r\n");
+              "C:\\Windows\\SysWOW64\\a.bpl\r\nC:\\Windows\\SysWOW64\\b.bpl\r\n");
     EXPECT_EQ(view.gauge, (std::vector<int>{50, 100, 50, 100}));
     EXPECT_EQ(view.messages.back().title, "提示");
     EXPECT_EQ(view.messages.back().icon, MessageIcon::Information);

@@ -50,7 +50,7 @@ TEST_F(RestoreCommand, OneTickedRewritesImportsAndExtractsThenTheSystemArchive) 
                    }));
     ASSERT_EQ(services.jobs.size(), 2u);
     EXPECT_EQ(services.jobs[0].folder, "C:\\D7\\Projects\\Bpl\\");
-    EXPECT_EQ(services.jobs[1].folder, "C:\\Windows\\System32\\");
+    EXPECT_EQ(services.jobs[1].folder, "C:\\Windows\\SysWOW64\\");
 }
 
 TEST_F(RestoreCommand, NoSystemArchiveMeansNoSystemJobAndNoError) {

@@ -134,6 +134,10 @@ public:
     std::string ExpandEnvPath(const std::string& text) override {
         return text == "%systemroot%\\System32\\" ? "C:\\Windows\\System32\\" : text;
     }
+    // As on 64-bit Windows: the 32-bit programs' system folder is another one.
+    std::string ThirtyTwoBitView(const std::string& path) override {
+        return path == "C:\\Windows\\System32\\" ? "C:\\Windows\\SysWOW64\\" : path;
+    }
     void ReplaceRootPath(const std::string& file, const std::string& oldRoot,
                          const std::string& newRoot) override {
         Call("ReplaceRootPath " + file + " " + oldRoot + " " + newRoot);

@@ -1,6 +1,8 @@
 // Files and folders by path: existence, folders, renames, attributes, temporary files, drives.
 #include "platform/code_page.h"
+#include "platform/environment.h"
 #include "platform/file_system.h"
+#include "platform/text_case.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +90,26 @@ TEST(FileSystem, TempFolderAndUniqueTempFiles) {
     EXPECT_EQ(AnsiCompareText(named, stem + "1A.TMP"), 0) << named; // Wine writes "1a.tmp"
     EXPECT_FALSE(FileExists(named));
     EXPECT_EQ(MakeUniqueTempFile(folder.SystemPath("missing"), "BKZ", 0), "");
+}
+
+TEST(FileSystem, ThirtyTwoBitViewMapsOnlyTheSystemFolder) {
+    std::string system;
+    ASSERT_TRUE(ExpandEnvironmentText("%SystemRoot%\\System32", system));
+    const std::string others[] = {"C:\\Tools\\System32\\a.bpl", system + "x\\a.bpl", "", "C:"};
+    for (const std::string& path : others) {
+        EXPECT_EQ(ThirtyTwoBitView(path), path);
+    }
+#ifdef _WIN32
+    // This build is a 64-bit program: 32-bit programs' system folder is another one.
+    std::string wow64;
+    ASSERT_TRUE(ExpandEnvironmentText("%SystemRoot%\\SysWOW64", wow64));
+    EXPECT_EQ(AnsiUpperCase(ThirtyTwoBitView(system + "\\")), AnsiUpperCase(wow64 + "\\"));
+    EXPECT_EQ(AnsiUpperCase(ThirtyTwoBitView(AnsiUpperCase(system) + "\\rtl70.bpl")),
+              AnsiUpperCase(wow64 + "\\rtl70.bpl"));
+    EXPECT_EQ(AnsiUpperCase(ThirtyTwoBitView(system)), AnsiUpperCase(wow64));
+#else
+    EXPECT_EQ(ThirtyTwoBitView(system + "\\"), system + "\\");
+#endif
 }
 
 TEST(FileSystem, CurrentFolderAndDrives) {
