@@ -61,6 +61,22 @@ def best(runs, command, cwd=None, prepare=None, ok=(0,)):
             max(r[2] for r in results))
 
 
+def compare(runs, rows, prepare, ok=(0,)):
+    """Runs every row once per round, round after round, so that a change of the machine's
+    load (the CPU is shared) falls on all rows alike; shows the best of each against the
+    first row."""
+    results = [[] for _ in rows]
+    for _ in range(runs):
+        for index, (_, command, cwd) in enumerate(rows):
+            results[index].append(measure(command, cwd, prepare, ok))
+    base = None
+    for (label, _, _), measured in zip(rows, results):
+        result = (min(r[0] for r in measured), min(r[1] for r in measured),
+                  max(r[2] for r in measured))
+        base = base or result
+        show(label, result, base)
+
+
 def show(label, result, base):
     wall, cpu, peak = result
     print("  %-34s wall %7.3f s %5.2fx   cpu %7.3f s %5.2fx   peak %6.1f MB" %
@@ -83,7 +99,7 @@ def main():
         corpus = os.path.join(work, "corpus")
         files = make_corpus(corpus, 1)
         size = sum(os.path.getsize(f) for f in files)
-        print("corpus: %d files, %.1f MB; best of %d runs" % (len(files), size / 1e6, args.runs))
+        print("corpus: %d files, %.1f MB; best of %d rounds" % (len(files), size / 1e6, args.runs))
         out = os.path.join(work, "out.zip")
         names = [os.path.basename(f) for f in files]
         create = [
@@ -97,11 +113,7 @@ def main():
             ("Python zipfile (level 6)", [sys.executable, "-c", PYTHON_ZIP, out] + names, corpus),
         ]
         print("\ncreating an archive")
-        base = None
-        for label, command, cwd in create:
-            result = best(args.runs, command, cwd, remover(out))
-            base = base or result
-            show(label, result, base)
+        compare(args.runs, create, remover(out))
 
         print("\nupdating an unchanged archive (every entry carried over)")
         archive = os.path.join(work, "Bpl.dat")
@@ -122,12 +134,8 @@ def main():
             remover(copy)()
             os.sync()
 
-        base = None
-        for label, command, cwd in update:
-            # zip says 12, "nothing to do", when every entry is up to date.
-            result = best(args.runs, command, cwd, settle, ok=(0, 12))
-            base = base or result
-            show(label, result, base)
+        # zip says 12, "nothing to do", when every entry is up to date.
+        compare(args.runs, update, settle, ok=(0, 12))
 
         print("\npeak memory of bkzip a as the corpus grows")
         triple = os.path.join(work, "corpus3")
