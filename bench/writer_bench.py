@@ -11,8 +11,15 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 WINE_DLLS = "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows"
+
+PYTHON_ZIP = """import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED, compresslevel=6) as z:
+    for name in sys.argv[2:]:
+        z.write(name)
+"""
 
 
 def make_corpus(folder, copies):
@@ -29,18 +36,23 @@ def make_corpus(folder, copies):
 
 
 def measure(command, cwd=None, prepare=None, ok=(0,)):
-    """Wall seconds, CPU seconds (user + system) and peak resident KiB of one run, as
-    /usr/bin/time reports them for the command itself."""
+    """Wall seconds, CPU seconds (user + system) and peak resident KiB of one run. The command
+    runs under /usr/bin/time, which reports its peak alone; wall and CPU are taken here to the
+    microsecond (the update runs take a fraction of a second) and include time's own start,
+    about a millisecond."""
     if prepare:
         prepare()
     with tempfile.NamedTemporaryFile("r") as report:
-        result = subprocess.run(["/usr/bin/time", "-o", report.name, "-f", "%e %U %S %M"] +
-                                command, cwd=cwd, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
-        if result.returncode not in ok:
-            raise SystemExit("failed (%d): %s" % (result.returncode, " ".join(command[:3])))
-        wall, user, system, peak = report.read().split()[-4:]
-    return float(wall), float(user) + float(system), int(peak)
+        started = time.perf_counter()
+        child = subprocess.Popen(["/usr/bin/time", "-o", report.name, "-f", "%M"] + command,
+                                 cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        _, status, usage = os.wait4(child.pid, 0)
+        wall = time.perf_counter() - started
+        code = os.waitstatus_to_exitcode(status)
+        if code not in ok:
+            raise SystemExit("failed (%d): %s" % (code, " ".join(command[:3])))
+        peak = report.read().split()[-1]
+    return wall, usage.ru_utime + usage.ru_stime, int(peak)
 
 
 def best(runs, command, cwd=None, prepare=None, ok=(0,)):
@@ -49,9 +61,25 @@ def best(runs, command, cwd=None, prepare=None, ok=(0,)):
             max(r[2] for r in results))
 
 
+def compare(runs, rows, prepare, ok=(0,)):
+    """Runs every row once per round, round after round, so that a change of the machine's
+    load (the CPU is shared) falls on all rows alike; shows the best of each against the
+    first row."""
+    results = [[] for _ in rows]
+    for _ in range(runs):
+        for index, (_, command, cwd) in enumerate(rows):
+            results[index].append(measure(command, cwd, prepare, ok))
+    base = None
+    for (label, _, _), measured in zip(rows, results):
+        result = (min(r[0] for r in measured), min(r[1] for r in measured),
+                  max(r[2] for r in measured))
+        base = base or result
+        show(label, result, base)
+
+
 def show(label, result, base):
     wall, cpu, peak = result
-    print("  %-34s wall %7.2f s %5.2fx   cpu %7.2f s %5.2fx   peak %6.1f MB" %
+    print("  %-34s wall %7.3f s %5.2fx   cpu %7.3f s %5.2fx   peak %6.1f MB" %
           (label, wall, wall / base[0], cpu, cpu / base[1], peak / 1024))
 
 
@@ -71,7 +99,7 @@ def main():
         corpus = os.path.join(work, "corpus")
         files = make_corpus(corpus, 1)
         size = sum(os.path.getsize(f) for f in files)
-        print("corpus: %d files, %.1f MB; best of %d runs" % (len(files), size / 1e6, args.runs))
+        print("corpus: %d files, %.1f MB; best of %d rounds" % (len(files), size / 1e6, args.runs))
         out = os.path.join(work, "out.zip")
         names = [os.path.basename(f) for f in files]
         create = [
@@ -82,13 +110,10 @@ def main():
                                        "zip:compression-level=6", "-cf", out] + names, corpus),
             ("7zz (deflate, one thread)", ["7zz", "a", "-tzip", "-mm=Deflate", "-mx=5", "-mmt=1",
                                            out] + names, corpus),
+            ("Python zipfile (level 6)", [sys.executable, "-c", PYTHON_ZIP, out] + names, corpus),
         ]
         print("\ncreating an archive")
-        base = None
-        for label, command, cwd in create:
-            result = best(args.runs, command, cwd, remover(out))
-            base = base or result
-            show(label, result, base)
+        compare(args.runs, create, remover(out))
 
         print("\nupdating an unchanged archive (every entry carried over)")
         archive = os.path.join(work, "Bpl.dat")
@@ -96,15 +121,21 @@ def main():
         copy = os.path.join(work, "copy.dat")
         update = [
             ("cp (plain copy of the archive)", ["cp", archive, copy], None),
+            # The update commits the new archive to disk before it takes the old one's name;
+            # this is the copy held to the same rule.
+            ("cp + sync (the copy on disk)", ["sh", "-c", 'cp "$0" "$1" && sync "$1"', archive,
+                                              copy], None),
             ("bkzip a (update)", [bkzip, "a", archive, corpus], None),
             ("zip -u", ["zip", "-q", "-u", archive] + names, corpus),
         ]
-        base = None
-        for label, command, cwd in update:
-            # zip says 12, "nothing to do", when every entry is up to date.
-            result = best(args.runs, command, cwd, remover(copy), ok=(0, 12))
-            base = base or result
-            show(label, result, base)
+
+        def settle():
+            # Each run starts with nothing of an earlier one still being written back.
+            remover(copy)()
+            os.sync()
+
+        # zip says 12, "nothing to do", when every entry is up to date.
+        compare(args.runs, update, settle, ok=(0, 12))
 
         print("\npeak memory of bkzip a as the corpus grows")
         triple = os.path.join(work, "corpus3")

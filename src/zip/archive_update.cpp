@@ -19,7 +19,10 @@ namespace bk {
 
 namespace {
 
-constexpr int32_t kCopyBlockSize = 16384;
+// Carried-over data moves in blocks this large: each block is one read and one write that pass
+// the streams' buffers by, so an update of an unchanged archive costs little more than a copy
+// of it, while progress and message pumping still come every few milliseconds.
+constexpr int32_t kCopyBlockSize = 256 * 1024;
 
 std::string LowerAscii(std::string text) {
     for (char& c : text) {
@@ -160,12 +163,15 @@ void TZipper::CopyEntryUnchanged(TZipHeaderInfo& header) {
     }
 
     const int64_t toCopy = static_cast<int64_t>(header.CompressedSize());
-    std::vector<uint8_t> block(kCopyBlockSize);
+    if (!run_->copyBlock) {
+        run_->copyBlock = std::make_unique_for_overwrite<uint8_t[]>(kCopyBlockSize);
+    }
+    uint8_t* block = run_->copyBlock.get();
     int64_t copied = 0;
     while (copied < toCopy) {
         const auto n = static_cast<int32_t>(std::min<int64_t>(kCopyBlockSize, toCopy - copied));
-        archive.ReadBuffer(block.data(), n);
-        if (output.Write(block.data(), n) != n) {
+        archive.ReadBuffer(block, n);
+        if (output.Write(block, n) != n) {
             throw ENotEnoughRoom("Not enough room to write archive");
         }
         copied += n;

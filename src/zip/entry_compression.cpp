@@ -7,41 +7,52 @@
 
 namespace bk {
 
-namespace {
-
-// Deflate's state released on every path, including a throw from a write in between.
-class TDeflater {
-public:
-    explicit TDeflater(int level) {
-        // Window bits -15: a raw deflate stream, no zlib header or Adler-32 trailer.
-        if (deflateInit2(&stream_, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) < 0) {
-            throw EZCompressionError("error");
-        }
-        initialised_ = true;
-    }
-    ~TDeflater() {
-        if (initialised_) {
-            deflateEnd(&stream_);
+struct TCompressionWorkspace::TDeflateState {
+    z_stream stream{};
+    bool initialised = false;
+    int level = 0;
+    ~TDeflateState() {
+        if (initialised) {
+            deflateEnd(&stream);
         }
     }
-    TDeflater(const TDeflater&) = delete;
-    TDeflater& operator=(const TDeflater&) = delete;
-
-    z_stream& Stream() { return stream_; }
-    void End() {
-        initialised_ = false;
-        // Z_DATA_ERROR here means deflate was not finished: a fault of ours, reported as zlib's.
-        if (deflateEnd(&stream_) < 0) {
-            throw EZCompressionError("error");
-        }
-    }
-
-private:
-    z_stream stream_{};
-    bool initialised_ = false;
 };
 
-} // namespace
+TCompressionWorkspace::TCompressionWorkspace()
+    : input_(std::make_unique_for_overwrite<uint8_t[]>(kBlockSize)),
+      output_(std::make_unique_for_overwrite<uint8_t[]>(kBlockSize)),
+      deflate_(std::make_unique<TDeflateState>()) {}
+
+TCompressionWorkspace::~TCompressionWorkspace() = default;
+
+TCompressionWorkspace::TDeflateState& TCompressionWorkspace::Deflater(int level) {
+    TDeflateState& state = *deflate_;
+    if (state.initialised && state.level == level) {
+        // A reset stream writes exactly what a fresh one would, without new allocations.
+        if (deflateReset(&state.stream) != Z_OK) {
+            throw EZCompressionError("error");
+        }
+        return state;
+    }
+    if (state.initialised) {
+        state.initialised = false;
+        deflateEnd(&state.stream);
+    }
+    state.stream = z_stream{};
+    // Window bits -15: a raw deflate stream, no zlib header or Adler-32 trailer.
+    if (deflateInit2(&state.stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) < 0) {
+        throw EZCompressionError("error");
+    }
+    state.initialised = true;
+    state.level = level;
+    return state;
+}
+
+TEntryCompressor::TEntryCompressor(TStream& source, TStream& output, TEntryCompressionHost& host,
+                                   TCompressionWorkspace* workspace)
+    : source_(source), output_(output), host_(host),
+      ownWorkspace_(workspace ? nullptr : std::make_unique<TCompressionWorkspace>()),
+      workspace_(workspace ? *workspace : *ownWorkspace_) {}
 
 uint16_t CompressionOptionFlags(int packLevel) {
     if (packLevel <= 2) {
@@ -81,38 +92,39 @@ void TEntryCompressor::WriteArchiveBlock(const uint8_t* buffer, uint32_t count) 
 }
 
 uint64_t TEntryCompressor::StoreEntryData() {
-    const auto buffer = std::make_unique<uint8_t[]>(kStoreBlockSize);
+    uint8_t* buffer = workspace_.Input();
     uint64_t count = 0;
     for (;;) {
-        const uint32_t n = ReadSourceBlock(buffer.get(), kStoreBlockSize);
+        const uint32_t n = ReadSourceBlock(buffer, kStoreBlockSize);
         if (n == 0) {
             break;
         }
         count += n;
-        WriteArchiveBlock(buffer.get(), n);
+        WriteArchiveBlock(buffer, n);
     }
     return count;
 }
 
 std::pair<uint64_t, uint64_t> TEntryCompressor::DeflateEntryData(int packLevel) {
-    const auto input = std::make_unique<uint8_t[]>(kDeflateBlockSize);
-    const auto output = std::make_unique<uint8_t[]>(kDeflateBlockSize);
+    uint8_t* input = workspace_.Input();
+    uint8_t* output = workspace_.Output();
     uint64_t written = 0;
     uint64_t read = 0;
 
     // The level is checked before the first read, so a bad level costs no I/O.
-    TDeflater deflater(packLevel);
-    z_stream& stream = deflater.Stream();
-    stream.next_out = output.get();
+    z_stream& stream = workspace_.Deflater(packLevel).stream;
+    stream.next_in = input;
+    stream.avail_in = 0;
+    stream.next_out = output;
     stream.avail_out = kDeflateBlockSize;
 
     int flush = Z_NO_FLUSH;
     int result = Z_OK;
     do {
         if (stream.avail_in == 0 && flush == Z_NO_FLUSH) {
-            const uint32_t n = ReadSourceBlock(input.get(), kDeflateBlockSize);
+            const uint32_t n = ReadSourceBlock(input, kDeflateBlockSize);
             read += n;
-            stream.next_in = input.get();
+            stream.next_in = input;
             stream.avail_in = n;
             if (n == 0) {
                 flush = Z_FINISH;
@@ -125,14 +137,13 @@ std::pair<uint64_t, uint64_t> TEntryCompressor::DeflateEntryData(int packLevel) 
         if (stream.avail_out == 0 || flush == Z_FINISH) {
             const uint32_t pending = kDeflateBlockSize - stream.avail_out;
             if (pending > 0) {
-                WriteArchiveBlock(output.get(), pending);
+                WriteArchiveBlock(output, pending);
                 written += pending;
             }
-            stream.next_out = output.get();
+            stream.next_out = output;
             stream.avail_out = kDeflateBlockSize;
         }
     } while (result != Z_STREAM_END);
-    deflater.End();
     return {written, read};
 }
 

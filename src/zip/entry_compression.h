@@ -5,6 +5,7 @@
 #include "zip/zip_exceptions.h"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 namespace bk {
@@ -32,13 +33,39 @@ public:
     [[noreturn]] virtual void ArchiveWriteFellShort() = 0;
 };
 
+// What compressing one entry after another can keep between entries: the block buffers and
+// zlib's deflate state. One per archive written, so that entries cost no allocation: freeing
+// and allocating them anew for each file cost fresh pages from the system every time.
+class TCompressionWorkspace {
+public:
+    static constexpr uint32_t kBlockSize = 0xFFFF;
+
+    TCompressionWorkspace();
+    ~TCompressionWorkspace();
+    TCompressionWorkspace(const TCompressionWorkspace&) = delete;
+    TCompressionWorkspace& operator=(const TCompressionWorkspace&) = delete;
+
+    uint8_t* Input() { return input_.get(); }
+    uint8_t* Output() { return output_.get(); }
+    // The deflate state at level, ready for a new raw deflate stream (whatever became of the
+    // last one); raises EZCompressionError when zlib refuses the level.
+    struct TDeflateState;
+    TDeflateState& Deflater(int level);
+
+private:
+    std::unique_ptr<uint8_t[]> input_;
+    std::unique_ptr<uint8_t[]> output_;
+    std::unique_ptr<TDeflateState> deflate_;
+};
+
 class TEntryCompressor {
 public:
-    static constexpr uint32_t kDeflateBlockSize = 0xFFFF;
+    static constexpr uint32_t kDeflateBlockSize = TCompressionWorkspace::kBlockSize;
     static constexpr uint32_t kStoreBlockSize = 32768;
 
-    TEntryCompressor(TStream& source, TStream& output, TEntryCompressionHost& host)
-        : source_(source), output_(output), host_(host) {}
+    // Without a workspace the compressor makes its own for this entry.
+    TEntryCompressor(TStream& source, TStream& output, TEntryCompressionHost& host,
+                     TCompressionWorkspace* workspace = nullptr);
 
     // Reads the source from where it stands to its end and writes it stored (store) or as a
     // raw deflate stream at packLevel; returns method, CRC-32 and both sizes.
@@ -54,6 +81,8 @@ private:
     TStream& source_;
     TStream& output_;
     TEntryCompressionHost& host_;
+    std::unique_ptr<TCompressionWorkspace> ownWorkspace_;
+    TCompressionWorkspace& workspace_;
     uint32_t crc_ = 0; // zlib's running form: complemented in and out by crc32()
     uint64_t fileBytesRead_ = 0;
 };

@@ -18,18 +18,8 @@ uint32_t Zip64BlockSize(const TZipHeaderInfo& header) {
     return payload > 0 ? payload + kExtraBlockHead : 0;
 }
 
-// The largest Zip64 block the final header can need: both sizes, plus the offset when the
-// header sits beyond 4 GiB (that does not change between the two writes).
-uint32_t LargestZip64BlockSize(const TZipHeaderInfo& header) {
-    uint32_t payload = 16;
-    if (header.LocalHeaderOffsetField() == kEscape32) {
-        payload += 8;
-    }
-    if (header.DiskNumberField() == kEscape16) {
-        payload += 4;
-    }
-    return payload + kExtraBlockHead;
-}
+// The largest Zip64 block a local header can need: both sizes.
+constexpr uint32_t kLargestZip64BlockSize = 16 + kExtraBlockHead;
 
 void WriteWithPadding(TZipHeaderInfo& header, TStream& output, uint32_t padding) {
     header.LocalExtraLength = static_cast<uint16_t>(padding);
@@ -55,7 +45,7 @@ TLocalHeaderSlot WriteProvisionalLocalHeader(TZipHeaderInfo& header, TStream& ou
     uint32_t padding = 0;
     if (header.UncompressedSizeField() != kEscape32 &&
         header.UncompressedSize() >= kZip64RoomThreshold) {
-        padding = LargestZip64BlockSize(header) - zip64;
+        padding = kLargestZip64BlockSize - zip64;
     }
     WriteWithPadding(header, output, padding);
     slot.extraLength = zip64 + padding;

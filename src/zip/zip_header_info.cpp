@@ -442,19 +442,9 @@ bool TZipHeaderInfo::ReadLocalHeader(TStream& stream) {
 
     if (LocalExtraLength > 0) {
         const int64_t extraStart = stream.GetPosition();
-        uint8_t extra[32];
-        const int32_t got = stream.Read(extra, std::min<int32_t>(32, LocalExtraLength));
-        if (got >= 4 && GetU16(extra) == kZip64Tag) {
-            const int32_t end = std::min<int32_t>(got, 4 + GetU16(extra + 2));
-            if (end >= 12) {
-                EnsureZip64Info().uncompressedSize = GetU64(extra + 4);
-                zip64Supplied_ |= kSuppliedUncompressed;
-            }
-            if (end >= 20) {
-                EnsureZip64Info().compressedSize = GetU64(extra + 12);
-                zip64Supplied_ |= kSuppliedCompressed;
-            }
-        }
+        std::vector<uint8_t> extra(LocalExtraLength);
+        const int32_t got = stream.Read(extra.data(), LocalExtraLength);
+        ParseLocalZip64Extra(extra.data(), std::max<int32_t>(got, 0));
         stream.Seek(extraStart, soBeginning);
     }
     if (!EscapesResolved()) {
@@ -463,15 +453,52 @@ bool TZipHeaderInfo::ReadLocalHeader(TStream& stream) {
     return true;
 }
 
+void TZipHeaderInfo::ParseLocalZip64Extra(const uint8_t* extra, int32_t length) {
+    int32_t at = 0;
+    while (length - at >= 4 && GetU16(extra + at) != kZip64Tag) {
+        at += 4 + GetU16(extra + at + 2);
+    }
+    if (length - at < 4) {
+        return;
+    }
+    const uint8_t* payload = extra + at + 4;
+    const int32_t size = std::min<int32_t>(GetU16(extra + at + 2), length - at - 4);
+    const bool uncompressedEscaped = uncompressedSizeField_ == kEscape32;
+    const bool compressedEscaped = compressedSizeField_ == kEscape32;
+    // A local block holds both sizes, uncompressed first. Some writers (earlier versions of
+    // this one among them) escaped only the compressed size and wrote just that value: a first
+    // value that is not the plain uncompressed field beside it is the compressed size.
+    const bool bothSizes =
+        size >= 16 && (uncompressedEscaped || GetU64(payload) == uncompressedSizeField_);
+    int32_t p = 0;
+    if (uncompressedEscaped && size - p >= 8) {
+        EnsureZip64Info().uncompressedSize = GetU64(payload + p);
+        zip64Supplied_ |= kSuppliedUncompressed;
+    }
+    if (uncompressedEscaped || bothSizes) {
+        p += 8;
+    }
+    if (compressedEscaped && size - p >= 8) {
+        EnsureZip64Info().compressedSize = GetU64(payload + p);
+        zip64Supplied_ |= kSuppliedCompressed;
+    }
+}
+
 // --- writing ----------------------------------------------------------------------------
 
 uint16_t TZipHeaderInfo::Zip64SizeNeeded(bool forCentralHeader) const {
+    const bool sizeEscaped =
+        uncompressedSizeField_ == kEscape32 || compressedSizeField_ == kEscape32;
+    if (!forCentralHeader) {
+        // A local header has no offset or disk field to escape, and a reader that meets a
+        // Zip64 block there takes both sizes from it: both go in, or the block is left out.
+        return sizeEscaped ? 16 : 0;
+    }
     uint16_t size = 0;
     if (uncompressedSizeField_ == kEscape32) {
         size += 8;
     }
-    if (compressedSizeField_ == kEscape32 ||
-        (!forCentralHeader && uncompressedSizeField_ == kEscape32)) {
+    if (compressedSizeField_ == kEscape32) {
         size += 8;
     }
     if (localHeaderOffsetField_ == kEscape32) {
@@ -484,17 +511,21 @@ uint16_t TZipHeaderInfo::Zip64SizeNeeded(bool forCentralHeader) const {
 }
 
 void TZipHeaderInfo::WriteZip64Extra(TStream& output, bool forCentralHeader) {
-    const TZip64Info& info = EnsureZip64Info();
     std::string block;
     AppendU16(block, kZip64Tag);
     AppendU16(block, Zip64SizeNeeded(forCentralHeader));
+    if (!forCentralHeader) {
+        AppendU64(block, UncompressedSize());
+        AppendU64(block, CompressedSize());
+        output.WriteBuffer(block.data(), static_cast<int32_t>(block.size()));
+        return;
+    }
+    const TZip64Info& info = EnsureZip64Info();
     if (uncompressedSizeField_ == kEscape32) {
         AppendU64(block, info.uncompressedSize);
     }
     if (compressedSizeField_ == kEscape32) {
         AppendU64(block, info.compressedSize);
-    } else if (!forCentralHeader && uncompressedSizeField_ == kEscape32) {
-        AppendU64(block, compressedSizeField_);
     }
     if (localHeaderOffsetField_ == kEscape32) {
         AppendU64(block, info.localHeaderOffset);
@@ -519,8 +550,9 @@ void TZipHeaderInfo::WriteLocalHeader(TStream& output) {
     AppendU16(header, CompressionMethod);
     AppendU32(header, FileDateTime);
     AppendU32(header, CRC32);
-    AppendU32(header, uncompressedSizeField_ == kEscape32 ? kEscape32 : compressedSizeField_);
-    AppendU32(header, uncompressedSizeField_);
+    // With a Zip64 block both size fields point into it, as readers expect of a local header.
+    AppendU32(header, z > 0 ? kEscape32 : compressedSizeField_);
+    AppendU32(header, z > 0 ? kEscape32 : uncompressedSizeField_);
     AppendU16(header, FileNameLength);
     AppendU16(header, static_cast<uint16_t>(LocalExtraLength + (z > 0 ? z + 4 : 0)));
     header += name;

@@ -135,6 +135,8 @@ private:
     std::string StoredName();
     void RecomputeNameLength();
     bool EscapesResolved() const;
+    // Takes the escaped sizes from the first Zip64 block of a local extra field.
+    void ParseLocalZip64Extra(const uint8_t* extra, int32_t length);
 
     uint32_t compressedSizeField_ = 0;
     uint32_t uncompressedSizeField_ = 0;

@@ -281,7 +281,10 @@ void TZipper::CompressEntryData(TZipHeaderInfo& header, TStream& source, const s
     const uint64_t sizeWhenOpened = header.UncompressedSize();
     const bool store = PackLevel == 0 || NameInList(NoCompressList, header.FileName());
     TSourceProgress progress(*this, sizeWhenOpened);
-    TEntryCompressor compressor(source, *run_->output, progress);
+    if (!run_->compression) {
+        run_->compression = std::make_unique<TCompressionWorkspace>();
+    }
+    TEntryCompressor compressor(source, *run_->output, progress, run_->compression.get());
     const TCompressedEntry entry = compressor.CompressEntryData(store, PackLevel);
     header.CompressionMethod = entry.method;
     header.SetCompressedSize(entry.compressedSize);

@@ -1,6 +1,7 @@
 // The state of one Zip run of the writer, shared by the units of the zip driver.
 #pragma once
 
+#include "zip/entry_compression.h"
 #include "zip/zipper.h"
 
 #include <memory>
@@ -20,6 +21,8 @@ struct TZipper::TRun {
     std::unique_ptr<TEndCentral> endRecord;
     int32_t entriesWritten = 0;
     std::vector<std::string> disposeList;
+    std::unique_ptr<uint8_t[]> copyBlock; // for carried-over entries, made on first use
+    std::unique_ptr<TCompressionWorkspace> compression; // for new entries, made on first use
     TZipSortMode savedSortMode = ByNone;
     bool savedKeepZipOpen = false;
 };

@@ -12,7 +12,7 @@ namespace bk {
 
 TS_BufferStream::TS_BufferStream(TStream& inner, int32_t bufferSize)
     : inner_(inner), bufferSize_(std::max<int32_t>(bufferSize, 1)) {
-    buffer_ = std::make_unique<uint8_t[]>(static_cast<size_t>(bufferSize_));
+    buffer_ = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(bufferSize_));
     innerPosition_ = inner_.GetPosition();
 }
 
@@ -66,6 +66,21 @@ int32_t TS_BufferStream::Read(void* buffer, int32_t count) {
     auto* out = static_cast<uint8_t*>(buffer);
     int32_t total = 0;
     while (count > 0) {
+        if (position_ == end_ && count >= bufferSize_) {
+            // A request the buffer could not hold goes straight to the inner stream: passing
+            // it through the buffer would only copy every byte once more, in buffer-sized calls.
+            const int32_t n = std::max<int32_t>(inner_.Read(out, count), 0);
+            innerPosition_ += n;
+            position_ = end_ = 0;
+            mode_ = Mode::Idle;
+            total += n;
+            if (n == 0) {
+                break;
+            }
+            out += n;
+            count -= n;
+            continue;
+        }
         if (position_ == end_ && !Refill()) {
             break;
         }
@@ -91,6 +106,14 @@ int32_t TS_BufferStream::Write(const void* buffer, int32_t count) {
     const auto* in = static_cast<const uint8_t*>(buffer);
     int32_t total = 0;
     while (count > 0) {
+        if (position_ == 0 && count >= bufferSize_) {
+            // Nothing pending and a block at least the buffer's size: written as it stands.
+            // Only what the inner stream took is counted, as for a write-out.
+            const int32_t taken = std::max<int32_t>(inner_.Write(in, count), 0);
+            innerPosition_ += taken;
+            total += taken;
+            break;
+        }
         const int32_t n = std::min(count, end_ - position_);
         std::memmove(buffer_.get() + position_, in, static_cast<size_t>(n));
         position_ += n;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace bk {
 namespace {
 
@@ -154,16 +156,39 @@ TEST_P(RecordsZip64, ValuesTravelThroughTheBlockAndBack) {
     EXPECT_EQ(r.LocalHeaderOffset(), c.offset);
     EXPECT_EQ(r.DiskNumberStart(), c.disk);
     EXPECT_EQ(r.Zip64BlockLength, c.centralPayload > 0 ? c.centralPayload + 4 : 0);
+
+    // The local header: a Zip64 block there always holds both sizes and both size fields
+    // point into it; the directory repair reads the sizes back from it.
+    TMemoryStream local;
+    e.WriteLocalHeader(local);
+    EXPECT_EQ(e.VersionNeeded, c.localPayload > 0 ? 45 : 20);
+    const auto* b = reinterpret_cast<const uint8_t*>(local.Bytes().data());
+    const bool escaped = c.localPayload > 0;
+    EXPECT_EQ(GetU32(b + 18), escaped ? 0xFFFFFFFFu : c.compressed);
+    EXPECT_EQ(GetU32(b + 22), escaped ? 0xFFFFFFFFu : c.uncompressed);
+    EXPECT_EQ(GetU16(b + 28), escaped ? c.localPayload + 4 : 0);
+    if (escaped) {
+        EXPECT_EQ(GetU64(b + 30 + 9 + 4), c.uncompressed);
+        EXPECT_EQ(GetU64(b + 30 + 9 + 12), c.compressed);
+    }
+    local.SetPosition(0);
+    TZipHeaderInfo l;
+    ASSERT_TRUE(l.ReadLocalHeader(local));
+    EXPECT_EQ(l.CompressedSize(), c.compressed);
+    EXPECT_EQ(l.UncompressedSize(), c.uncompressed);
 }
 
 constexpr Zip64Case kZip64Cases[] = {
     {"none", 100, 200, 300, 0, 0, 0},
     {"largest plain values", 0xFFFFFFFE, 0xFFFFFFFE, 0xFFFFFFFE, 0xFFFE, 0, 0},
     {"uncompressed only", 1000, 0x100000000ull, 5, 0, 8, 16},
+    // Incompressible data just under 4 GiB: deflate's output passes the limit, the file not.
+    {"compressed only", 0x100000010ull, 0xFFFFFFF0ull, 5, 0, 8, 16},
     {"both sizes", 0x1FFFFFFFFull, 0x2FFFFFFFFull, 5, 0, 16, 16},
-    {"offset only", 10, 20, 0x500000000ull, 0, 8, 8},
-    {"disk only", 10, 20, 30, 0x12345, 4, 4},
-    {"everything", 0xFFFFFFFFull, 0xFFFFFFFFFFull, 0xFFFFFFFFFFFull, 0xFFFF, 28, 28},
+    {"offset only", 10, 20, 0x500000000ull, 0, 8, 0},
+    {"disk only", 10, 20, 30, 0x12345, 4, 0},
+    {"offset and compressed", 0x100000010ull, 0xFFFFFFF0ull, 0x500000000ull, 0, 16, 16},
+    {"everything", 0xFFFFFFFFull, 0xFFFFFFFFFFull, 0xFFFFFFFFFFFull, 0xFFFF, 28, 16},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecordsZip64, testing::ValuesIn(kZip64Cases));
@@ -195,6 +220,80 @@ TEST(RecordsHeader, LocalHeaderWithA64BitSizeHasBothSizesEscaped) {
     EXPECT_EQ(r.CompressedSize(), 1000u);
     EXPECT_EQ(r.LocalHeaderOffset(), 0u);
     EXPECT_EQ(r.FullName(), "sub\\a.txt");
+}
+
+// Local Zip64 blocks as other writers, and earlier versions of this one, laid them out.
+TEST(RecordsHeader, LocalZip64BlocksOfEveryLayoutAreRead) {
+    struct Case {
+        const char* name;
+        uint32_t compressedField, uncompressedField;
+        std::vector<uint64_t> values; // the Zip64 block's payload
+        bool foreignBlockFirst;
+        uint64_t compressed, uncompressed;
+    };
+    constexpr uint64_t kBig = 0x100000010ull;
+    constexpr uint64_t kFar = 0x500000000ull; // a local header offset beyond 4 GiB
+    const Case cases[] = {
+        {"both sizes, both escaped",
+         kEscape32,
+         kEscape32,
+         {0xFFFFFFF0ull, kBig},
+         false,
+         kBig,
+         0xFFFFFFF0ull},
+        {"compressed alone", kEscape32, 0xFFFFFFF0u, {kBig}, false, kBig, 0xFFFFFFF0ull},
+        {"compressed alone, then the offset",
+         kEscape32,
+         0xFFFFFFF0u,
+         {kBig, kFar},
+         false,
+         kBig,
+         0xFFFFFFF0ull},
+        {"both sizes, uncompressed left plain",
+         kEscape32,
+         0xFFFFFFF0u,
+         {0xFFFFFFF0ull, kBig},
+         false,
+         kBig,
+         0xFFFFFFF0ull},
+        {"uncompressed alone", 1000, kEscape32, {kBig}, false, 1000, kBig},
+        {"offset alone, nothing escaped", 7, 9, {kFar}, false, 7, 9},
+        {"after a foreign block",
+         kEscape32,
+         kEscape32,
+         {0xFFFFFFF0ull, kBig},
+         true,
+         kBig,
+         0xFFFFFFF0ull},
+    };
+    for (const Case& c : cases) {
+        std::string block;
+        AppendU16(block, kZip64Tag);
+        AppendU16(block, static_cast<uint16_t>(8 * c.values.size()));
+        for (uint64_t v : c.values) {
+            AppendU64(block, v);
+        }
+        const std::string extra =
+            (c.foreignBlockFirst ? std::string("\x55\x54\x05\x00\x01\x02\x03\x04\x05", 9) : "") +
+            block;
+        std::string header;
+        AppendU32(header, 0x04034B50);
+        AppendU16(header, 45);
+        AppendU16(header, 0);
+        AppendU16(header, 8);
+        AppendU32(header, 0);
+        AppendU32(header, 0xCAFE);
+        AppendU32(header, c.compressedField);
+        AppendU32(header, c.uncompressedField);
+        AppendU16(header, 5);
+        AppendU16(header, static_cast<uint16_t>(extra.size()));
+        TMemoryStream stream(header + "a.bin" + extra + "DATA");
+        TZipHeaderInfo r;
+        ASSERT_TRUE(r.ReadLocalHeader(stream)) << c.name;
+        EXPECT_EQ(stream.GetPosition(), 35) << c.name; // left at the extra field
+        EXPECT_EQ(r.CompressedSize(), c.compressed) << c.name;
+        EXPECT_EQ(r.UncompressedSize(), c.uncompressed) << c.name;
+    }
 }
 
 TEST(RecordsHeader, ForeignExtraBlocksAreCarriedAndTheOldZip64BlockReplaced) {

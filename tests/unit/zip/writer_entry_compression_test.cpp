@@ -203,5 +203,45 @@ TEST(WriterEntryCompression, ShortWriteReachesTheHostOnBothPaths) {
     }
 }
 
+// One workspace serves every entry of an archive: whatever the entry before it was (another
+// level, stored, or abandoned half-way by a full disk), each entry comes out exactly as a
+// fresh compressor writes it.
+TEST(WriterEntryCompression, AWorkspaceCarriesNothingFromOneEntryToTheNext) {
+    struct Step {
+        size_t size;
+        bool random;
+        bool store;
+        int level;
+        int64_t room; // 0: no limit
+    };
+    const Step steps[] = {{300001, false, false, 6, 0}, {150000, true, false, 6, 70000},
+                          {200000, false, false, 9, 0}, {100000, true, true, 0, 0},
+                          {150000, true, false, 6, 0},  {1, false, false, 1, 0},
+                          {0, false, false, 6, 0}};
+    TCompressionWorkspace workspace;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const Step& step = steps[i];
+        const std::string bytes = step.random ? RandomBytes(step.size, 5) : TextBytes(step.size);
+        TMemoryStream source(bytes);
+        TRecordingHost host;
+        if (step.room > 0) {
+            TFullDiskStream full(step.room);
+            TEntryCompressor compressor(source, full, host, &workspace);
+            EXPECT_THROW(compressor.CompressEntryData(step.store, step.level), Exception) << i;
+            continue;
+        }
+        TMemoryStream shared;
+        const auto entry = TEntryCompressor(source, shared, host, &workspace)
+                               .CompressEntryData(step.store, step.level);
+        TMemoryStream freshSource(bytes);
+        TMemoryStream fresh;
+        TRecordingHost freshHost;
+        TEntryCompressor(freshSource, fresh, freshHost).CompressEntryData(step.store, step.level);
+        EXPECT_EQ(shared.Bytes(), fresh.Bytes()) << "entry " << i;
+        EXPECT_EQ(entry.crc32, Crc(bytes)) << "entry " << i;
+        EXPECT_EQ(entry.uncompressedSize, bytes.size()) << "entry " << i;
+    }
+}
+
 } // namespace
 } // namespace bk

@@ -30,6 +30,7 @@ constexpr TSlotCase kSlotCases[] = {
     {"big_file_compresses_small", 5 * k4G, 5 * k4G, 20000, 0},
     {"near_limit_grows_past_4g", 0xF8000000ull, k4G + 5, k4G + 9, 0},
     {"near_limit_stays_below", 0xF8000000ull, 0xF8000000ull, 1234, 0},
+    {"near_limit_deflates_past_4g", 0xFFFFFFF0ull, 0xFFFFFFF0ull, k4G + 16, 0},
     {"big_file_shrank_below", 5 * k4G, 77, 80, 0},
     {"beyond_4g_offset_small_file", 10, 10, 12, 5 * static_cast<int64_t>(k4G)},
     {"beyond_4g_offset_near_limit", 0xF8000000ull, k4G + 1, k4G + 3, 5 * static_cast<int64_t>(k4G)},
@@ -79,6 +80,7 @@ TEST_P(LocalHeaderSlot, FinalHeaderFillsTheProvisionalRoomExactly) {
     ASSERT_TRUE(back.ReadLocalHeader(reader));
     EXPECT_EQ(back.CRC32, 0x12345678u);
     EXPECT_EQ(back.UncompressedSize(), c.finalUncompressed);
+    EXPECT_EQ(back.CompressedSize(), c.finalCompressed);
     EXPECT_EQ(back.FileName(), "big.bpl");
     const uint8_t* extra = reinterpret_cast<const uint8_t*>(bytes.data()) + 30 + 7;
     const uint16_t extraLength = GetU16(reinterpret_cast<const uint8_t*>(bytes.data()) + 28);

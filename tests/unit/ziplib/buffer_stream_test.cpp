@@ -55,15 +55,44 @@ TEST(BufferStream, SmallReadsComeOutOfOneRefill) {
     EXPECT_EQ(stream.CurrentMode(), Mode::Reading);
 }
 
-TEST(BufferStream, LargeReadTakesSeveralRefillsAndStopsAtTheEnd) {
+TEST(BufferStream, LargeReadGoesStraightThroughAndStopsAtTheEnd) {
     CountingStream inner(Digits(100));
     TS_BufferStream stream(inner, 16);
     std::string out(150, '\0');
     EXPECT_EQ(stream.Read(out.data(), 150), 100);
     EXPECT_EQ(out.substr(0, 100), Digits(100));
+    EXPECT_EQ(inner.reads, 2); // the data, then the end
     EXPECT_EQ(stream.Read(out.data(), 10), 0);
     EXPECT_EQ(stream.CurrentMode(), Mode::Idle);
     EXPECT_EQ(stream.GetPosition(), 100);
+}
+
+// Requests of at least the buffer's size pass the buffer by, after what it still holds, and
+// small ones around them keep their place in the data.
+TEST(BufferStream, LargeRequestsMixedWithSmallOnesKeepTheOrder) {
+    CountingStream source(Digits(100));
+    TS_BufferStream reader(source, 16);
+    std::string got(3, '\0');
+    ASSERT_EQ(reader.Read(got.data(), 3), 3);
+    std::string big(40, '\0');
+    ASSERT_EQ(reader.Read(big.data(), 40), 40); // 13 from the buffer, 27 straight through
+    EXPECT_EQ(source.reads, 2);
+    ASSERT_EQ(reader.Read(got.data(), 3), 3);
+    EXPECT_EQ(big, Digits(43).substr(3));
+    EXPECT_EQ(got, "345");
+    EXPECT_EQ(reader.GetPosition(), 46);
+
+    CountingStream target;
+    TS_BufferStream writer(target, 16);
+    writer.WriteBuffer("ab", 2);
+    const std::string block = Digits(40);
+    writer.WriteBuffer(block.data(), 40); // tops the buffer up, then 26 straight through
+    writer.WriteBuffer("cd", 2);
+    EXPECT_EQ(writer.GetPosition(), 44);
+    EXPECT_EQ(writer.GetSize(), 44);
+    writer.Flush();
+    EXPECT_EQ(target.writes, 3);
+    EXPECT_EQ(target.Bytes(), "ab" + block + "cd");
 }
 
 TEST(BufferStream, SeekToTheCurrentPositionWritesNothingOut) {
@@ -148,7 +177,7 @@ TEST(BufferStream, RefusedBytesGiveAShortCount) {
         int32_t accepted;
     };
     for (const Case c :
-         {Case{0, 16, 0}, Case{0, 40, 0}, Case{20, 40, 16}, Case{16, 40, 16}, Case{100, 40, 40}}) {
+         {Case{0, 16, 0}, Case{0, 40, 0}, Case{20, 40, 20}, Case{16, 40, 16}, Case{100, 40, 40}}) {
         CountingStream inner;
         inner.room = c.room;
         TS_BufferStream stream(inner, 16);
@@ -205,10 +234,14 @@ TEST(BufferStream, NotificationsFollowRefillsAndWriteOuts) {
     int writeOuts = 0;
     stream.AfterRefill = [&refills](TS_BufferStream&) { ++refills; };
     stream.AfterWriteOut = [&writeOuts](TS_BufferStream&) { ++writeOuts; };
-    std::string all(40, '\0');
-    stream.Read(all.data(), 40);
+    std::string piece(10, '\0');
+    for (int i = 0; i < 4; ++i) {
+        stream.Read(piece.data(), 10);
+    }
     EXPECT_EQ(refills, 3);
-    stream.WriteBuffer(all.data(), 40);
+    for (int i = 0; i < 4; ++i) {
+        stream.WriteBuffer(piece.data(), 10);
+    }
     EXPECT_EQ(writeOuts, 2);
     stream.Flush();
     EXPECT_EQ(writeOuts, 3);
