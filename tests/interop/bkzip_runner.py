@@ -1,6 +1,7 @@
-"""What the interop scripts share: running bkzip (natively or through Wine) and collecting
-failures instead of stopping at the first one."""
+"""What the interop scripts share: running bkzip (natively or through Wine), collecting
+failures instead of stopping at the first one, and reading back an extracted tree."""
 
+import os
 import subprocess
 import sys
 
@@ -41,3 +42,14 @@ class Bkzip:
                 name = name[: -len(" (encrypted)")]
             entries.append((name, int(parts[0]), int(parts[1]), parts[2], parts[3].lower()))
         return entries, err
+
+
+def files_below(folder):
+    """Relative path (with /) -> bytes, for every file below the folder."""
+    found = {}
+    for directory, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(directory, name)
+            with open(path, "rb") as f:
+                found[os.path.relpath(path, folder).replace(os.sep, "/")] = f.read()
+    return found

@@ -13,21 +13,10 @@ import sys
 import tempfile
 import zlib
 
-from bkzip_runner import Bkzip, check, failures
+from bkzip_runner import Bkzip, check, failures, files_below
 
 LEGACY_METHODS = {"1", "2", "3", "4", "5", "6"}
 UNZIP_DECODES = {"1", "6"}
-
-
-def files_below(folder):
-    """Relative path (with /) -> bytes, for every file below the folder."""
-    found = {}
-    for directory, _, names in os.walk(folder):
-        for name in names:
-            path = os.path.join(directory, name)
-            with open(path, "rb") as f:
-                found[os.path.relpath(path, folder).replace(os.sep, "/")] = f.read()
-    return found
 
 
 def check_archive(bkzip, base, relative, rows, work):

@@ -9,6 +9,8 @@ import sys
 import tempfile
 import zipfile
 
+from bkzip_runner import files_below
+
 failures = []
 BKZIP = []      # the command that runs bkzip (through Wine for the Windows build)
 WINDOWS = False
@@ -42,16 +44,6 @@ def write(path, data, mtime):
     os.utime(path, (mtime, mtime))
 
 
-def tree_files(root):
-    found = {}
-    for folder, _, names in os.walk(root):
-        for name in names:
-            path = os.path.join(folder, name)
-            with open(path, "rb") as f:
-                found[os.path.relpath(path, root).replace(os.sep, "/")] = f.read()
-    return found
-
-
 def check(label, archive, expected, work):
     """Every tool tests the archive and extracts exactly `expected` (name -> bytes)."""
     try:
@@ -73,7 +65,7 @@ def check(label, archive, expected, work):
             shutil.rmtree(target, ignore_errors=True)
             os.makedirs(target)
             extract(target)
-            got = tree_files(target)
+            got = files_below(target)
             if got != expected:
                 missing = sorted(set(expected) - set(got))
                 extra = sorted(set(got) - set(expected))
