@@ -1,6 +1,7 @@
 // Finding, reading and writing the end of central directory record and its Zip64 companions.
 #include "zip/end_central.h"
 
+#include "zip/escaped_field.h"
 #include "zip/record_bytes.h"
 #include "zip/signatures.h"
 
@@ -38,24 +39,26 @@ void TEndCentral::SetArchiveCommentText(const std::string& value) {
 // --- accessors --------------------------------------------------------------------------
 
 uint32_t TEndCentral::DiskNumber() const {
-    return DiskNumberField == 0xFFFF && Zip64End ? Zip64End->diskNumber : DiskNumberField;
+    return ResolveEscaped(DiskNumberField, Zip64Record(), &TZip64EndRecord::diskNumber);
 }
 uint32_t TEndCentral::CentralStartDisk() const {
-    return CentralStartDiskField == 0xFFFF && Zip64End ? Zip64End->centralStartDisk
-                                                       : CentralStartDiskField;
+    return ResolveEscaped(CentralStartDiskField, Zip64Record(), &TZip64EndRecord::centralStartDisk);
 }
 uint64_t TEndCentral::EntriesOnDisk() const {
-    return EntriesOnDiskField == 0xFFFF && Zip64End ? Zip64End->entriesOnDisk : EntriesOnDiskField;
+    return ResolveEscaped(EntriesOnDiskField, Zip64Record(), &TZip64EndRecord::entriesOnDisk);
 }
 uint64_t TEndCentral::TotalEntries() const {
-    return TotalEntriesField == 0xFFFF && Zip64End ? Zip64End->totalEntries : TotalEntriesField;
+    return ResolveEscaped(TotalEntriesField, Zip64Record(), &TZip64EndRecord::totalEntries);
 }
 uint64_t TEndCentral::CentralSize() const {
-    return CentralSizeField == 0xFFFFFFFF && Zip64End ? Zip64End->centralSize : CentralSizeField;
+    return ResolveEscaped(CentralSizeField, Zip64Record(), &TZip64EndRecord::centralSize);
 }
 uint64_t TEndCentral::CentralOffset() const {
-    return CentralOffsetField == 0xFFFFFFFF && Zip64End ? Zip64End->centralOffset
-                                                        : CentralOffsetField;
+    return ResolveEscaped(CentralOffsetField, Zip64Record(), &TZip64EndRecord::centralOffset);
+}
+
+const TZip64EndRecord* TEndCentral::Zip64Record() const {
+    return Zip64End ? &*Zip64End : nullptr;
 }
 
 TZip64EndRecord& TEndCentral::EnsureZip64End() {
@@ -65,79 +68,35 @@ TZip64EndRecord& TEndCentral::EnsureZip64End() {
     return *Zip64End;
 }
 
-void TEndCentral::CopyCountsToZip64() {
-    if (!Zip64End) {
-        return;
-    }
-    if (EntriesOnDiskField != 0xFFFF) {
-        Zip64End->entriesOnDisk = EntriesOnDiskField;
-    }
-    if (TotalEntriesField != 0xFFFF) {
-        Zip64End->totalEntries = TotalEntriesField;
-    }
-    if (CentralSizeField != 0xFFFFFFFF) {
-        Zip64End->centralSize = CentralSizeField;
+template <typename Field, typename Wide>
+void TEndCentral::StoreField(Field& field, uint64_t value, Wide TZip64EndRecord::*home) {
+    StoreEscapable(field, value, home, [this]() -> TZip64EndRecord& { return EnsureZip64End(); });
+    // Once a Zip64 record exists, the counts it holds must agree with the classic fields that
+    // hold their own values.
+    if (Zip64End) {
+        SyncUnescaped(EntriesOnDiskField, *Zip64End, &TZip64EndRecord::entriesOnDisk);
+        SyncUnescaped(TotalEntriesField, *Zip64End, &TZip64EndRecord::totalEntries);
+        SyncUnescaped(CentralSizeField, *Zip64End, &TZip64EndRecord::centralSize);
     }
 }
 
 void TEndCentral::SetDiskNumber(uint32_t value) {
-    if (value > 0xFFFE) {
-        EnsureZip64End().diskNumber = value;
-        DiskNumberField = 0xFFFF;
-    } else {
-        DiskNumberField = static_cast<uint16_t>(value);
-    }
-    CopyCountsToZip64();
+    StoreField(DiskNumberField, value, &TZip64EndRecord::diskNumber);
 }
-
 void TEndCentral::SetCentralStartDisk(uint32_t value) {
-    if (value > 0xFFFE) {
-        EnsureZip64End().centralStartDisk = value;
-        CentralStartDiskField = 0xFFFF;
-    } else {
-        CentralStartDiskField = static_cast<uint16_t>(value);
-    }
-    CopyCountsToZip64();
+    StoreField(CentralStartDiskField, value, &TZip64EndRecord::centralStartDisk);
 }
-
 void TEndCentral::SetEntriesOnDisk(uint64_t value) {
-    if (value > 0xFFFE) {
-        EnsureZip64End().entriesOnDisk = value;
-        EntriesOnDiskField = 0xFFFF;
-    } else {
-        EntriesOnDiskField = static_cast<uint16_t>(value);
-    }
-    CopyCountsToZip64();
+    StoreField(EntriesOnDiskField, value, &TZip64EndRecord::entriesOnDisk);
 }
-
 void TEndCentral::SetTotalEntries(uint64_t value) {
-    if (value > 0xFFFE) {
-        EnsureZip64End().totalEntries = value;
-        TotalEntriesField = 0xFFFF;
-    } else {
-        TotalEntriesField = static_cast<uint16_t>(value);
-    }
-    CopyCountsToZip64();
+    StoreField(TotalEntriesField, value, &TZip64EndRecord::totalEntries);
 }
-
 void TEndCentral::SetCentralSize(uint64_t value) {
-    if (value > 0xFFFFFFFE) {
-        EnsureZip64End().centralSize = value;
-        CentralSizeField = 0xFFFFFFFF;
-    } else {
-        CentralSizeField = static_cast<uint32_t>(value);
-    }
-    CopyCountsToZip64();
+    StoreField(CentralSizeField, value, &TZip64EndRecord::centralSize);
 }
-
 void TEndCentral::SetCentralOffset(uint64_t value) {
-    if (value > 0xFFFFFFFE) {
-        EnsureZip64End().centralOffset = value;
-        CentralOffsetField = 0xFFFFFFFF;
-    } else {
-        CentralOffsetField = static_cast<uint32_t>(value);
-    }
-    CopyCountsToZip64();
+    StoreField(CentralOffsetField, value, &TZip64EndRecord::centralOffset);
 }
 
 // --- copying ----------------------------------------------------------------------------
@@ -201,15 +160,15 @@ bool TEndCentral::LocateEndRecord(TStream& stream) {
     if (found < 0) {
         return false;
     }
-    const uint8_t* r = &buffer[found];
-    Signature = GetU32(r);
-    DiskNumberField = GetU16(r + 4);
-    CentralStartDiskField = GetU16(r + 6);
-    EntriesOnDiskField = GetU16(r + 8);
-    TotalEntriesField = GetU16(r + 10);
-    CentralSizeField = GetU32(r + 12);
-    CentralOffsetField = GetU32(r + 16);
-    CommentLength = GetU16(r + 20);
+    TRecordCursor r(&buffer[found]);
+    Signature = r.U32();
+    DiskNumberField = r.U16();
+    CentralStartDiskField = r.U16();
+    EntriesOnDiskField = r.U16();
+    TotalEntriesField = r.U16();
+    CentralSizeField = r.U32();
+    CentralOffsetField = r.U32();
+    CommentLength = r.U16();
     archiveComment_.reset();
     CommentChanged = false;
     CommentPosition = windowStart + found + kEndRecordSize;
@@ -218,11 +177,11 @@ bool TEndCentral::LocateEndRecord(TStream& stream) {
 
     if (found >= kZip64LocatorSize &&
         GetU32(&buffer[found - kZip64LocatorSize]) == kZip64LocatorSignature) {
-        const uint8_t* l = &buffer[found - kZip64LocatorSize];
+        TRecordCursor l(&buffer[found - kZip64LocatorSize + 4]);
         TZip64Locator locator;
-        locator.endRecordDisk = GetU32(l + 4);
-        locator.endRecordOffset = GetU64(l + 8);
-        locator.totalDisks = GetU32(l + 16);
+        locator.endRecordDisk = l.U32();
+        locator.endRecordOffset = l.U64();
+        locator.totalDisks = l.U32();
         Zip64Locator = locator;
         // The Zip64 values are taken only from a whole record with the right signature;
         // otherwise the classic fields stand as they are.
@@ -232,90 +191,75 @@ bool TEndCentral::LocateEndRecord(TStream& stream) {
                 static_cast<int64_t>(locator.endRecordOffset) &&
             stream.Read(z, kZip64EndRecordSize) == kZip64EndRecordSize &&
             GetU32(z) == kZip64EndRecordSignature) {
+            TRecordCursor c(z + 4);
             TZip64EndRecord& e = EnsureZip64End();
-            e.recordSize = GetU64(z + 4);
-            e.versionMadeBy = GetU16(z + 12);
-            e.versionNeeded = GetU16(z + 14);
-            e.diskNumber = GetU32(z + 16);
-            e.centralStartDisk = GetU32(z + 20);
-            e.entriesOnDisk = GetU64(z + 24);
-            e.totalEntries = GetU64(z + 32);
-            e.centralSize = GetU64(z + 40);
-            e.centralOffset = GetU64(z + 48);
+            e.recordSize = c.U64();
+            e.versionMadeBy = c.U16();
+            e.versionNeeded = c.U16();
+            e.diskNumber = c.U32();
+            e.centralStartDisk = c.U32();
+            e.entriesOnDisk = c.U64();
+            e.totalEntries = c.U64();
+            e.centralSize = c.U64();
+            e.centralOffset = c.U64();
         }
     }
     return true;
 }
 
 void TEndCentral::WriteEndRecord(TStream& output) {
+    std::string records;
     if (Zip64End) {
         TZip64Locator& locator = Zip64Locator ? *Zip64Locator : Zip64Locator.emplace();
         locator.endRecordOffset = static_cast<uint64_t>(output.GetPosition());
         locator.endRecordDisk = DiskNumberField;
         locator.totalDisks = DiskNumberField + 1u;
         TZip64EndRecord& e = *Zip64End;
-        bool escaped = false;
-        auto copy16 = [&escaped](uint16_t field, auto& target) {
-            if (field == 0xFFFF) {
-                escaped = true;
-            } else {
-                target = field;
-            }
-        };
-        copy16(CentralStartDiskField, e.centralStartDisk);
-        copy16(DiskNumberField, e.diskNumber);
-        copy16(EntriesOnDiskField, e.entriesOnDisk);
-        copy16(TotalEntriesField, e.totalEntries);
-        if (CentralSizeField == 0xFFFFFFFF) {
-            escaped = true;
-        } else {
-            e.centralSize = CentralSizeField;
-        }
-        if (CentralOffsetField == 0xFFFFFFFF) {
-            escaped = true;
-        } else {
-            e.centralOffset = CentralOffsetField;
-        }
+        // Every field is brought across (no short cut), so the Zip64 record agrees with each
+        // classic field that holds its own value.
+        const bool escaped =
+            SyncUnescaped(CentralStartDiskField, e, &TZip64EndRecord::centralStartDisk) |
+            SyncUnescaped(DiskNumberField, e, &TZip64EndRecord::diskNumber) |
+            SyncUnescaped(EntriesOnDiskField, e, &TZip64EndRecord::entriesOnDisk) |
+            SyncUnescaped(TotalEntriesField, e, &TZip64EndRecord::totalEntries) |
+            SyncUnescaped(CentralSizeField, e, &TZip64EndRecord::centralSize) |
+            SyncUnescaped(CentralOffsetField, e, &TZip64EndRecord::centralOffset);
         if (escaped) {
-            uint8_t z[kZip64EndRecordSize + kZip64LocatorSize];
-            PutU32(z, kZip64EndRecordSignature);
-            PutU64(z + 4, e.recordSize);
-            PutU16(z + 12, e.versionMadeBy);
-            PutU16(z + 14, e.versionNeeded);
-            PutU32(z + 16, e.diskNumber);
-            PutU32(z + 20, e.centralStartDisk);
-            PutU64(z + 24, e.entriesOnDisk);
-            PutU64(z + 32, e.totalEntries);
-            PutU64(z + 40, e.centralSize);
-            PutU64(z + 48, e.centralOffset);
-            uint8_t* l = z + kZip64EndRecordSize;
-            PutU32(l, kZip64LocatorSignature);
-            PutU32(l + 4, locator.endRecordDisk);
-            PutU64(l + 8, locator.endRecordOffset);
-            PutU32(l + 16, locator.totalDisks);
-            output.WriteBuffer(z, sizeof z);
+            AppendU32(records, kZip64EndRecordSignature);
+            AppendU64(records, e.recordSize);
+            AppendU16(records, e.versionMadeBy);
+            AppendU16(records, e.versionNeeded);
+            AppendU32(records, e.diskNumber);
+            AppendU32(records, e.centralStartDisk);
+            AppendU64(records, e.entriesOnDisk);
+            AppendU64(records, e.totalEntries);
+            AppendU64(records, e.centralSize);
+            AppendU64(records, e.centralOffset);
+            AppendU32(records, kZip64LocatorSignature);
+            AppendU32(records, locator.endRecordDisk);
+            AppendU64(records, locator.endRecordOffset);
+            AppendU32(records, locator.totalDisks);
         } else {
             Zip64End.reset();
             Zip64Locator.reset();
         }
     }
-    uint8_t r[kEndRecordSize];
-    PutU32(r, Signature);
-    PutU16(r + 4, DiskNumberField);
-    PutU16(r + 6, CentralStartDiskField);
-    PutU16(r + 8, EntriesOnDiskField);
-    PutU16(r + 10, TotalEntriesField);
-    PutU32(r + 12, CentralSizeField);
-    PutU32(r + 16, CentralOffsetField);
     // The length written is that of the text written, so the file always ends where the
     // record says it does.
     const uint16_t commentLength =
         (CommentLength > 0 && archiveComment_) ? static_cast<uint16_t>(archiveComment_->size()) : 0;
-    PutU16(r + 20, commentLength);
-    output.WriteBuffer(r, kEndRecordSize);
+    AppendU32(records, Signature);
+    AppendU16(records, DiskNumberField);
+    AppendU16(records, CentralStartDiskField);
+    AppendU16(records, EntriesOnDiskField);
+    AppendU16(records, TotalEntriesField);
+    AppendU32(records, CentralSizeField);
+    AppendU32(records, CentralOffsetField);
+    AppendU16(records, commentLength);
     if (commentLength > 0) {
-        output.WriteBuffer(archiveComment_->data(), commentLength);
+        records.append(*archiveComment_, 0, commentLength);
     }
+    output.WriteBuffer(records.data(), static_cast<int32_t>(records.size()));
 }
 
 } // namespace bk

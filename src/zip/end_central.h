@@ -83,8 +83,10 @@ public:
     int64_t RecordSize() const { return kEndRecordSize + CommentLength; }
 
 private:
+    const TZip64EndRecord* Zip64Record() const;
     TZip64EndRecord& EnsureZip64End();
-    void CopyCountsToZip64();
+    template <typename Field, typename Wide>
+    void StoreField(Field& field, uint64_t value, Wide TZip64EndRecord::*home);
 
     std::optional<std::string> archiveComment_;
 };

@@ -35,6 +35,26 @@ inline void PutU64(uint8_t* p, uint64_t v) {
     PutU32(p + 4, static_cast<uint32_t>(v >> 32));
 }
 
+// Reads the fields of a fixed record one after another, in the order the format lists them,
+// so that no field's offset is written down beside the code that reads it.
+class TRecordCursor {
+public:
+    explicit TRecordCursor(const uint8_t* at) : at_(at) {}
+
+    uint16_t U16() { return Take<uint16_t>(GetU16(at_), 2); }
+    uint32_t U32() { return Take<uint32_t>(GetU32(at_), 4); }
+    uint64_t U64() { return Take<uint64_t>(GetU64(at_), 8); }
+    void Skip(int bytes) { at_ += bytes; }
+
+private:
+    template <typename T> T Take(T value, int width) {
+        at_ += width;
+        return value;
+    }
+
+    const uint8_t* at_;
+};
+
 // Appending forms, for records whose length depends on what is present.
 inline void AppendU16(std::string& out, uint16_t v) {
     uint8_t b[2];

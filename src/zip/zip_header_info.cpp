@@ -3,6 +3,7 @@
 
 #include "platform/code_page.h"
 #include "zip/entry_name_codec.h"
+#include "zip/escaped_field.h"
 #include "zip/record_bytes.h"
 #include "zip/signatures.h"
 #include "ziplib/dos_time.h"
@@ -34,71 +35,44 @@ TZip64Info& TZipHeaderInfo::EnsureZip64Info() {
 }
 
 uint64_t TZipHeaderInfo::CompressedSize() const {
-    if (compressedSizeField_ == kEscape32 && zip64Info_) {
-        return zip64Info_->compressedSize;
-    }
-    return compressedSizeField_;
+    return ResolveEscaped(compressedSizeField_, zip64Info_.get(), &TZip64Info::compressedSize);
 }
 
 uint64_t TZipHeaderInfo::UncompressedSize() const {
-    if (uncompressedSizeField_ == kEscape32 && zip64Info_) {
-        return zip64Info_->uncompressedSize;
-    }
-    return uncompressedSizeField_;
+    return ResolveEscaped(uncompressedSizeField_, zip64Info_.get(), &TZip64Info::uncompressedSize);
 }
 
 uint64_t TZipHeaderInfo::LocalHeaderOffset() const {
-    if (localHeaderOffsetField_ == kEscape32 && zip64Info_) {
-        return zip64Info_->localHeaderOffset;
-    }
-    return localHeaderOffsetField_;
+    return ResolveEscaped(localHeaderOffsetField_, zip64Info_.get(),
+                          &TZip64Info::localHeaderOffset);
 }
 
 uint32_t TZipHeaderInfo::DiskNumberStart() const {
-    if (diskNumberField_ == kEscape16 && zip64Info_) {
-        return zip64Info_->diskNumberStart;
+    return ResolveEscaped(diskNumberField_, zip64Info_.get(), &TZip64Info::diskNumberStart);
+}
+
+template <typename Field, typename Wide>
+void TZipHeaderInfo::StoreField(Field& field, uint64_t value, Wide TZip64Info::*home,
+                                uint8_t suppliedBit) {
+    if (StoreEscapable(field, value, home, [this]() -> TZip64Info& { return EnsureZip64Info(); })) {
+        zip64Supplied_ |= suppliedBit;
     }
-    return diskNumberField_;
 }
 
 void TZipHeaderInfo::SetCompressedSize(uint64_t value) {
-    if (value > 0xFFFFFFFE) {
-        EnsureZip64Info().compressedSize = value;
-        compressedSizeField_ = kEscape32;
-        zip64Supplied_ |= kSuppliedCompressed;
-    } else {
-        compressedSizeField_ = static_cast<uint32_t>(value);
-    }
+    StoreField(compressedSizeField_, value, &TZip64Info::compressedSize, kSuppliedCompressed);
 }
 
 void TZipHeaderInfo::SetUncompressedSize(uint64_t value) {
-    if (value > 0xFFFFFFFE) {
-        EnsureZip64Info().uncompressedSize = value;
-        uncompressedSizeField_ = kEscape32;
-        zip64Supplied_ |= kSuppliedUncompressed;
-    } else {
-        uncompressedSizeField_ = static_cast<uint32_t>(value);
-    }
+    StoreField(uncompressedSizeField_, value, &TZip64Info::uncompressedSize, kSuppliedUncompressed);
 }
 
 void TZipHeaderInfo::SetLocalHeaderOffset(uint64_t value) {
-    if (value > 0xFFFFFFFE) {
-        EnsureZip64Info().localHeaderOffset = value;
-        localHeaderOffsetField_ = kEscape32;
-        zip64Supplied_ |= kSuppliedOffset;
-    } else {
-        localHeaderOffsetField_ = static_cast<uint32_t>(value);
-    }
+    StoreField(localHeaderOffsetField_, value, &TZip64Info::localHeaderOffset, kSuppliedOffset);
 }
 
 void TZipHeaderInfo::SetDiskNumberStart(uint32_t value) {
-    if (value > 0xFFFE) {
-        EnsureZip64Info().diskNumberStart = value;
-        diskNumberField_ = kEscape16;
-        zip64Supplied_ |= kSuppliedDisk;
-    } else {
-        diskNumberField_ = static_cast<uint16_t>(value);
-    }
+    StoreField(diskNumberField_, value, &TZip64Info::diskNumberStart, kSuppliedDisk);
 }
 
 bool TZipHeaderInfo::EscapesResolved() const {
@@ -306,20 +280,22 @@ bool TZipHeaderInfo::ReadCentralHeader(TStream*& stream, const TNextDiskCallback
         return fail();
     }
 
-    VersionMadeBy = GetU16(h + 4);
-    VersionNeeded = GetU16(h + 6);
-    Flags = GetU16(h + 8);
-    CompressionMethod = GetU16(h + 10);
-    FileDateTime = ClampDosDateTime(GetU32(h + 12));
-    CRC32 = GetU32(h + 16);
-    compressedSizeField_ = GetU32(h + 20);
-    uncompressedSizeField_ = GetU32(h + 24);
-    CentralExtraLength = GetU16(h + 30);
-    FileCommentLength = GetU16(h + 32);
-    diskNumberField_ = GetU16(h + 34);
-    InternalAttributes = GetU16(h + 36);
-    ExternalAttributes = GetU32(h + 38);
-    localHeaderOffsetField_ = GetU32(h + 42);
+    TRecordCursor c(h + 4);
+    VersionMadeBy = c.U16();
+    VersionNeeded = c.U16();
+    Flags = c.U16();
+    CompressionMethod = c.U16();
+    FileDateTime = ClampDosDateTime(c.U32());
+    CRC32 = c.U32();
+    compressedSizeField_ = c.U32();
+    uncompressedSizeField_ = c.U32();
+    c.Skip(2); // the name's length, already used
+    CentralExtraLength = c.U16();
+    FileCommentLength = c.U16();
+    diskNumberField_ = c.U16();
+    InternalAttributes = c.U16();
+    ExternalAttributes = c.U32();
+    localHeaderOffsetField_ = c.U32();
     zip64Info_.reset();
     zip64Supplied_ = 0;
     Zip64BlockLength = 0;
@@ -412,14 +388,16 @@ bool TZipHeaderInfo::ReadLocalHeader(TStream& stream) {
     if (nameLength > 0 && stream.Read(name.data(), nameLength) != nameLength) {
         return fail();
     }
-    VersionNeeded = GetU16(h + 4);
-    Flags = GetU16(h + 6);
-    CompressionMethod = GetU16(h + 8);
-    FileDateTime = ClampDosDateTime(GetU32(h + 10));
-    CRC32 = GetU32(h + 14);
-    compressedSizeField_ = GetU32(h + 18);
-    uncompressedSizeField_ = GetU32(h + 22);
-    LocalExtraLength = GetU16(h + 28);
+    TRecordCursor c(h + 4);
+    VersionNeeded = c.U16();
+    Flags = c.U16();
+    CompressionMethod = c.U16();
+    FileDateTime = ClampDosDateTime(c.U32());
+    CRC32 = c.U32();
+    compressedSizeField_ = c.U32();
+    uncompressedSizeField_ = c.U32();
+    c.Skip(2); // the name's length, already used
+    LocalExtraLength = c.U16();
     VersionMadeBy = 0;
     FileCommentLength = 0;
     fileComment_.reset();

@@ -135,6 +135,8 @@ private:
     std::string StoredName();
     void RecomputeNameLength();
     bool EscapesResolved() const;
+    template <typename Field, typename Wide>
+    void StoreField(Field& field, uint64_t value, Wide TZip64Info::*home, uint8_t suppliedBit);
     // Takes the escaped sizes from the first Zip64 block of a local extra field.
     void ParseLocalZip64Extra(const uint8_t* extra, int32_t length);
 
