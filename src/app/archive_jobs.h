@@ -13,29 +13,29 @@ using JobProgressHandler = std::function<void(const void* sender, int percent)>;
 using JobCompleteHandler = std::function<void(const void* sender, int fileCount)>;
 using JobErrorHandler = std::function<void(const void* sender)>;
 
-class CompressJob {
+// What the commands ask of either job: report progress, completion and failure, and run on
+// one archive.
+class ArchiveJob {
 public:
-    virtual ~CompressJob() = default;
+    virtual ~ArchiveJob() = default;
     virtual void SetOnProgress(JobProgressHandler handler) = 0;
     virtual void SetOnComplete(JobCompleteHandler handler) = 0;
     virtual void SetOnError(JobErrorHandler handler) = 0;
-    // Full paths, one per line, CR LF line ends.
-    virtual void SetFiles(const std::string& files) = 0;
-    virtual void SetSourceFolder(const std::string& folder) = 0;
     virtual void SetArchiveName(const std::string& archiveName) = 0;
     // False when the archive operation failed; the error handler has then been called once.
     virtual bool Execute() = 0;
 };
 
-class ExtractJob {
+class CompressJob : public ArchiveJob {
 public:
-    virtual ~ExtractJob() = default;
-    virtual void SetOnProgress(JobProgressHandler handler) = 0;
-    virtual void SetOnComplete(JobCompleteHandler handler) = 0;
-    virtual void SetOnError(JobErrorHandler handler) = 0;
-    virtual void SetArchiveName(const std::string& archiveName) = 0;
+    // Full paths, one per line, CR LF line ends.
+    virtual void SetFiles(const std::string& files) = 0;
+    virtual void SetSourceFolder(const std::string& folder) = 0;
+};
+
+class ExtractJob : public ArchiveJob {
+public:
     virtual void SetDestFolder(const std::string& folder) = 0;
-    virtual bool Execute() = 0;
 };
 
 // The real jobs, over the archive engine.

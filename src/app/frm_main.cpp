@@ -77,7 +77,7 @@ void TfrmMain::RestoreError(const void*) {
                       MessageButtons::Ok);
 }
 
-template <class Job> void TfrmMain::Wire(Job& job, void (TfrmMain::*onError)(const void*)) {
+void TfrmMain::Wire(ArchiveJob& job, void (TfrmMain::*onError)(const void*)) {
     job.SetOnProgress([this](const void* sender, int percent) { ZipProgress(sender, percent); });
     job.SetOnComplete([this](const void* sender, int count) { JobComplete(sender, count); });
     job.SetOnError([this, onError](const void* sender) { (this->*onError)(sender); });
@@ -130,21 +130,19 @@ void TfrmMain::BackUpInstallation(const TDelphiItem& item) {
                            services_.GetBackupPath(item.Version()) + "SearchPath.reg");
     services_.WriteRootPath(item.Version(), GetParentPath(ExtractFilePath(item.AppPath())));
 
-    std::unique_ptr<CompressJob> job = services_.NewCompressJob();
-    Wire(*job, &TfrmMain::BackupError);
-    job->SetFiles(services_.GetFileList(item.BplPath(), ".Bpl"));
-    job->SetSourceFolder(item.BplPath());
-    job->SetArchiveName(services_.GetBackupPath(item.Version()) + "Bpl.dat");
-    job->Execute();
+    ArchivePackages(item.BplPath(), services_.GetBackupPath(item.Version()) + "Bpl.dat");
 }
 
 void TfrmMain::BackUpSystemFolder() {
+    ArchivePackages(SystemPackageFolder(), services_.GetBackupPath("") + "System32Bpl.dat");
+}
+
+void TfrmMain::ArchivePackages(const std::string& folder, const std::string& archive) {
     std::unique_ptr<CompressJob> job = services_.NewCompressJob();
     Wire(*job, &TfrmMain::BackupError);
-    const std::string folder = SystemPackageFolder();
     job->SetFiles(services_.GetFileList(folder, ".Bpl"));
     job->SetSourceFolder(folder);
-    job->SetArchiveName(services_.GetBackupPath("") + "System32Bpl.dat");
+    job->SetArchiveName(archive);
     job->Execute();
 }
 
@@ -157,21 +155,21 @@ void TfrmMain::RestoreInstallation(const TDelphiItem& item) {
     StartRegistryImport(knownFile);
     StartRegistryImport(libraryFile);
 
-    std::unique_ptr<ExtractJob> job = services_.NewExtractJob();
-    Wire(*job, &TfrmMain::RestoreError);
-    job->SetArchiveName(services_.GetBackupPath(item.Version()) + "Bpl.dat");
-    job->SetDestFolder(item.BplPath());
-    job->Execute();
+    ExtractPackages(services_.GetBackupPath(item.Version()) + "Bpl.dat", item.BplPath());
 }
 
 void TfrmMain::RestoreSystemFolder() {
     std::string archive = services_.GetBackupPath("") + "System32Bpl.dat";
     if (!services_.FileExists(archive))
         return;
+    ExtractPackages(archive, SystemPackageFolder());
+}
+
+void TfrmMain::ExtractPackages(const std::string& archive, const std::string& folder) {
     std::unique_ptr<ExtractJob> job = services_.NewExtractJob();
     Wire(*job, &TfrmMain::RestoreError);
     job->SetArchiveName(archive);
-    job->SetDestFolder(SystemPackageFolder());
+    job->SetDestFolder(folder);
     job->Execute();
 }
 

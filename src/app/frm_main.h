@@ -44,8 +44,11 @@ private:
     void RestoreInstallation(const TDelphiItem& item);
     void RestoreSystemFolder();
     std::string SystemPackageFolder();
+    // Every package file of the folder into the archive, and back.
+    void ArchivePackages(const std::string& folder, const std::string& archive);
+    void ExtractPackages(const std::string& archive, const std::string& folder);
     void StartRegistryImport(const std::string& regFile);
-    template <class Job> void Wire(Job& job, void (TfrmMain::*onError)(const void*));
+    void Wire(ArchiveJob& job, void (TfrmMain::*onError)(const void*));
     // Runs the ticked entries through handleOne, then the system folder once; always ends with
     // the completion message and enabled buttons.
     template <class PerItem, class Once> void RunCommand(PerItem handleOne, Once handleSystem);
