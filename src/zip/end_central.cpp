@@ -6,6 +6,8 @@
 #include "zip/signatures.h"
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <vector>
 
 namespace bk {
@@ -217,13 +219,14 @@ void TEndCentral::WriteEndRecord(TStream& output) {
         TZip64EndRecord& e = *Zip64End;
         // Every field is brought across (no short cut), so the Zip64 record agrees with each
         // classic field that holds its own value.
-        const bool escaped =
-            SyncUnescaped(CentralStartDiskField, e, &TZip64EndRecord::centralStartDisk) |
-            SyncUnescaped(DiskNumberField, e, &TZip64EndRecord::diskNumber) |
-            SyncUnescaped(EntriesOnDiskField, e, &TZip64EndRecord::entriesOnDisk) |
-            SyncUnescaped(TotalEntriesField, e, &TZip64EndRecord::totalEntries) |
-            SyncUnescaped(CentralSizeField, e, &TZip64EndRecord::centralSize) |
-            SyncUnescaped(CentralOffsetField, e, &TZip64EndRecord::centralOffset);
+        const std::array escapedFields = {
+            SyncUnescaped(CentralStartDiskField, e, &TZip64EndRecord::centralStartDisk),
+            SyncUnescaped(DiskNumberField, e, &TZip64EndRecord::diskNumber),
+            SyncUnescaped(EntriesOnDiskField, e, &TZip64EndRecord::entriesOnDisk),
+            SyncUnescaped(TotalEntriesField, e, &TZip64EndRecord::totalEntries),
+            SyncUnescaped(CentralSizeField, e, &TZip64EndRecord::centralSize),
+            SyncUnescaped(CentralOffsetField, e, &TZip64EndRecord::centralOffset)};
+        const bool escaped = std::ranges::any_of(escapedFields, std::identity{});
         if (escaped) {
             AppendU32(records, kZip64EndRecordSignature);
             AppendU64(records, e.recordSize);
