@@ -255,6 +255,17 @@ void TZipHeaderInfo::AssignTo(TPersistent* destination) const {
 
 // --- reading ----------------------------------------------------------------------------
 
+void TZipHeaderInfo::ReadFieldsBothHeadersHold(TRecordCursor& c) {
+    VersionNeeded = c.U16();
+    Flags = c.U16();
+    CompressionMethod = c.U16();
+    FileDateTime = ClampDosDateTime(c.U32());
+    CRC32 = c.U32();
+    compressedSizeField_ = c.U32();
+    uncompressedSizeField_ = c.U32();
+    c.Skip(2); // the name's length, read before the name itself
+}
+
 bool TZipHeaderInfo::ReadCentralHeader(TStream*& stream, const TNextDiskCallback& nextDisk) {
     TStream* s = stream;
     const int64_t start = s->GetPosition();
@@ -282,14 +293,7 @@ bool TZipHeaderInfo::ReadCentralHeader(TStream*& stream, const TNextDiskCallback
 
     TRecordCursor c(h + 4);
     VersionMadeBy = c.U16();
-    VersionNeeded = c.U16();
-    Flags = c.U16();
-    CompressionMethod = c.U16();
-    FileDateTime = ClampDosDateTime(c.U32());
-    CRC32 = c.U32();
-    compressedSizeField_ = c.U32();
-    uncompressedSizeField_ = c.U32();
-    c.Skip(2); // the name's length, already used
+    ReadFieldsBothHeadersHold(c);
     CentralExtraLength = c.U16();
     FileCommentLength = c.U16();
     diskNumberField_ = c.U16();
@@ -389,14 +393,7 @@ bool TZipHeaderInfo::ReadLocalHeader(TStream& stream) {
         return fail();
     }
     TRecordCursor c(h + 4);
-    VersionNeeded = c.U16();
-    Flags = c.U16();
-    CompressionMethod = c.U16();
-    FileDateTime = ClampDosDateTime(c.U32());
-    CRC32 = c.U32();
-    compressedSizeField_ = c.U32();
-    uncompressedSizeField_ = c.U32();
-    c.Skip(2); // the name's length, already used
+    ReadFieldsBothHeadersHold(c);
     LocalExtraLength = c.U16();
     VersionMadeBy = 0;
     FileCommentLength = 0;

@@ -12,6 +12,8 @@
 
 namespace bk {
 
+class TRecordCursor;
+
 // How an entry's name moves between the ANSI code page in memory and the stored form.
 enum TOEMConvert : uint8_t { oemAlways, oemNever, oemFlexible };
 
@@ -135,6 +137,9 @@ private:
     std::string StoredName();
     void RecomputeNameLength();
     bool EscapesResolved() const;
+    // The fields a central header repeats from the local one, in the same order: from the
+    // version needed to the name's length.
+    void ReadFieldsBothHeadersHold(TRecordCursor& cursor);
     template <typename Field, typename Wide>
     void StoreField(Field& field, uint64_t value, Wide TZip64Info::*home, uint8_t suppliedBit);
     // Takes the escaped sizes from the first Zip64 block of a local extra field.
