@@ -96,10 +96,7 @@ std::string ExpandEnvPath(const std::string& text) {
 }
 
 std::string GetFileList(const std::string& folder, const std::string& ext) {
-    std::string path = TrimControls(folder);
-    if (path.empty() || path.back() != '\\') {
-        path += '\\';
-    }
+    const std::string path = WithTrailingBackslash(TrimControls(folder));
     if (!DirectoryExists(path)) {
         return {};
     }
