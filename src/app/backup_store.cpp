@@ -22,6 +22,11 @@ std::string ConfigFile(const std::string& version) {
 
 } // namespace
 
+std::string BackupFolderPath(const std::string& version) {
+    const std::string root = ExtractFilePath(ExecutableFileName()) + "Backup\\";
+    return version.empty() ? root : root + version + "\\";
+}
+
 std::string GetBackupPath(const std::string& version) {
     std::string path = ExtractFilePath(ExecutableFileName()) + "Backup\\";
     CreateIfMissing(path);

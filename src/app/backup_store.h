@@ -10,6 +10,9 @@ namespace bk {
 // operations that follow to meet).
 std::string GetBackupPath(const std::string& version);
 
+// The same path, without creating anything: for looking at what a backup holds.
+std::string BackupFolderPath(const std::string& version);
+
 // The installation's root folder at backup time, kept as "Path" in section "RootPath" of the
 // version folder's "Config.dat". Reading gives empty text when the file, section or key is
 // missing; writing raises EIniFileException when the file cannot be written.

@@ -102,9 +102,12 @@ void TfrmMain::RunCommand(PerItem handleOne, Once handleSystem) {
         for (int i = 0; i < count; ++i) {
             if (!view_.IsVersionEntryTicked(i))
                 continue;
-            if (TDelphiItem* item = FindDelphiItem(view_.VersionEntryText(i)))
+            if (TDelphiItem* item = FindDelphiItem(view_.VersionEntryText(i))) {
+                services_.InstallationStarting(item);
                 handleOne(*item);
+            }
         }
+        services_.InstallationStarting(nullptr);
         handleSystem();
     } catch (...) {
         finish();
@@ -114,13 +117,43 @@ void TfrmMain::RunCommand(PerItem handleOne, Once handleSystem) {
 }
 
 void TfrmMain::BtnBackupClick() {
+    services_.CommandStarting("backup");
     RunCommand([this](const TDelphiItem& item) { BackUpInstallation(item); },
                [this] { BackUpSystemFolder(); });
 }
 
 void TfrmMain::BtnRevertClick() {
+    services_.CommandStarting("restore");
     RunCommand([this](const TDelphiItem& item) { RestoreInstallation(item); },
                [this] { RestoreSystemFolder(); });
+}
+
+void TfrmMain::UndoLastRestore() {
+    services_.CommandStarting("undo");
+    RunCommand([this](const TDelphiItem& item) { UndoInstallation(item); },
+               [this] {
+                   std::string problem;
+                   if (services_.UndoSystemRestore(SystemPackageFolder(), problem) ==
+                       UndoOutcome::Failed)
+                       view_.ShowMessage(texts::kUndoFailed, texts::kHintTitle, MessageIcon::Error,
+                                         MessageButtons::Ok);
+               });
+}
+
+void TfrmMain::UndoInstallation(const TDelphiItem& item) {
+    std::string problem;
+    switch (services_.UndoRestore(item, problem)) {
+    case UndoOutcome::Done:
+        break;
+    case UndoOutcome::NothingSaved:
+        view_.ShowMessage(texts::kNothingToUndo, texts::kHintTitle, MessageIcon::Information,
+                          MessageButtons::Ok);
+        break;
+    case UndoOutcome::Failed:
+        view_.ShowMessage(texts::kUndoFailed, texts::kHintTitle, MessageIcon::Error,
+                          MessageButtons::Ok);
+        break;
+    }
 }
 
 void TfrmMain::BackUpInstallation(const TDelphiItem& item) {
@@ -147,6 +180,7 @@ void TfrmMain::ArchivePackages(const std::string& folder, const std::string& arc
 }
 
 void TfrmMain::RestoreInstallation(const TDelphiItem& item) {
+    services_.SaveUndoSet(item, services_.GetBackupPath(item.Version()) + "Bpl.dat");
     std::string knownFile = services_.GetBackupPath(item.Version()) + "KnownPackages.reg";
     std::string libraryFile = services_.GetBackupPath(item.Version()) + "SearchPath.reg";
     std::string oldRoot = services_.ReadRootPath(item.Version());
@@ -162,6 +196,7 @@ void TfrmMain::RestoreSystemFolder() {
     std::string archive = services_.GetBackupPath("") + "System32Bpl.dat";
     if (!services_.FileExists(archive))
         return;
+    services_.SaveSystemUndoSet(archive, SystemPackageFolder());
     ExtractPackages(archive, SystemPackageFolder());
 }
 

@@ -35,6 +35,9 @@ public:
     // message and the re-enabled buttons; the caller's error handler then shows its text.
     void BtnBackupClick();
     void BtnRevertClick();
+    // Puts the ticked installations, then the system folder, back as they were before the last
+    // restore (the system menu's "撤销上次还原"); shaped like the two commands.
+    void UndoLastRestore();
 
     bool ListCreated() const { return DelphiList != nullptr; }
 
@@ -43,6 +46,7 @@ private:
     void BackUpSystemFolder();
     void RestoreInstallation(const TDelphiItem& item);
     void RestoreSystemFolder();
+    void UndoInstallation(const TDelphiItem& item);
     std::string SystemPackageFolder();
     // Every package file of the folder into the archive, and back.
     void ArchivePackages(const std::string& folder, const std::string& archive);

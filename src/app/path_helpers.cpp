@@ -32,13 +32,6 @@ std::string ExtensionOf(const std::string& name) {
     return dot != std::string::npos && name[dot] == '.' ? name.substr(dot) : std::string();
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    TFileStream in(path, fmOpenRead | fmShareDenyWrite);
-    std::string bytes(static_cast<size_t>(in.GetSize()), '\0');
-    in.ReadBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
-    return bytes;
-}
-
 // The text's lines (ended by CR, LF or CR LF), each followed by CR LF.
 std::string NormaliseLineEnds(const std::string& text) {
     std::string result;
@@ -83,6 +76,13 @@ std::string ReplaceIgnoringCase(const std::string& text, const std::string& patt
 }
 
 } // namespace
+
+std::string ReadWholeFile(const std::string& path) {
+    TFileStream in(path, fmOpenRead | fmShareDenyWrite);
+    std::string bytes(static_cast<size_t>(in.GetSize()), '\0');
+    in.ReadBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+    return bytes;
+}
 
 std::string ExpandEnvPath(const std::string& text) {
     if (text.find('%') == std::string::npos) {
@@ -129,11 +129,16 @@ std::string DoubleBackslash(const std::string& text) {
     return result;
 }
 
+std::string RewriteRootPath(const std::string& text, const std::string& oldRoot,
+                            const std::string& newRoot) {
+    return NormaliseLineEnds(ReplaceIgnoringCase(NormaliseLineEnds(text), DoubleBackslash(oldRoot),
+                                                 DoubleBackslash(newRoot)));
+}
+
 void ReplaceRootPath(const std::string& file, const std::string& oldRoot,
                      const std::string& newRoot) {
-    const std::string text = FileExists(file) ? NormaliseLineEnds(ReadWholeFile(file)) : "";
-    SaveFileReplacing(file, NormaliseLineEnds(ReplaceIgnoringCase(text, DoubleBackslash(oldRoot),
-                                                                  DoubleBackslash(newRoot))));
+    SaveFileReplacing(
+        file, RewriteRootPath(FileExists(file) ? ReadWholeFile(file) : "", oldRoot, newRoot));
 }
 
 } // namespace bk

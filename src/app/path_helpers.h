@@ -18,6 +18,14 @@ std::string GetFileList(const std::string& folder, const std::string& ext);
 // The text with every backslash written twice, as the REGEDIT4 export writes it.
 std::string DoubleBackslash(const std::string& text);
 
+// The whole file's bytes; the platform's stream errors when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
+
+// The REGEDIT4 text with every occurrence of oldRoot rewritten as ReplaceRootPath does it, line
+// ends normalised to CR LF; what a restore imports, without touching the file.
+std::string RewriteRootPath(const std::string& text, const std::string& oldRoot,
+                            const std::string& newRoot);
+
 // Rewrites every occurrence of oldRoot, as the export writes it (backslashes doubled) and in
 // any letter case, into newRoot inside a REGEDIT4 file, normalising its line ends to CR LF. A
 // missing file becomes an empty one. File errors (EFCreateError, EWriteError) propagate; the

@@ -9,6 +9,8 @@
 
 namespace bk {
 
+enum class UndoOutcome { Done, NothingSaved, Failed };
+
 class ShellServices {
 public:
     virtual ~ShellServices() = default;
@@ -34,13 +36,32 @@ public:
                                  const std::string& newRoot) = 0;
     virtual bool FileExists(const std::string& path) = 0;
 
-    // Registry: export a current-user key as REGEDIT4 text; start a program, not waiting for it.
+    // Registry: export a current-user key as REGEDIT4 text. Start a program: the window does not
+    // wait for it (false only when it did not start); the command line waits and also answers
+    // false when the program reports a failure.
     virtual void ExportRegKey(const std::string& key, const std::string& file) = 0;
-    virtual void StartProcess(const std::string& commandLine) = 0;
+    virtual bool StartProcess(const std::string& commandLine) = 0;
 
     // A fresh job for one archive.
     virtual std::unique_ptr<CompressJob> NewCompressJob() = 0;
     virtual std::unique_ptr<ExtractJob> NewExtractJob() = 0;
+
+    // Where a command is, for the log: its name, then each installation in turn and the system
+    // folder (none) last. Nothing by default.
+    virtual void CommandStarting(const std::string& /*command*/) {}
+    virtual void InstallationStarting(const TDelphiItem* /*item*/) {}
+
+    // Before a restore changes an installation (or the system folder): saves what it is about to
+    // replace as the undo set. Raises when it cannot, so no restore goes ahead without a way back.
+    virtual void SaveUndoSet(const TDelphiItem& /*item*/, const std::string& /*archive*/) {}
+    virtual void SaveSystemUndoSet(const std::string& /*archive*/, const std::string& /*folder*/) {}
+    // Puts back the state saved before the last restore; on failure problem says why.
+    virtual UndoOutcome UndoRestore(const TDelphiItem& /*item*/, std::string& /*problem*/) {
+        return UndoOutcome::NothingSaved;
+    }
+    virtual UndoOutcome UndoSystemRestore(const std::string& /*folder*/, std::string& /*problem*/) {
+        return UndoOutcome::NothingSaved;
+    }
 };
 
 } // namespace bk

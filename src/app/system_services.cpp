@@ -3,6 +3,7 @@
 
 #include "app/backup_store.h"
 #include "app/path_helpers.h"
+#include "app/undo_set.h"
 #include "catalogue/installation_probe.h"
 #include "platform/desktop.h"
 #include "platform/file_system.h"
@@ -16,6 +17,8 @@ namespace {
 
 class SystemServices : public ShellServices {
 public:
+    explicit SystemServices(bool waitForPrograms) : waitForPrograms_(waitForPrograms) {}
+
     bool WindowClassExists(const std::string& className) override {
         return TopLevelWindowExists(className);
     }
@@ -45,18 +48,44 @@ public:
     void ExportRegKey(const std::string& key, const std::string& file) override {
         bk::ExportRegKey(HKEY_CURRENT_USER_KEY, key, file);
     }
-    void StartProcess(const std::string& commandLine) override {
-        // Not waited for, and whether it started is not looked at: the editor reports itself.
-        bk::StartProcess(commandLine);
+    bool StartProcess(const std::string& commandLine) override {
+        TStartedProcess started = bk::StartProcess(commandLine);
+        if (!waitForPrograms_)
+            return started.Started();
+        return started.WaitFor() && started.ExitCode() == 0;
     }
     std::unique_ptr<CompressJob> NewCompressJob() override { return MakeCompressJob(); }
     std::unique_ptr<ExtractJob> NewExtractJob() override { return MakeExtractJob(); }
+
+    void SaveUndoSet(const TDelphiItem& item, const std::string& archive) override {
+        bk::SaveUndoSet(InstallationUndo(item), archive);
+    }
+    void SaveSystemUndoSet(const std::string& archive, const std::string& folder) override {
+        bk::SaveUndoSet(SystemUndo(folder), archive);
+    }
+    UndoOutcome UndoRestore(const TDelphiItem& item, std::string& problem) override {
+        return ApplyUndoSet(InstallationUndo(item), problem);
+    }
+    UndoOutcome UndoSystemRestore(const std::string& folder, std::string& problem) override {
+        return ApplyUndoSet(SystemUndo(folder), problem);
+    }
+
+private:
+    UndoTarget InstallationUndo(const TDelphiItem& item) {
+        return {GetBackupPath(item.Version()) + "Undo\\", item.BplPath(), item.KnownPackagesKey(),
+                item.LibraryKey()};
+    }
+    UndoTarget SystemUndo(const std::string& folder) {
+        return {GetBackupPath("") + "Undo\\", folder, "", ""};
+    }
+
+    bool waitForPrograms_;
 };
 
 } // namespace
 
-std::unique_ptr<ShellServices> MakeSystemServices() {
-    return std::make_unique<SystemServices>();
+std::unique_ptr<ShellServices> MakeSystemServices(bool waitForPrograms) {
+    return std::make_unique<SystemServices>(waitForPrograms);
 }
 
 } // namespace bk

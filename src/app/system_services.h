@@ -7,6 +7,8 @@
 
 namespace bk {
 
-std::unique_ptr<ShellServices> MakeSystemServices();
+// waitForPrograms: the command line waits for each registry import and checks its exit code; the
+// window starts it and goes on.
+std::unique_ptr<ShellServices> MakeSystemServices(bool waitForPrograms = false);
 
 } // namespace bk

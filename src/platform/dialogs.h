@@ -20,4 +20,12 @@ bool PromptForFolder(const std::string& initialFolder, std::string& chosen);
 // so nothing is ever replaced without a yes.
 int32_t ShowMessageBox(const std::string& text, const std::string& caption, uint32_t flags);
 
+// What a box that is not shown answers: the text goes to standard error; OK, or No for a yes/no
+// question, so nothing is ever replaced without a yes.
+int32_t SilentAnswer(const std::string& text, const std::string& caption, uint32_t flags);
+
+// From now on ShowMessageBox shows nothing on any platform: the text goes to standard error and
+// the answer is the POSIX one. For a program run from the command line, which shows no boxes.
+void SilenceMessageBoxes();
+
 } // namespace bk

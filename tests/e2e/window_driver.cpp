@@ -10,6 +10,10 @@
 //   window_driver close-class CLASS          closes every top-level window of CLASS
 //   window_driver wait-class CLASS [seconds] waits until a top-level window of CLASS exists
 //   window_driver layout                     prints the client size and each control's place
+//   window_driver sysmenu undo|folder|log    picks an item of the main window's system menu
+//   window_driver wait-title TEXT [seconds]  waits for a visible top-level window whose title
+//                                            holds TEXT; prints its class and title
+//   window_driver close-title TEXT           closes every top-level window whose title holds TEXT
 //
 // Message texts are named by key, so no Chinese travels through the command line.
 #include "platform/win32/windows_api.h"
@@ -28,6 +32,17 @@ const std::map<std::string, const char*> kMessageTexts = {
     {"done", "执行任务完成！"},
     {"backup-error", "备份Bpl出错啦！"},
     {"restore-error", "还原Bpl出错啦！"},
+    {"nothing-to-undo", "没有可撤销的还原！"},
+    {"undo-error", "撤销还原出错啦！"},
+    {"busy", "另一个Bokarin正在执行任务，请稍后再试。"},
+    {"no-log", "还没有日志！"},
+};
+
+// The main window's system menu items (SystemMenuId in the window's header).
+const std::map<std::string, WPARAM> kSystemMenuItems = {
+    {"undo", 0x0100},
+    {"folder", 0x0110},
+    {"log", 0x0120},
 };
 
 constexpr int kListVersion = 106, kBtnBackup = 107, kBtnRevert = 108, kGroupBox = 105, kGauge = 102;
@@ -192,6 +207,54 @@ int Layout() {
     return 0;
 }
 
+int SystemMenu(const std::string& item) {
+    auto id = kSystemMenuItems.find(item);
+    if (id == kSystemMenuItems.end())
+        return Fail("unknown system menu item " + item);
+    HWND main = MainWindow();
+    if (!main)
+        return Fail("no main window");
+    // Posted, as a click on the menu posts it: the command may run modal boxes of its own.
+    PostMessageW(main, WM_SYSCOMMAND, id->second, 0);
+    return 0;
+}
+
+// Visible top-level windows whose title holds text (UTF-8).
+std::vector<HWND> WindowsTitled(const std::string& text) {
+    struct Search {
+        std::string text;
+        std::vector<HWND> found;
+    } search{text, {}};
+    EnumWindows(
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            if (IsWindowVisible(hwnd) && Utf8(Text(hwnd)).find(s->text) != std::string::npos)
+                s->found.push_back(hwnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+int WaitTitle(const std::string& text, int seconds) {
+    for (int i = 0; i < seconds * 10; ++i) {
+        for (HWND hwnd : WindowsTitled(text)) {
+            wchar_t cls[128] = {};
+            GetClassNameW(hwnd, cls, 128);
+            std::printf("window %s | %s\n", Utf8(cls).c_str(), Utf8(Text(hwnd)).c_str());
+            return 0;
+        }
+        Sleep(100);
+    }
+    return Fail("no window titled with " + text);
+}
+
+int CloseTitle(const std::string& text) {
+    for (HWND hwnd : WindowsTitled(text))
+        PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    return 0;
+}
+
 int WaitClass(const std::string& className, int seconds) {
     std::wstring wide(className.begin(), className.end());
     for (int i = 0; i < seconds * 10; ++i) {
@@ -235,6 +298,12 @@ int main(int argc, char** argv) {
         return CloseClass(arg(1, "TAppBuilder"));
     if (command == "layout")
         return Layout();
+    if (command == "sysmenu")
+        return SystemMenu(arg(1, ""));
+    if (command == "wait-title")
+        return WaitTitle(arg(1, ""), std::atoi(arg(2, "20").c_str()));
+    if (command == "close-title")
+        return CloseTitle(arg(1, ""));
     if (command == "wait-class")
         return WaitClass(arg(1, "TAppBuilder"), std::atoi(arg(2, "20").c_str()));
     return Fail("unknown command " + command);

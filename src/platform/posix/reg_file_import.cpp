@@ -1,302 +1,41 @@
-// Reads REGEDIT4 text line by line and applies it to the in-memory hive.
+// The registry editor's silent import on POSIX: REGEDIT4 key blocks applied to the in-memory hive.
 #include "platform/posix/reg_file_import.h"
 
 #include "platform/posix/memory_hive.h"
+#include "platform/reg_file_text.h"
 
-#include <optional>
-#include <vector>
+#include <algorithm>
 
 namespace bk::posix {
 
-namespace {
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(line);
-            line.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            }
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty()) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string TrimLeft(const std::string& text) {
-    size_t start = 0;
-    while (start < text.size() && IsBlank(text[start])) {
-        ++start;
-    }
-    return text.substr(start);
-}
-
-std::string TrimRight(std::string text) {
-    while (!text.empty() && IsBlank(text.back())) {
-        text.pop_back();
-    }
-    return text;
-}
-
-bool StartsWithNoCase(const std::string& text, size_t at, const std::string& prefix) {
-    return text.size() - at >= prefix.size() &&
-           FoldName(text.substr(at, prefix.size())) == FoldName(prefix);
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-// A quoted text starting at text[pos] == '"'; "\\" and "\"" stand for one backslash and one
-// quote. pos ends after the closing quote; nothing when the quote is never closed.
-std::optional<std::string> ReadQuoted(const std::string& text, size_t& pos) {
-    std::string result;
-    for (size_t i = pos + 1; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '"') {
-            pos = i + 1;
-            return result;
-        }
-        if (c == '\\' && i + 1 < text.size() && (text[i + 1] == '\\' || text[i + 1] == '"')) {
-            result += text[++i];
-        } else {
-            result += c;
-        }
-    }
-    return std::nullopt;
-}
-
-// Comma-separated hexadecimal bytes; blanks around them are allowed, nothing else.
-std::optional<std::string> ReadHexBytes(const std::string& text) {
-    std::string bytes;
-    size_t i = 0;
-    for (;;) {
-        while (i < text.size() && IsBlank(text[i])) {
-            ++i;
-        }
-        if (i == text.size()) {
-            return bytes.empty() ? std::optional<std::string>(bytes) : std::nullopt;
-        }
-        int value = 0;
-        int digits = 0;
-        while (i < text.size() && HexDigit(text[i]) >= 0 && digits < 2) {
-            value = value * 16 + HexDigit(text[i++]);
-            ++digits;
-        }
-        if (digits == 0) {
-            return std::nullopt;
-        }
-        bytes += static_cast<char>(value);
-        while (i < text.size() && IsBlank(text[i])) {
-            ++i;
-        }
-        if (i == text.size()) {
-            return bytes;
-        }
-        if (text[i++] != ',') {
-            return std::nullopt;
-        }
-    }
-}
-
-struct ParsedRoot {
-    TRootKey root;
-    std::string path;
-};
-
-std::optional<ParsedRoot> SplitRoot(const std::string& fullPath) {
-    static const TRootKey kRoots[] = {
-        HKEY_CLASSES_ROOT_KEY,     HKEY_CURRENT_USER_KEY,   HKEY_LOCAL_MACHINE_KEY, HKEY_USERS_KEY,
-        HKEY_PERFORMANCE_DATA_KEY, HKEY_CURRENT_CONFIG_KEY, HKEY_DYN_DATA_KEY};
-    const size_t slash = fullPath.find('\\');
-    const std::string rootName = FoldName(fullPath.substr(0, slash));
-    for (TRootKey root : kRoots) {
-        if (RootKeyName(root) == rootName) {
-            return ParsedRoot{root, slash == std::string::npos ? "" : fullPath.substr(slash + 1)};
-        }
-    }
-    return std::nullopt;
-}
-
-class Importer {
-public:
-    explicit Importer(MemoryHive& hive) : hive_(hive) {}
-
-    void KeyLine(const std::string& line) {
-        current_.reset();
-        const size_t close = line.rfind(']');
-        if (close == std::string::npos || close < 1) {
-            return;
-        }
-        std::string fullPath = line.substr(1, close - 1);
-        const bool remove = !fullPath.empty() && fullPath[0] == '-';
-        if (remove) {
-            fullPath.erase(0, 1);
-        }
-        const auto parsed = SplitRoot(fullPath);
-        if (!parsed) {
-            return;
-        }
-        if (remove) {
-            hive_.Remove(hive_.Root(parsed->root), parsed->path);
-        } else {
-            current_ = hive_.Find(hive_.Root(parsed->root), parsed->path, true);
-        }
-    }
-
-    // lines[index] starts a value; continuation lines of hex data are taken from lines too.
-    void ValueLine(const std::vector<std::string>& lines, size_t& index) {
-        const std::string& line = TrimLeft(lines[index]);
-        size_t pos = 0;
-        std::string name;
-        if (line[0] == '@') {
-            pos = 1;
-        } else {
-            auto quoted = ReadQuoted(line, pos);
-            if (!quoted) {
-                return;
-            }
-            name = *quoted;
-        }
-        while (pos < line.size() && IsBlank(line[pos])) {
-            ++pos;
-        }
-        if (pos >= line.size() || line[pos] != '=') {
-            return;
-        }
-        ++pos;
-        while (pos < line.size() && IsBlank(line[pos])) {
-            ++pos;
-        }
-        if (StartsWithNoCase(line, pos, "hex")) {
-            std::string data = TrimRight(line.substr(pos));
-            while (!data.empty() && data.back() == '\\' && index + 1 < lines.size()) {
-                data.pop_back();
-                data += TrimRight(TrimLeft(lines[++index]));
-            }
-            HexValue(name, data);
-            return;
-        }
-        const std::string data = TrimRight(line.substr(pos));
-        if (data == "-") {
-            if (current_) {
-                std::erase_if(current_->values, [&](const auto& entry) {
-                    return FoldName(entry.first) == FoldName(name);
-                });
-            }
-        } else if (!data.empty() && data[0] == '"') {
-            size_t at = 0;
-            const auto text = ReadQuoted(data, at);
-            if (text && at == data.size()) {
-                Store(name, {kRegSz, *text + '\0'});
-            }
-        } else if (StartsWithNoCase(data, 0, "dword:")) {
-            const std::string digits = data.substr(6);
-            if (digits.empty() || digits.size() > 8) {
-                return;
-            }
-            uint32_t number = 0;
-            for (char c : digits) {
-                if (HexDigit(c) < 0) {
-                    return;
-                }
-                number = number * 16 + static_cast<uint32_t>(HexDigit(c));
-            }
-            std::string bytes;
-            for (int shift = 0; shift < 32; shift += 8) {
-                bytes += static_cast<char>((number >> shift) & 0xFF);
-            }
-            Store(name, {kRegDword, bytes});
-        }
-    }
-
-private:
-    // "hex:..." is binary data; "hex(N):..." data of type N, N in hexadecimal.
-    void HexValue(const std::string& name, const std::string& data) {
-        uint32_t type = kRegBinary;
-        size_t pos = 3;
-        if (pos < data.size() && data[pos] == '(') {
-            const size_t close = data.find(')', pos);
-            if (close == std::string::npos || close == pos + 1 || close > pos + 9) {
-                return;
-            }
-            type = 0;
-            for (size_t i = pos + 1; i < close; ++i) {
-                if (HexDigit(data[i]) < 0) {
-                    return;
-                }
-                type = type * 16 + static_cast<uint32_t>(HexDigit(data[i]));
-            }
-            pos = close + 1;
-        }
-        if (pos >= data.size() || data[pos] != ':') {
-            return;
-        }
-        const auto bytes = ReadHexBytes(data.substr(pos + 1));
-        if (bytes) {
-            Store(name, {type, *bytes});
-        }
-    }
-
-    void Store(const std::string& name, const TRegValue& value) {
-        if (!current_ || current_->deleted) {
-            return;
-        }
-        if (TRegValue* existing = current_->FindValue(name)) {
-            *existing = value;
-        } else {
-            current_->values.emplace_back(name, value);
-        }
-    }
-
-    MemoryHive& hive_;
-    std::shared_ptr<HiveKey> current_;
-};
-
-} // namespace
-
 bool ImportRegFileText(const std::string& text) {
-    const std::vector<std::string> lines = SplitLines(text);
-    size_t index = 0;
-    while (index < lines.size() && TrimRight(lines[index]).empty()) {
-        ++index;
-    }
-    if (index == lines.size() || TrimRight(lines[index]) != "REGEDIT4") {
+    const auto keys = ParseRegFileText(text);
+    if (!keys) {
         return false;
     }
     MemoryHive& hive = MemoryHive::Instance();
     std::lock_guard<std::mutex> lock(hive.Lock());
-    Importer importer(hive);
-    for (++index; index < lines.size(); ++index) {
-        const std::string line = TrimLeft(lines[index]);
-        if (line.empty() || line[0] == ';') {
+    for (const RegFileKey& block : *keys) {
+        if (block.remove) {
+            hive.Remove(hive.Root(block.root), block.path);
             continue;
         }
-        if (line[0] == '[') {
-            importer.KeyLine(TrimRight(line));
-        } else if (line[0] == '@' || line[0] == '"') {
-            importer.ValueLine(lines, index);
+        const std::shared_ptr<HiveKey> key = hive.Find(hive.Root(block.root), block.path, true);
+        if (!key) {
+            continue;
+        }
+        for (const RegFileValue& value : block.values) {
+            if (value.remove) {
+                std::erase_if(key->values, [&](const auto& entry) {
+                    return FoldName(entry.first) == FoldName(value.name);
+                });
+            } else if (key->deleted) {
+                continue;
+            } else if (TRegValue* existing = key->FindValue(value.name)) {
+                *existing = value.value;
+            } else {
+                key->values.emplace_back(value.name, value.value);
+            }
         }
     }
     return true;

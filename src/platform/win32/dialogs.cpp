@@ -71,7 +71,17 @@ bool PromptForFolder(const std::string& initialFolder, std::string& chosen) {
     return ok;
 }
 
+namespace {
+bool silenced = false;
+}
+
+void SilenceMessageBoxes() {
+    silenced = true;
+}
+
 int32_t ShowMessageBox(const std::string& text, const std::string& caption, uint32_t flags) {
+    if (silenced)
+        return SilentAnswer(text, caption, flags);
     return MessageBoxA(nullptr, text.c_str(), caption.c_str(), flags);
 }
 

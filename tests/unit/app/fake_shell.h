@@ -98,6 +98,7 @@ public:
     std::map<std::string, std::string> rootPaths; // Config.dat contents by version
     std::set<std::string> existingFiles;
     std::set<std::string> failingArchives; // jobs on these archives fail
+    std::set<std::string> failingPrograms; // these command lines report a failure
     std::string throwIn;                   // name of the helper that raises, once reached
     std::vector<JobRecord> jobs;
     std::function<void()> duringJob; // runs inside every job's Execute (user clicks, say)
@@ -145,9 +146,11 @@ public:
     bool FileExists(const std::string& path) override { return existingFiles.count(path) > 0; }
     void ExportRegKey(const std::string& key, const std::string& file) override {
         Call("ExportRegKey " + key + " " + file);
+        existingFiles.insert(file);
     }
-    void StartProcess(const std::string& commandLine) override {
+    bool StartProcess(const std::string& commandLine) override {
         Call("StartProcess " + commandLine);
+        return failingPrograms.count(commandLine) == 0;
     }
     std::unique_ptr<CompressJob> NewCompressJob() override;
     std::unique_ptr<ExtractJob> NewExtractJob() override;

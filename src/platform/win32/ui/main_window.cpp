@@ -1,8 +1,11 @@
 // The main window "Bokarin": layout at 96 DPI scaled to the screen's, message boxes, events.
 #include "platform/win32/ui/main_window.h"
 
+#include "app/command_program.h"
 #include "app/event_guard.h"
+#include "app/shell_actions.h"
 #include "app/shell_texts.h"
+#include "platform/instance_lock.h"
 #include "platform/win32/ui/glyphs.h"
 #include "platform/win32/ui/resource_ids.h"
 #include "platform/win32/ui/wide_text.h"
@@ -111,6 +114,7 @@ bool MainWindow::Create(int showCommand) {
     if (!hwnd_)
         return false;
     CreateControls();
+    AddSystemMenuItems();
 
     // The form's creation event runs before the window is shown, as the original form's does.
     RunGuarded(*this, [this] { form_.FormCreate(); });
@@ -162,11 +166,46 @@ void MainWindow::CreateControls() {
 void MainWindow::RunCommand(void (TfrmMain::*command)()) {
     if (commandRunning_)
         return;
+    // A Bokarin running a command from the command line writes the same backup.
+    TInstanceLock lock;
+    if (!lock.TryAcquire(BackupLockPath())) {
+        ShowMessage(texts::kAnotherBokarinBusy, texts::kHintTitle, MessageIcon::Information,
+                    MessageButtons::Ok);
+        return;
+    }
     commandRunning_ = true;
     RunGuarded(*this, [this, command] { (form_.*command)(); });
     commandRunning_ = false;
     if (closePending_)
         DestroyWindow(hwnd_);
+}
+
+void MainWindow::AddSystemMenuItems() {
+    HMENU menu = GetSystemMenu(hwnd_, FALSE);
+    if (!menu)
+        return;
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, kIdMenuUndo, Utf8ToWide(texts::kMenuUndo).c_str());
+    AppendMenuW(menu, MF_STRING, kIdMenuBackupFolder, Utf8ToWide(texts::kMenuBackupFolder).c_str());
+    AppendMenuW(menu, MF_STRING, kIdMenuLog, Utf8ToWide(texts::kMenuLog).c_str());
+}
+
+bool MainWindow::HandleSystemMenu(WPARAM command) {
+    switch (command & 0xFFF0) {
+    case kIdMenuUndo:
+        RunCommand(&TfrmMain::UndoLastRestore);
+        return true;
+    case kIdMenuBackupFolder:
+        OpenBackupFolder();
+        return true;
+    case kIdMenuLog:
+        if (!OpenCommandLog())
+            ShowMessage(texts::kNoLogYet, texts::kHintTitle, MessageIcon::Information,
+                        MessageButtons::Ok);
+        return true;
+    default:
+        return false;
+    }
 }
 
 HWND MainWindow::MessageOwner() const {
@@ -270,6 +309,10 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             closePending_ = true;
             return 0;
         }
+        break;
+    case WM_SYSCOMMAND:
+        if (HandleSystemMenu(wParam))
+            return 0;
         break;
     case WM_DESTROY:
         form_.FormDestroy();

@@ -24,6 +24,14 @@ enum ControlId : int {
     kIdBtnRevert = 108,
 };
 
+// The items the window adds to its system menu (multiples of 16 below 0xF000, as the system menu
+// keeps the low four bits of a command for itself).
+enum SystemMenuId : int {
+    kIdMenuUndo = 0x0100,
+    kIdMenuBackupFolder = 0x0110,
+    kIdMenuLog = 0x0120,
+};
+
 class MainWindow : public MainView {
 public:
     explicit MainWindow(ShellServices& services);
@@ -56,6 +64,9 @@ private:
     HWND MessageOwner() const;
     // Runs a command; a close asked for meanwhile waits until it has finished.
     void RunCommand(void (TfrmMain::*command)());
+    // The system menu's own items (the client area stays as designed).
+    void AddSystemMenuItems();
+    bool HandleSystemMenu(WPARAM command);
 
     ShellServices& services_;
     TfrmMain form_;

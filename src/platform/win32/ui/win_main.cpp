@@ -1,16 +1,27 @@
-// Program entry of Bokarin.exe: common controls, the main window, the message loop.
+// Program entry of Bokarin.exe: a command given on the command line runs without a window;
+// otherwise common controls, the main window, the message loop.
+#include "app/command_log.h"
+#include "app/command_program.h"
+#include "app/logging_services.h"
 #include "app/system_services.h"
+#include "platform/program_arguments.h"
 #include "platform/win32/ui/main_window.h"
 
 #include <commctrl.h>
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
+    const std::vector<std::string> arguments = bk::ProgramArguments();
+    if (!arguments.empty())
+        return bk::RunCommandLineProgram(arguments);
+
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
-    std::unique_ptr<bk::ShellServices> services = bk::MakeSystemServices();
+    std::unique_ptr<bk::ShellServices> system = bk::MakeSystemServices();
+    bk::TCommandLog log(bk::CommandLogPath());
+    bk::LoggingServices services(*system, log);
     // The main window is the application's window: it owns the taskbar button itself.
-    bk::ui::MainWindow window(*services);
+    bk::ui::MainWindow window(services);
     if (!window.Create(showCommand))
         return 0;
 

@@ -1,0 +1,111 @@
+// Describing installations and checking their backup files.
+#include "app/backup_check.h"
+
+#include "app/archive_entries.h"
+#include "app/backup_store.h"
+#include "app/path_helpers.h"
+#include "catalogue/parent_path.h"
+#include "platform/code_page.h"
+#include "platform/date_time.h"
+#include "platform/file_system.h"
+#include "platform/reg_file_text.h"
+#include "ziplib/dos_time.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace bk {
+
+namespace {
+
+const char* const kBackupFiles[] = {"KnownPackages.reg", "SearchPath.reg", "Config.dat", "Bpl.dat"};
+
+std::string TimeText(uint32_t dosTime) {
+    TDateTime when = 0;
+    if (dosTime == kInvalidDosDateTime || !TryDosDateTimeToDateTime(dosTime, when))
+        return "?";
+    const DateTimeParts p = DecodeDateTime(when);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day,
+                  p.hour, p.minute, p.second);
+    return text;
+}
+
+FileCheck CheckRegFile(const std::string& path) {
+    if (!FileExists(path))
+        return {path, false, "缺少"};
+    try {
+        if (!ParseRegFileText(ReadWholeFile(path)))
+            return {path, false, "不是REGEDIT4文件"};
+    } catch (const std::exception& error) {
+        return {path, false, std::string("无法读取：") + AnsiToUtf8(error.what())};
+    }
+    return {path, true, "正常"};
+}
+
+FileCheck CheckArchive(const std::string& path) {
+    if (!FileExists(path))
+        return {path, false, "缺少"};
+    const ArchiveTestResult result = TestArchive(path);
+    if (result.problems.empty())
+        return {path, true, "正常，" + std::to_string(result.passed) + " 个文件"};
+    std::string finding = "损坏：";
+    for (size_t i = 0; i < result.problems.size(); ++i)
+        finding += (i ? "；" : "") + AnsiToUtf8(result.problems[i]);
+    return {path, false, finding};
+}
+
+} // namespace
+
+bool HasBackup(const TDelphiItem& item) {
+    const std::string folder = BackupFolderPath(item.Version());
+    return FileExists(folder + "KnownPackages.reg") || FileExists(folder + "Bpl.dat");
+}
+
+std::vector<std::string> DescribeInstallation(const TDelphiItem& item) {
+    const std::string files = GetFileList(item.BplPath(), ".Bpl");
+    const auto count = std::count(files.begin(), files.end(), '\n');
+    std::string backup = "无";
+    if (HasBackup(item)) {
+        uint32_t latest = 0;
+        for (const char* name : kBackupFiles) {
+            const uint32_t time = FindFileDosTime(BackupFolderPath(item.Version()) + name);
+            if (time != kInvalidDosDateTime)
+                latest = std::max(latest, time);
+        }
+        backup = "有，" + TimeText(latest);
+    }
+    return {
+        AnsiToUtf8(item.DelphiName()),
+        "  版本：" + AnsiToUtf8(item.Version()),
+        "  根目录：" + AnsiToUtf8(GetParentPath(ExtractFilePath(item.AppPath()))),
+        "  包目录：" + AnsiToUtf8(item.BplPath()),
+        "  .bpl文件：" + std::to_string(count) + " 个",
+        "  备份：" + backup,
+    };
+}
+
+std::vector<FileCheck> VerifyBackup(const TDelphiItem& item) {
+    const std::string folder = BackupFolderPath(item.Version());
+    std::vector<FileCheck> checks;
+    checks.push_back(CheckRegFile(folder + "KnownPackages.reg"));
+    checks.push_back(CheckRegFile(folder + "SearchPath.reg"));
+    const std::string config = folder + "Config.dat";
+    if (!FileExists(config))
+        checks.push_back({config, false, "缺少"});
+    else if (ReadRootPath(item.Version()).empty())
+        checks.push_back({config, false, "没有记录根目录"});
+    else
+        checks.push_back({config, true, "正常"});
+    checks.push_back(CheckArchive(folder + "Bpl.dat"));
+    return checks;
+}
+
+std::vector<FileCheck> VerifySystemBackup() {
+    const std::string archive = BackupFolderPath("") + "System32Bpl.dat";
+    if (!FileExists(archive))
+        return {};
+    return {CheckArchive(archive)};
+}
+
+} // namespace bk

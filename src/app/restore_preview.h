@@ -1,0 +1,20 @@
+// /diff: what a restore would change, worked out without changing anything.
+#pragma once
+
+#include "catalogue/delphi_item.h"
+
+#include <string>
+#include <vector>
+
+namespace bk {
+
+// One printed line (UTF-8) per change a restore of the installation would make: package-list values
+// added, removed or changed (the saved list read after the root rewrite the restore makes), library
+// values added or changed, and package files that would be added or replaced (compared by size,
+// time and CRC). The platform's errors (an unreadable backup file, say) propagate.
+std::vector<std::string> PreviewRestore(const TDelphiItem& item);
+
+// The package files a restore of the system folder from its archive would add or replace.
+std::vector<std::string> PreviewSystemRestore(const std::string& systemFolder);
+
+} // namespace bk

@@ -1,0 +1,13 @@
+// The window's small extra actions: showing the backup folder and the command log.
+#pragma once
+
+namespace bk {
+
+// Opens the backup folder (created when missing) in the system's file browser; false when the
+// browser did not start.
+bool OpenBackupFolder();
+
+// Opens Bokarin.log in Notepad; false when there is no log yet or Notepad did not start.
+bool OpenCommandLog();
+
+} // namespace bk

@@ -1,0 +1,24 @@
+// Waiting for the instance lock: the portable half.
+#include "platform/instance_lock.h"
+
+#include <chrono>
+#include <thread>
+
+namespace bk {
+
+TInstanceLock::~TInstanceLock() {
+    Release();
+}
+
+bool TInstanceLock::Acquire(const std::string& path, uint32_t timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (TryAcquire(path))
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+}
+
+} // namespace bk

@@ -1,0 +1,45 @@
+// The command log: one line per entry with its fields, and the move aside at 1 MiB.
+#include "app/command_log.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace bk {
+namespace {
+
+TEST(CommandLog, AppendsOneStampedLinePerStep) {
+    test::ScratchFolder scratch;
+    TCommandLog log(scratch.SystemPath("Backup\\Bokarin.log"));
+    log.Append("backup", "Delphi 7", "C:\\B\\7\\Bpl.dat", "完成，4 个文件");
+    log.Append("restore", "System32", "Regedit.exe /s \"x\"", "失败：注册表导入\r\n未成功");
+    const std::string text = test::ReadFile(scratch.Path() / "Backup" / "Bokarin.log");
+    const std::regex line(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \| [^\r\n]*\r\n)");
+    const auto lines =
+        std::distance(std::sregex_iterator(text.begin(), text.end(), line), std::sregex_iterator());
+    EXPECT_EQ(lines, 2);
+    EXPECT_NE(text.find(" | backup | Delphi 7 | C:\\B\\7\\Bpl.dat | 完成，4 个文件\r\n"),
+              std::string::npos);
+    // A line break inside a field stays on the step's one line.
+    EXPECT_NE(text.find("失败：注册表导入  未成功\r\n"), std::string::npos);
+}
+
+TEST(CommandLog, AFullLogMovesAsideAndStartsAfresh) {
+    test::ScratchFolder scratch;
+    const std::string path = scratch.SystemPath("Bokarin.log");
+    test::WriteFile(scratch.Path() / "Bokarin.log.1", "the oldest log\r\n");
+    test::WriteFile(scratch.Path() / "Bokarin.log", std::string(TCommandLog::kRotateAt - 1, 'x'));
+    TCommandLog log(path);
+    log.Append("verify", "Delphi 7", "a", "b"); // still below the limit before this line
+    const std::string grown = test::ReadFile(scratch.Path() / "Bokarin.log");
+    EXPECT_GT(grown.size(), static_cast<size_t>(TCommandLog::kRotateAt));
+    log.Append("verify", "Delphi 7", "c", "d");
+    EXPECT_EQ(test::ReadFile(scratch.Path() / "Bokarin.log.1"), grown);
+    const std::string fresh = test::ReadFile(scratch.Path() / "Bokarin.log");
+    EXPECT_NE(fresh.find(" | verify | Delphi 7 | c | d\r\n"), std::string::npos);
+    EXPECT_LT(fresh.size(), 200u);
+}
+
+} // namespace
+} // namespace bk
