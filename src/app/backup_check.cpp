@@ -7,6 +7,7 @@
 #include "catalogue/parent_path.h"
 #include "platform/code_page.h"
 #include "platform/date_time.h"
+#include "platform/file_handle.h"
 #include "platform/file_system.h"
 #include "platform/reg_file_text.h"
 #include "ziplib/dos_time.h"

@@ -21,14 +21,16 @@ namespace bk {
 
 namespace {
 
-// Value names compared as the registry compares them.
-using Values = std::map<std::string, TRegValue>;
+// Values by their name as the registry compares names (A to Z in any case), each with its name
+// as written.
+using Values = std::map<std::string, std::pair<std::string, TRegValue>>;
 
 std::string Key(const std::string& name) {
     return UpperAscii(name);
 }
 
-// The values of the saved key block for keyPath in a REGEDIT4 file (the last block wins).
+// The values of the saved key block for keyPath in a REGEDIT4 text (later blocks add to
+// earlier ones, as an import would); found tells whether the text has that block at all.
 Values SavedValues(const std::string& file, const std::string& text, const std::string& keyPath,
                    bool& found) {
     Values values;
@@ -37,20 +39,22 @@ Values SavedValues(const std::string& file, const std::string& text, const std::
     if (!keys)
         throw std::runtime_error(file + " is not a REGEDIT4 file");
     for (const RegFileKey& block : *keys) {
-        if (block.root != HKEY_CURRENT_USER_KEY || !SameTextAscii(block.path, keyPath))
-            continue;
-        if (block.remove)
+        if (block.root != HKEY_CURRENT_USER_KEY || block.remove ||
+            !SameTextAscii(block.path, keyPath))
             continue;
         found = true;
-        for (const RegFileValue& value : block.values)
-            if (!value.remove)
-                values[Key(value.name)] = value.value;
+        for (const RegFileValue& value : block.values) {
+            if (value.remove)
+                values.erase(Key(value.name));
+            else
+                values[Key(value.name)] = {value.name, value.value};
+        }
     }
     return values;
 }
 
-std::map<std::string, std::pair<std::string, TRegValue>> CurrentValues(const std::string& keyPath) {
-    std::map<std::string, std::pair<std::string, TRegValue>> values;
+Values CurrentValues(const std::string& keyPath) {
+    Values values;
     TRegistry registry;
     registry.SetRootKey(HKEY_CURRENT_USER_KEY);
     if (!registry.OpenKey(keyPath, false))
@@ -92,20 +96,14 @@ void CompareKnownPackages(const TDelphiItem& item, std::vector<std::string>& out
     const Values saved = SavedValues(file, text, item.KnownPackagesKey(), found);
     if (!found)
         return;
-    const auto current = CurrentValues(item.KnownPackagesKey());
-    // Names as the file writes them, for the lines.
-    std::map<std::string, std::string> savedNames;
-    for (const RegFileKey& block : *ParseRegFileText(text))
-        if (!block.remove && SameTextAscii(block.path, item.KnownPackagesKey()))
-            for (const RegFileValue& value : block.values)
-                savedNames[Key(value.name)] = value.name;
+    const Values current = CurrentValues(item.KnownPackagesKey());
     for (const auto& [key, value] : saved) {
         const auto now = current.find(key);
         if (now == current.end())
-            out.push_back("注册包 添加 " + AnsiToUtf8(savedNames[key]) + " = " + Shown(value));
-        else if (!SameValue(now->second.second, value))
-            out.push_back("注册包 更改 " + AnsiToUtf8(savedNames[key]) + "：" +
-                          Shown(now->second.second) + " → " + Shown(value));
+            out.push_back("注册包 添加 " + AnsiToUtf8(value.first) + " = " + Shown(value.second));
+        else if (!SameValue(now->second.second, value.second))
+            out.push_back("注册包 更改 " + AnsiToUtf8(value.first) + "：" +
+                          Shown(now->second.second) + " → " + Shown(value.second));
     }
     for (const auto& [key, value] : current)
         if (saved.find(key) == saved.end())

@@ -177,14 +177,14 @@ TEST_F(CommandLineOnTheSystem, BackupVerifyDiffRestoreAndUndo) {
 
     // Each run wrote its steps: the backup's five, the restore's, the undo's, the checks.
     const std::string log = test::ReadFile(Host(backup_ + "Bokarin.log"));
-    for (const std::string& step :
-         {" | backup | Delphi 7 | " + backup_ + "7\\Bpl.dat | 完成，3 个文件",
-          " | backup | System32 | " + backup_ + "System32Bpl.dat | 完成，1 个文件",
-          " | restore | Delphi 7 | " + backup_ + "7\\Undo\\ | 完成",
-          " | restore | Delphi 7 | " + backup_ + "7\\Bpl.dat | 完成",
-          " | undo | Delphi 7 | " + backup_ + "7\\Undo\\ | 完成",
-          " | undo | System32 | " + backup_ + "Undo\\ | 完成",
-          " | verify | Delphi 7 | " + backup_ + "7\\Bpl.dat | 损坏", " | diff | Delphi 7 | "})
+    for (const std::string& step : std::vector<std::string>{
+             " | backup | Delphi 7 | " + backup_ + "7\\Bpl.dat | 完成，3 个文件",
+             " | backup | System32 | " + backup_ + "System32Bpl.dat | 完成，1 个文件",
+             " | restore | Delphi 7 | " + backup_ + "7\\Undo\\ | 完成",
+             " | restore | Delphi 7 | " + backup_ + "7\\Bpl.dat | 完成",
+             " | undo | Delphi 7 | " + backup_ + "7\\Undo\\ | 完成",
+             " | undo | System32 | " + backup_ + "Undo\\ | 完成",
+             " | verify | Delphi 7 | " + backup_ + "7\\Bpl.dat | 损坏", " | diff | Delphi 7 | "})
         EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << log;
 }
 

@@ -56,8 +56,9 @@ TEST_P(ParseCommandLineTest, GivesTheCommandAndNamesOrWrongUsage) {
     const CliRequest request = ParseCommandLine(c.arguments);
     EXPECT_EQ(!request.error.empty(), c.wrong);
     EXPECT_EQ(request.command, c.command);
-    if (!c.wrong)
+    if (!c.wrong) {
         EXPECT_EQ(request.names, c.names);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseCommandLineTest, testing::ValuesIn(kCases));
