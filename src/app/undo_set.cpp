@@ -66,6 +66,62 @@ bool ImportWaited(const std::string& regFile, std::string& problem) {
     return true;
 }
 
+// The archive's entries, or none when its directory cannot be read: the extraction then writes
+// no file either, and reports the archive itself.
+std::vector<ArchiveEntry> EntriesToRestore(const std::string& archive) {
+    if (!FileExists(archive))
+        return {};
+    try {
+        return ReadArchiveEntries(archive);
+    } catch (const Exception&) {
+        return {};
+    }
+}
+
+void SaveUndoFiles(const UndoTarget& target, const std::string& archive,
+                   const std::string& staging) {
+    if (!target.knownPackagesKey.empty())
+        ExportReplacingKey(target.knownPackagesKey, staging + kKnownPackagesFile);
+    if (!target.libraryKey.empty())
+        ExportReplacingKey(target.libraryKey, staging + kLibraryFile);
+
+    std::string replaced;
+    std::string added;
+    for (const ArchiveEntry& entry : EntriesToRestore(archive)) {
+        if (!StaysInside(entry.name))
+            continue;
+        const std::string path = target.packageFolder + entry.name;
+        if (FileExists(path))
+            replaced += path + "\r\n";
+        else
+            added += entry.name + "\r\n";
+    }
+    if (!replaced.empty()) {
+        std::unique_ptr<CompressJob> job = MakeCompressJob();
+        bool failed = false;
+        job->SetOnError([&failed](const void*) { failed = true; });
+        job->SetFiles(replaced);
+        job->SetSourceFolder(target.packageFolder);
+        job->SetArchiveName(staging + kFilesArchive);
+        if (!job->Execute() || failed)
+            throw Exception("Cannot save the package files to \"" + staging + kFilesArchive + "\"");
+    }
+    SaveFileReplacing(staging + kAddedList, added);
+}
+
+void CommitUndoSet(const std::string& folder, const std::string& staging) {
+    // The new set takes the old one's place in two renames; the old one goes last.
+    const std::string previous = folder + ".old";
+    RemoveFolderWithFiles(previous);
+    if (DirectoryExists(folder) && !RenameFile(folder, previous))
+        throw Exception("Cannot replace the undo folder \"" + folder + "\"");
+    if (!RenameFile(WithoutTrailingBackslash(staging), folder)) {
+        RenameFile(previous, folder);
+        throw Exception("Cannot replace the undo folder \"" + folder + "\"");
+    }
+    RemoveFolderWithFiles(previous);
+}
+
 } // namespace
 
 bool RemoveFolderWithFiles(const std::string& folder) {
@@ -92,47 +148,14 @@ void SaveUndoSet(const UndoTarget& target, const std::string& archive) {
     RemoveFolderWithFiles(staging);
     if (!CreateDir(WithoutTrailingBackslash(staging)))
         throw Exception("Cannot create folder \"" + staging + "\"");
-
-    if (!target.knownPackagesKey.empty())
-        ExportReplacingKey(target.knownPackagesKey, staging + kKnownPackagesFile);
-    if (!target.libraryKey.empty())
-        ExportReplacingKey(target.libraryKey, staging + kLibraryFile);
-
-    std::string replaced;
-    std::string added;
-    if (FileExists(archive)) {
-        for (const ArchiveEntry& entry : ReadArchiveEntries(archive)) {
-            if (!StaysInside(entry.name))
-                continue;
-            const std::string path = target.packageFolder + entry.name;
-            if (FileExists(path))
-                replaced += path + "\r\n";
-            else
-                added += entry.name + "\r\n";
-        }
+    try {
+        SaveUndoFiles(target, archive, staging);
+    } catch (...) {
+        RemoveFolderWithFiles(staging);
+        throw;
     }
-    if (!replaced.empty()) {
-        std::unique_ptr<CompressJob> job = MakeCompressJob();
-        bool failed = false;
-        job->SetOnError([&failed](const void*) { failed = true; });
-        job->SetFiles(replaced);
-        job->SetSourceFolder(target.packageFolder);
-        job->SetArchiveName(staging + kFilesArchive);
-        if (!job->Execute() || failed)
-            throw Exception("Cannot save the package files to \"" + staging + kFilesArchive + "\"");
-    }
-    SaveFileReplacing(staging + kAddedList, added);
 
-    // The new set takes the old one's place in two renames; the old one goes last.
-    const std::string previous = folder + ".old";
-    RemoveFolderWithFiles(previous);
-    if (DirectoryExists(folder) && !RenameFile(folder, previous))
-        throw Exception("Cannot replace the undo folder \"" + folder + "\"");
-    if (!RenameFile(WithoutTrailingBackslash(staging), folder)) {
-        RenameFile(previous, folder);
-        throw Exception("Cannot replace the undo folder \"" + folder + "\"");
-    }
-    RemoveFolderWithFiles(previous);
+    CommitUndoSet(folder, staging);
 }
 
 UndoOutcome ApplyUndoSet(const UndoTarget& target, std::string& problem) {
