@@ -74,9 +74,16 @@ std::string Shown(const TRegValue& value) {
         std::string text = value.data;
         while (!text.empty() && text.back() == '\0')
             text.pop_back();
-        return "\"" + AnsiToUtf8(text) + "\"";
+        // Built by appending: GCC 12 at -O3 takes "x" + string for an overlapping copy.
+        std::string shown(1, '"');
+        shown += AnsiToUtf8(text);
+        shown += '"';
+        return shown;
     }
-    return "(" + std::to_string(value.data.size()) + " 字节)";
+    std::string shown(1, '(');
+    shown += std::to_string(value.data.size());
+    shown += " 字节)";
+    return shown;
 }
 
 bool SameValue(const TRegValue& a, const TRegValue& b) {
