@@ -19,12 +19,12 @@ rm "$bpl_dir/VirtualTreesD7D.bpl"
 
 expect_cli 0 /diff "Delphi 7"
 # The restore would drop the added package from the list and put the deleted one back, list
-# entry and file.
-grep -F "Extra.bpl" <<<"$cli_out" | grep -qvF "VirtualTrees" || fail "/diff does not show Extra.bpl"
-[ "$(grep -cF "VirtualTreesD7D.bpl" <<<"$cli_out")" = 2 ] ||
-    fail "/diff does not show VirtualTreesD7D.bpl as a list value and a file:"$'\n'"$cli_out"
-# The unchanged packages are not mentioned.
-! grep -qF "SynEdit_R7.bpl" <<<"$cli_out" || fail "/diff shows an unchanged package:"$'\n'"$cli_out"
+# entry and file; the unchanged packages and the system folder are not mentioned.
+expect_output "  注册包 删除 $bpl_win\\Extra.bpl"
+expect_output "  注册包 添加 $bpl_win\\VirtualTreesD7D.bpl = \"Virtual Treeview\""
+expect_output "  文件 添加 VirtualTreesD7D.bpl（"
+expect_output "系统文件夹：还原不会更改任何内容"
+[ "$(wc -l <<<"$cli_out")" = 5 ] || fail "/diff shows more than the changes:"$'\n'"$cli_out"
 echo "--- /diff \"Delphi 7\" printed:"
 echo "$cli_out"
 echo "---"
@@ -40,6 +40,7 @@ export_keys "$drive_c/bk-before.reg"
 hash_files >"$drive_c/bk-before.sha"
 
 expect_cli 0 /restore "Delphi 7"
+expect_output "执行任务完成！"
 expect_files "$bpl_dir" VirtualTreesD7D.bpl
 reg_query "$d7_key\\Known Packages" | grep -qF 'VirtualTreesD7D.bpl' || fail "the package list is not restored"
 ! reg_query "$d7_key\\Known Packages" | grep -qF 'Extra.bpl' || fail "Extra.bpl is still registered"
@@ -47,6 +48,9 @@ expect_files "$backup/7/Undo" KnownPackages.reg SearchPath.reg Added.txt
 grep -qx 'VirtualTreesD7D.bpl' <(tr -d '\r' <"$backup/7/Undo/Added.txt") || fail "Added.txt lacks the added file"
 
 expect_cli 0 /undo "Delphi 7"
+expect_output "执行任务完成！"
+expect_cli 0 /diff "Delphi 7"
+expect_output "  文件 添加 VirtualTreesD7D.bpl（"
 export_keys "$drive_c/bk-after.reg"
 hash_files >"$drive_c/bk-after.sha"
 cmp -s "$drive_c/bk-before.reg" "$drive_c/bk-after.reg" ||
