@@ -4,8 +4,8 @@
 #include "app/command_program.h"
 #include "app/logging_services.h"
 #include "app/system_services.h"
+#include "app/win32/main_window.h"
 #include "platform/program_arguments.h"
-#include "platform/win32/ui/main_window.h"
 
 #include <commctrl.h>
 
