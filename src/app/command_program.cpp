@@ -17,8 +17,8 @@ constexpr uint32_t kLockWaitMs = 120 * 1000;
 
 } // namespace
 
-std::string BackupLockPath() {
-    return GetBackupPath("") + "Bokarin.lock";
+std::string BackupLockName() {
+    return BackupFolderPath("");
 }
 
 int RunCommandLineProgram(const std::vector<std::string>& arguments) {
@@ -33,7 +33,7 @@ int RunCommandLineProgram(const std::vector<std::string>& arguments) {
     LoggingServices services(*system, log);
     TInstanceLock lock;
     CommandLineContext context{services, print,
-                               [&lock] { return lock.Acquire(BackupLockPath(), kLockWaitMs); }};
+                               [&lock] { return lock.Acquire(BackupLockName(), kLockWaitMs); }};
     return RunCommandLine(request, context);
 }
 

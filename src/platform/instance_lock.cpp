@@ -10,10 +10,10 @@ TInstanceLock::~TInstanceLock() {
     Release();
 }
 
-bool TInstanceLock::Acquire(const std::string& path, uint32_t timeoutMs) {
+bool TInstanceLock::Acquire(const std::string& name, uint32_t timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        if (TryAcquire(path))
+        if (TryAcquire(name))
             return true;
         if (std::chrono::steady_clock::now() >= deadline)
             return false;

@@ -168,7 +168,7 @@ void MainWindow::RunCommand(void (TfrmMain::*command)()) {
         return;
     // A Bokarin running a command from the command line writes the same backup.
     TInstanceLock lock;
-    if (!lock.TryAcquire(BackupLockPath())) {
+    if (!lock.TryAcquire(BackupLockName())) {
         ShowMessage(texts::kAnotherBokarinBusy, texts::kHintTitle, MessageIcon::Information,
                     MessageButtons::Ok);
         return;

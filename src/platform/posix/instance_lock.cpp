@@ -1,7 +1,9 @@
-// The instance lock on POSIX: an exclusive open file description lock, so two lock objects of
-// one process exclude each other as two processes do.
+// The instance lock on POSIX: an exclusive open file description lock on a file of the temporary
+// folder named after the lock, so two lock objects of one process exclude each other as two
+// processes do.
 #include "platform/instance_lock.h"
 
+#include "platform/file_system.h"
 #include "platform/posix/posix_support.h"
 
 #include <fcntl.h>
@@ -9,10 +11,14 @@
 
 namespace bk {
 
-bool TInstanceLock::TryAcquire(const std::string& path) {
+bool TInstanceLock::TryAcquire(const std::string& name) {
     if (Held())
         return true;
-    const int fd = open(posix::HostPath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    std::string file = "bokarin-";
+    for (char c : name)
+        file += (c == '\\' || c == '/' || c == ':') ? '_' : c;
+    const std::string path = posix::HostPath(TempFolder()) + file + ".lock";
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     struct flock whole {};

@@ -1,24 +1,40 @@
-// The instance lock on Windows: the file opened with no sharing at all.
+// The instance lock on Windows: a named semaphore of one unit in the session's namespace.
 #include "platform/instance_lock.h"
 
 #include "platform/win32/windows_api.h"
 
+#include <string>
+
 namespace bk {
 
-bool TInstanceLock::TryAcquire(const std::string& path) {
+bool TInstanceLock::TryAcquire(const std::string& name) {
     if (Held())
         return true;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    // Kernel object names take no backslash after the namespace.
+    std::string text = "Local\\Bokarin ";
+    for (char c : name)
+        text += c == '\\' ? '/' : c;
+    const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length > 0 ? length : 1), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), length);
+    HANDLE semaphore = CreateSemaphoreW(nullptr, 1, 1, wide.c_str());
+    if (semaphore == nullptr)
         return false;
-    handle_ = reinterpret_cast<intptr_t>(file);
+    // The unit goes back when its holder releases it or ends; a holder that crashed closes its
+    // handle with its process, and the object (unit and all) goes with the last handle.
+    if (WaitForSingleObject(semaphore, 0) != WAIT_OBJECT_0) {
+        CloseHandle(semaphore);
+        return false;
+    }
+    handle_ = reinterpret_cast<intptr_t>(semaphore);
     return true;
 }
 
 void TInstanceLock::Release() {
     if (Held()) {
-        CloseHandle(reinterpret_cast<HANDLE>(handle_));
+        HANDLE semaphore = reinterpret_cast<HANDLE>(handle_);
+        ReleaseSemaphore(semaphore, 1, nullptr);
+        CloseHandle(semaphore);
         handle_ = kNone;
     }
 }

@@ -94,7 +94,7 @@ protected:
         TInstanceLock lock;
         CommandLineContext context{services,
                                    [this](const std::string& line) { printed_ += line + "\n"; },
-                                   [&lock] { return lock.TryAcquire(BackupLockPath()); }};
+                                   [&lock] { return lock.TryAcquire(BackupLockName()); }};
         return RunCommandLine(ParseCommandLine(arguments), context);
     }
 
@@ -201,7 +201,7 @@ TEST_F(CommandLineOnTheSystem, NoBackupNoUndoSetMeansNothingToDo) {
 
 TEST_F(CommandLineOnTheSystem, ASecondBokarinHoldingTheLockKeepsTheCommandOut) {
     TInstanceLock other;
-    ASSERT_TRUE(other.TryAcquire(BackupLockPath()));
+    ASSERT_TRUE(other.TryAcquire(BackupLockName()));
     EXPECT_EQ(Run({"/backup"}), kExitNothing);
     EXPECT_FALSE(fs::exists(Host(backup_ + "7\\Bpl.dat")));
     other.Release();
