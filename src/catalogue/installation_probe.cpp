@@ -1,63 +1,67 @@
-// The installation probe: which of the four Delphi versions have keys below the current user.
+// The installation probe: which Delphi versions have keys below the current user, and where
+// each keeps its compiled packages.
 #include "catalogue/installation_probe.h"
 
+#include "catalogue/delphi_versions.h"
+#include "catalogue/ide_macros.h"
 #include "catalogue/parent_path.h"
-#include "platform/environment.h"
+#include "platform/documents_folders.h"
 #include "platform/registry.h"
 
 namespace bk {
 
 namespace {
 
-struct BdsVersion {
-    const char* baseKey;
-    const char* versionSubkey;
-    const char* delphiName;
-    const char* knownPackagesKey;
-    const char* libraryKey;
-};
-
-constexpr BdsVersion kBdsVersions[] = {
-    {"Software\\Borland\\BDS", "5.0", "Delphi 2007", "Software\\Borland\\BDS\\5.0\\Known Packages",
-     "Software\\Borland\\BDS\\5.0\\Library"},
-    {"Software\\CodeGear\\BDS", "7.0", "Delphi 2010",
-     "Software\\CodeGear\\BDS\\7.0\\Known Packages", "Software\\CodeGear\\BDS\\7.0\\Library"},
-    {"Software\\Embarcadero\\BDS", "8.0", "Delphi XE",
-     "Software\\Embarcadero\\BDS\\8.0\\Known Packages", "Software\\Embarcadero\\BDS\\8.0\\Library"},
-};
-
-void DetectDelphi7(TRegistry& registry, TDelphiList& list) {
-    if (!registry.OpenKey("Software\\Borland\\delphi", false)) {
-        return;
-    }
-    if (registry.KeyExists("7.0") && registry.OpenKey("7.0", false) &&
-        registry.KeyExists("Known Packages") && registry.KeyExists("Library")) {
-        auto item = std::make_unique<TDelphiItem>();
-        item->SetDelphiName("Delphi 7");
-        item->SetAppPath(registry.ReadString("App"));
-        item->SetVersion("7");
-        item->SetKnownPackagesKey("Software\\Borland\\delphi\\7.0\\Known Packages");
-        item->SetLibraryKey("Software\\Borland\\delphi\\7.0\\Library");
-        item->SetBplPath(GetParentPath(ExtractFilePath(item->AppPath())) + "Projects\\Bpl\\");
-        list.Add(std::move(item));
-    }
-    registry.CloseKey();
+// The string value of a key below the current-user hive; empty text when either is missing.
+std::string ReadValue(const std::string& key, const std::string& name) {
+    TRegistry registry;
+    return registry.OpenKey(key, false) ? registry.ReadString(name) : std::string();
 }
 
-void DetectBds(TRegistry& registry, const BdsVersion& version, TDelphiList& list) {
+// The IDE's "Environment Variables" key: the names the user gave the IDE values of their own.
+std::vector<std::pair<std::string, std::string>> ReadOverrides(const std::string& versionKey) {
+    std::vector<std::pair<std::string, std::string>> overrides;
+    TRegistry registry;
+    if (registry.OpenKey(versionKey + "\\Environment Variables", false)) {
+        std::vector<std::string> names;
+        registry.GetValueNames(names);
+        for (const std::string& name : names) {
+            overrides.emplace_back(name, registry.ReadString(name));
+        }
+    }
+    return overrides;
+}
+
+// The folder the IDE writes its compiled packages to and loads the user's packages from.
+std::string IdePackageFolder(const TDelphiVersion& version, const std::string& appPath) {
+    const std::string versionKey = VersionKey(version);
+    TIdeSetting setting;
+    setting.root = GetParentPath(ExtractFilePath(appPath));
+    setting.commonDocuments = CommonDocumentsFolder();
+    setting.personalDocuments = PersonalDocumentsFolder();
+    setting.overrides = ReadOverrides(versionKey);
+    const std::string output =
+        ReadValue(versionKey + "\\" + version.packageOutputKey, "Package DPL Output");
+    return PackageFolder(version, setting, output);
+}
+
+void Detect(TRegistry& registry, const TDelphiVersion& version, TDelphiList& list) {
+    registry.SetRootKey(HKEY_CURRENT_USER_KEY);
     if (!registry.OpenKey(version.baseKey, false)) {
         return;
     }
     if (registry.KeyExists(version.versionSubkey) &&
-        registry.OpenKey(version.versionSubkey, false)) {
+        registry.OpenKey(version.versionSubkey, false) &&
+        (!version.needsLibraryKeys ||
+         (registry.KeyExists("Known Packages") && registry.KeyExists("Library")))) {
         auto item = std::make_unique<TDelphiItem>();
         item->SetDelphiName(version.delphiName);
         item->SetAppPath(registry.ReadString("App"));
-        item->SetVersion(registry.ReadString("ProductVersion"));
-        item->SetKnownPackagesKey(version.knownPackagesKey);
-        item->SetLibraryKey(version.libraryKey);
-        item->SetBplPath(GetEnvVariable("ALLUSERSPROFILE") + "\\Documents\\RAD Studio\\" +
-                         version.versionSubkey + "\\Bpl\\");
+        item->SetVersion(version.versionText != nullptr ? std::string(version.versionText)
+                                                        : registry.ReadString("ProductVersion"));
+        item->SetKnownPackagesKey(KnownPackagesKey(version));
+        item->SetLibraryKey(LibraryKey(version));
+        item->SetBplPath(IdePackageFolder(version, item->AppPath()));
         list.Add(std::move(item));
     }
     registry.CloseKey();
@@ -70,11 +74,8 @@ void DetectDelphiVersions(TDelphiList* list) {
         return;
     }
     TRegistry registry;
-    registry.SetRootKey(HKEY_CURRENT_USER_KEY);
-    DetectDelphi7(registry, *list);
-    registry.SetRootKey(HKEY_CURRENT_USER_KEY);
-    for (const BdsVersion& version : kBdsVersions) {
-        DetectBds(registry, version, *list);
+    for (const TDelphiVersion& version : DelphiVersions()) {
+        Detect(registry, version, *list);
     }
 }
 

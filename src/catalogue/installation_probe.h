@@ -5,9 +5,9 @@
 
 namespace bk {
 
-// Appends one record per version found, in the order Delphi 7, Delphi 2007, Delphi 2010,
-// Delphi XE; does nothing without a list. A value of the wrong type raises the registry's
-// error, and the records appended before it stay.
+// Appends one record per version found, in release order (the order of DelphiVersions());
+// does nothing without a list. A value of the wrong type raises the registry's error, and the
+// records appended before it stay.
 void DetectDelphiVersions(TDelphiList* list);
 
 } // namespace bk

@@ -23,7 +23,7 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 const char kCaption[] = "Bokarin------Bokarin Project";
 const char kLbJindu[] = "进度：";
 const char kLbHint[] = "提示：请保持备份前后控件的pas文件的目录是一致的，另外自行备份控件文件，"
-                       "支持版本：Delphi7/2007/2010/XE,vista系统下请使用管理员登陆。";
+                       "支持版本：Delphi5/6/7/2005~2010/XE~XE8/10~13,vista系统下请使用管理员登陆。";
 const char kLabel1[] = "Bokarin Project";
 const char kGroupCaption[] = "检测到的本机安装的Delphi版本";
 const char kBtnBackup[] = "备份";

@@ -8,7 +8,7 @@ run_command backup
 expect_files "$backup/7" KnownPackages.reg SearchPath.reg Config.dat Bpl.dat
 expect_files "$backup" System32Bpl.dat
 [ ! -e "$backup/15.0" ] || fail "Delphi XE was backed up without its tick"
-grep -q 'Path=C:\\Program Files\\Borland\\Delphi7\\' "$backup/7/Config.dat" ||
+grep -qF 'Path=C:\Program Files (x86)\Borland\Delphi7\' "$backup/7/Config.dat" ||
     fail "Config.dat: $(cat "$backup/7/Config.dat")"
 grep -qi '^\[-HKEY_CURRENT_USER\\Software\\Borland\\Delphi\\7.0\\Known Packages\]' \
     "$backup/7/KnownPackages.reg" || fail "KnownPackages.reg has no deletion line"

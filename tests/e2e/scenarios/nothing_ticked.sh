@@ -5,6 +5,7 @@ start_bokarin
 wait_main
 expect_state "entry 0 \[ \] Delphi 7"
 expect_state "entry 1 \[ \] Delphi XE"
+expect_state "entry 2 \[ \] Delphi 12 Athens"
 for button in backup restore; do
     drive click $button
     drive box select ok

@@ -26,7 +26,7 @@ known() { reg_query "$d7_key\Known Packages"; }
 moved_package() { known | grep -qF 'C:\Delphi7\Projects\Bpl\VirtualTreesD7D.bpl'; }
 eventually moved_package || fail "Known Packages not rewritten to the new root:"$'\n'"$(known)"
 ! known | grep -q 'Extra.bpl' || fail "the package registered after the backup is still there"
-! known | grep -qF 'Program Files\Borland' || fail "an old root is left in Known Packages"
+! known | grep -qF 'Program Files (x86)\Borland' || fail "an old root is left in Known Packages"
 library_back() { reg_query "$d7_key\Library" /v 'Search Path' | grep -qF 'VirtualTrees\Source'; }
 eventually library_back || fail "the Library values are not back"
 expect_files "$drive_c/Delphi7/Projects/Bpl" SynEdit_R7.bpl VirtualTreesD7D.bpl VirtualTreesD7R.bpl

@@ -1,4 +1,5 @@
 #include "catalogue/installation_probe.h"
+#include "platform/documents_folders.h"
 #include "platform/environment.h"
 #include "platform/registry.h"
 
@@ -24,7 +25,11 @@ protected:
             registry.CloseKey();
             registry.DeleteKey(key);
         }
-        SetEnvVariable("ALLUSERSPROFILE", "C:\\ProgramData");
+        // The POSIX build's documents folders; Windows names its own, which the tests read back.
+        SetEnvVariable("PUBLIC", "C:\\Users\\Public");
+        SetEnvVariable("USERPROFILE", "C:\\Users\\Dev");
+        common_ = CommonDocumentsFolder();
+        ASSERT_FALSE(common_.empty());
         seeded_ = true;
     }
     void TearDown() override {
@@ -63,7 +68,16 @@ protected:
         return names;
     }
 
+    // Writes a string value, creating the key.
+    static void SetValue(const std::string& key, const std::string& name,
+                         const std::string& value) {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(key, true));
+        registry.WriteString(name, value);
+    }
+
     bool seeded_ = false;
+    std::string common_;
 };
 
 TEST_F(InstallationProbe, FindsAllFourInTheirFixedOrder) {
@@ -93,8 +107,8 @@ TEST_F(InstallationProbe, FindsAllFourInTheirFixedOrder) {
     EXPECT_EQ(d2010.Version(), "14.0");
     EXPECT_EQ(d2010.KnownPackagesKey(), "Software\\CodeGear\\BDS\\7.0\\Known Packages");
     EXPECT_EQ(d2010.LibraryKey(), "Software\\CodeGear\\BDS\\7.0\\Library");
-    EXPECT_EQ(d2010.BplPath(), "C:\\ProgramData\\Documents\\RAD Studio\\7.0\\Bpl\\");
-    EXPECT_EQ(list.Items(1)->BplPath(), "C:\\ProgramData\\Documents\\RAD Studio\\5.0\\Bpl\\");
+    EXPECT_EQ(d2010.BplPath(), common_ + "\\RAD Studio\\7.0\\Bpl\\");
+    EXPECT_EQ(list.Items(1)->BplPath(), common_ + "\\RAD Studio\\5.0\\Bpl\\");
 }
 
 TEST_F(InstallationProbe, OnlyDelphiXe) {
@@ -102,15 +116,15 @@ TEST_F(InstallationProbe, OnlyDelphiXe) {
     TDelphiList list;
     DetectDelphiVersions(&list);
     ASSERT_EQ(Names(list), std::vector<std::string>{"Delphi XE"});
-    EXPECT_EQ(list.Items(0)->BplPath(), "C:\\ProgramData\\Documents\\RAD Studio\\8.0\\Bpl\\");
+    EXPECT_EQ(list.Items(0)->BplPath(), common_ + "\\RAD Studio\\8.0\\Bpl\\");
     EXPECT_EQ(list.Items(0)->KnownPackagesKey(), "Software\\Embarcadero\\BDS\\8.0\\Known Packages");
 }
 
 TEST_F(InstallationProbe, Delphi7NeedsBothSubkeysTheOthersNone) {
     Seed("Software\\Borland\\delphi", "7.0", "C:\\D7\\Bin\\delphi32.exe", "", {"Known Packages"});
     Seed("Software\\Borland\\BDS", "5.0", "C:\\RAD\\2007\\bin\\bds.exe", "11.0", {});
-    // A base key without its version subkey is no installation.
-    Seed("Software\\CodeGear\\BDS", "6.0", "C:\\RAD\\2009\\bin\\bds.exe", "12.0", {});
+    // A base key without one of the known version subkeys is no installation.
+    Seed("Software\\CodeGear\\BDS", "5.5", "C:\\RAD\\bin\\bds.exe", "12.0", {});
     TDelphiList list;
     DetectDelphiVersions(&list);
     EXPECT_EQ(Names(list), std::vector<std::string>{"Delphi 2007"});
@@ -129,13 +143,14 @@ TEST_F(InstallationProbe, BaseKeyNamesMatchWhateverTheirCase) {
 
 TEST_F(InstallationProbe, MissingValuesGiveEmptyTexts) {
     Seed("Software\\CodeGear\\BDS", "7.0", "", "", {});
-    UnsetEnvVariable("ALLUSERSPROFILE");
+    Seed("Software\\Borland\\delphi", "7.0", "", "", {"Known Packages", "Library"});
     TDelphiList list;
     DetectDelphiVersions(&list);
-    ASSERT_EQ(list.Count(), 1);
-    EXPECT_EQ(list.Items(0)->AppPath(), "");
-    EXPECT_EQ(list.Items(0)->Version(), "");
-    EXPECT_EQ(list.Items(0)->BplPath(), "\\Documents\\RAD Studio\\7.0\\Bpl\\");
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Items(1)->AppPath(), "");
+    EXPECT_EQ(list.Items(1)->Version(), "");
+    // Without "App" there is no installation folder to put in place of $(DELPHI).
+    EXPECT_EQ(list.Items(0)->BplPath(), "$(DELPHI)\\Projects\\Bpl\\");
 }
 
 TEST_F(InstallationProbe, AValueOfTheWrongTypeEndsTheProbeKeepingEarlierRecords) {
@@ -151,6 +166,66 @@ TEST_F(InstallationProbe, AValueOfTheWrongTypeEndsTheProbeKeepingEarlierRecords)
     TDelphiList list;
     EXPECT_THROW(DetectDelphiVersions(&list), ERegistryException);
     EXPECT_EQ(Names(list), (std::vector<std::string>{"Delphi 7", "Delphi 2007"}));
+}
+
+// A Windows 7+ machine as the IDEs leave it: each version's own "Package DPL Output" value
+// (Library\Win32 from XE2 on), the user's override of an IDE variable, a folder of the user's.
+TEST_F(InstallationProbe, ThePackageFolderTheIdeUses) {
+    const std::string pf = "C:\\Program Files (x86)\\";
+    Seed("Software\\Borland\\Delphi", "7.0", pf + "Borland\\Delphi7\\Bin\\delphi32.exe", "",
+         {"Known Packages", "Library"});
+    SetValue("Software\\Borland\\Delphi\\7.0\\Library", "Package DPL Output",
+             "$(DELPHI)\\Projects\\Bpl");
+    Seed("Software\\Embarcadero\\BDS", "8.0", pf + "Embarcadero\\RAD Studio\\8.0\\bin\\bds.exe",
+         "15.0", {"Known Packages", "Library"});
+    SetValue("Software\\Embarcadero\\BDS\\8.0\\Library", "Package DPL Output",
+             "$(BDSCOMMONDIR)\\Bpl");
+    Seed("Software\\Embarcadero\\BDS", "23.0", pf + "Embarcadero\\Studio\\23.0\\bin\\bds.exe",
+         "23.0", {"Known Packages", "Library\\Win32"});
+    SetValue("Software\\Embarcadero\\BDS\\23.0\\Library\\Win32", "Package DPL Output",
+             "$(BDSCOMMONDIR)\\Bpl");
+    // A value left in the Library key itself is not the one XE2 and later read.
+    SetValue("Software\\Embarcadero\\BDS\\23.0\\Library", "Package DPL Output", "C:\\Wrong");
+    // XE7 with the user's own folder, and 10.4 whose IDE variable the user moved.
+    Seed("Software\\Embarcadero\\BDS", "15.0", pf + "Embarcadero\\Studio\\15.0\\bin\\bds.exe",
+         "21.0", {});
+    SetValue("Software\\Embarcadero\\BDS\\15.0\\Library\\Win32", "Package DPL Output",
+             "D:\\Components\\XE7\\Bpl\\");
+    Seed("Software\\Embarcadero\\BDS", "21.0", pf + "Embarcadero\\Studio\\21.0\\bin\\bds.exe",
+         "27.0", {});
+    SetValue("Software\\Embarcadero\\BDS\\21.0\\Environment Variables", "BDSCOMMONDIR",
+             "D:\\Shared\\Studio");
+
+    TDelphiList list;
+    DetectDelphiVersions(&list);
+    ASSERT_EQ(Names(list), (std::vector<std::string>{"Delphi 7", "Delphi XE", "Delphi XE7",
+                                                     "Delphi 10.4 Sydney", "Delphi 12 Athens"}));
+    EXPECT_EQ(list.Items(0)->BplPath(), pf + "Borland\\Delphi7\\Projects\\Bpl\\");
+    EXPECT_EQ(list.Items(1)->BplPath(), common_ + "\\RAD Studio\\8.0\\Bpl\\");
+    EXPECT_EQ(list.Items(1)->Version(), "15.0");
+    EXPECT_EQ(list.Items(2)->BplPath(), "D:\\Components\\XE7\\Bpl\\");
+    EXPECT_EQ(list.Items(2)->Version(), "BDS15.0");
+    EXPECT_EQ(list.Items(3)->BplPath(), "D:\\Shared\\Studio\\Bpl\\");
+    const TDelphiItem& athens = *list.Items(4);
+    EXPECT_EQ(athens.BplPath(), common_ + "\\Embarcadero\\Studio\\23.0\\Bpl\\");
+    EXPECT_EQ(athens.Version(), "BDS23.0");
+    EXPECT_EQ(athens.LibraryKey(), "Software\\Embarcadero\\BDS\\23.0\\Library");
+    EXPECT_EQ(athens.KnownPackagesKey(), "Software\\Embarcadero\\BDS\\23.0\\Known Packages");
+}
+
+TEST_F(InstallationProbe, Delphi5And6AsDelphi7) {
+    Seed("Software\\Borland\\delphi", "6.0", "C:\\D6\\Bin\\delphi32.exe", "",
+         {"Known Packages", "Library"});
+    Seed("Software\\Borland\\delphi", "5.0", "C:\\D5\\Bin\\delphi32.exe", "", {"Library"});
+    Seed("Software\\Borland\\BDS", "4.0", "C:\\BDS4\\Bin\\bds.exe", "10.0", {});
+    TDelphiList list;
+    DetectDelphiVersions(&list);
+    ASSERT_EQ(Names(list), (std::vector<std::string>{"Delphi 6", "Delphi 2006"}));
+    EXPECT_EQ(list.Items(0)->Version(), "6");
+    EXPECT_EQ(list.Items(0)->BplPath(), "C:\\D6\\Projects\\Bpl\\");
+    EXPECT_EQ(list.Items(1)->Version(), "BDS4.0");
+    EXPECT_EQ(list.Items(1)->BplPath(),
+              PersonalDocumentsFolder() + "\\Borland Studio Projects\\Bpl\\");
 }
 
 TEST_F(InstallationProbe, NoListNoWork) {

@@ -1,0 +1,80 @@
+// The table of Delphi versions, in release order.
+#include "catalogue/delphi_versions.h"
+
+namespace bk {
+
+namespace {
+
+constexpr char kDelphiKey[] = "Software\\Borland\\delphi";
+constexpr char kBorlandBds[] = "Software\\Borland\\BDS";
+constexpr char kCodeGearBds[] = "Software\\CodeGear\\BDS";
+constexpr char kEmbarcaderoBds[] = "Software\\Embarcadero\\BDS";
+
+constexpr char kLibrary[] = "Library";
+constexpr char kLibraryWin32[] = "Library\\Win32";
+constexpr char kDelphiBpl[] = "$(DELPHI)\\Projects\\Bpl";
+constexpr char kProjectsBpl[] = "$(BDSPROJECTSDIR)\\Bpl";
+constexpr char kCommonBpl[] = "$(BDSCOMMONDIR)\\Bpl";
+
+using enum TFolderScheme;
+
+// The four versions the tool first supported keep their names, version texts and order; the
+// texts of the others never equal one of theirs ("BDS15.0" is XE7, "15.0" stays Delphi XE,
+// whose "ProductVersion" it is).
+constexpr TDelphiVersion kVersions[] = {
+    {"Delphi 5", kDelphiKey, "5.0", "5", true, kLibrary, kDelphiBpl, None},
+    {"Delphi 6", kDelphiKey, "6.0", "6", true, kLibrary, kDelphiBpl, None},
+    {"Delphi 7", kDelphiKey, "7.0", "7", true, kLibrary, kDelphiBpl, None},
+    {"Delphi 2005", kBorlandBds, "3.0", "BDS3.0", false, kLibrary, kProjectsBpl, BorlandStudio},
+    {"Delphi 2006", kBorlandBds, "4.0", "BDS4.0", false, kLibrary, kProjectsBpl, BorlandStudio},
+    {"Delphi 2007", kBorlandBds, "5.0", nullptr, false, kLibrary, kCommonBpl, RadStudio},
+    {"Delphi 2009", kCodeGearBds, "6.0", "BDS6.0", false, kLibrary, kCommonBpl, RadStudio},
+    {"Delphi 2010", kCodeGearBds, "7.0", nullptr, false, kLibrary, kCommonBpl, RadStudio},
+    {"Delphi XE", kEmbarcaderoBds, "8.0", nullptr, false, kLibrary, kCommonBpl, RadStudio},
+    {"Delphi XE2", kEmbarcaderoBds, "9.0", "BDS9.0", false, kLibraryWin32, kCommonBpl, RadStudio},
+    {"Delphi XE3", kEmbarcaderoBds, "10.0", "BDS10.0", false, kLibraryWin32, kCommonBpl, RadStudio},
+    {"Delphi XE4", kEmbarcaderoBds, "11.0", "BDS11.0", false, kLibraryWin32, kCommonBpl, RadStudio},
+    {"Delphi XE5", kEmbarcaderoBds, "12.0", "BDS12.0", false, kLibraryWin32, kCommonBpl, RadStudio},
+    {"Delphi XE6", kEmbarcaderoBds, "14.0", "BDS14.0", false, kLibraryWin32, kCommonBpl,
+     EmbarcaderoStudio},
+    {"Delphi XE7", kEmbarcaderoBds, "15.0", "BDS15.0", false, kLibraryWin32, kCommonBpl,
+     EmbarcaderoStudio},
+    {"Delphi XE8", kEmbarcaderoBds, "16.0", "BDS16.0", false, kLibraryWin32, kCommonBpl,
+     EmbarcaderoStudio},
+    {"Delphi 10 Seattle", kEmbarcaderoBds, "17.0", "BDS17.0", false, kLibraryWin32, kCommonBpl,
+     EmbarcaderoStudio},
+    {"Delphi 10.1 Berlin", kEmbarcaderoBds, "18.0", "BDS18.0", false, kLibraryWin32, kCommonBpl,
+     EmbarcaderoStudio},
+    {"Delphi 10.2 Tokyo", kEmbarcaderoBds, "19.0", "BDS19.0", false, kLibraryWin32, kCommonBpl,
+     EmbarcaderoStudio},
+    {"Delphi 10.3 Rio", kEmbarcaderoBds, "20.0", "BDS20.0", false, kLibraryWin32, kCommonBpl,
+     EmbarcaderoStudio},
+    {"Delphi 10.4 Sydney", kEmbarcaderoBds, "21.0", "BDS21.0", false, kLibraryWin32, kCommonBpl,
+     EmbarcaderoStudio},
+    {"Delphi 11 Alexandria", kEmbarcaderoBds, "22.0", "BDS22.0", false, kLibraryWin32, kCommonBpl,
+     EmbarcaderoStudio},
+    {"Delphi 12 Athens", kEmbarcaderoBds, "23.0", "BDS23.0", false, kLibraryWin32, kCommonBpl,
+     EmbarcaderoStudio},
+    {"Delphi 13 Florence", kEmbarcaderoBds, "37.0", "BDS37.0", false, kLibraryWin32, kCommonBpl,
+     EmbarcaderoStudio},
+};
+
+} // namespace
+
+std::span<const TDelphiVersion> DelphiVersions() {
+    return kVersions;
+}
+
+std::string VersionKey(const TDelphiVersion& version) {
+    return std::string(version.baseKey) + "\\" + version.versionSubkey;
+}
+
+std::string KnownPackagesKey(const TDelphiVersion& version) {
+    return VersionKey(version) + "\\Known Packages";
+}
+
+std::string LibraryKey(const TDelphiVersion& version) {
+    return VersionKey(version) + "\\Library";
+}
+
+} // namespace bk

@@ -1,0 +1,45 @@
+// The Delphi versions the catalogue knows: where each keeps its registry keys and packages.
+#pragma once
+
+#include <span>
+#include <string>
+
+namespace bk {
+
+// How an IDE names its shared and per-user folders below the two documents folders.
+enum class TFolderScheme {
+    None,              // Delphi 5 to 7: everything lives below the installation folder
+    BorlandStudio,     // 2005, 2006: projects in "Borland Studio Projects"
+    RadStudio,         // 2007 to XE5: "RAD Studio\N.0"
+    EmbarcaderoStudio, // XE6 on: "Embarcadero\Studio\N.0"
+};
+
+// One row of the version table; every text is fixed.
+struct TDelphiVersion {
+    const char* delphiName;    // shown in the list, looked up by the commands
+    const char* baseKey;       // below the current-user hive
+    const char* versionSubkey; // "7.0", "8.0", ...
+    // Names the backup folder. Null: the version key's "ProductVersion" value, which the
+    // versions listed since the first release of this tool keep so their backups stay valid.
+    const char* versionText;
+    // Delphi 5 to 7 count as installed only with both "Known Packages" and "Library" below
+    // the version key; the BDS versions with the version key alone.
+    bool needsLibraryKeys;
+    // Below the version key: the key holding the IDE's "Package DPL Output" value. XE2 and
+    // later keep one library per target platform; the packages the IDE loads are Win32 ones.
+    const char* packageOutputKey;
+    // The IDE's own default when "Package DPL Output" is missing.
+    const char* defaultPackageOutput;
+    TFolderScheme folders;
+};
+
+// Every version with this registry layout, in release order.
+std::span<const TDelphiVersion> DelphiVersions();
+
+// Full key paths below the current-user hive, built from the row's fixed texts (never from the
+// registry's own spelling of the key names).
+std::string VersionKey(const TDelphiVersion& version);
+std::string KnownPackagesKey(const TDelphiVersion& version);
+std::string LibraryKey(const TDelphiVersion& version);
+
+} // namespace bk

@@ -1,0 +1,117 @@
+// Expanding the IDE's $(NAME) references the way the IDE does for its package folder.
+#include "catalogue/ide_macros.h"
+
+#include "platform/code_page.h"
+#include "platform/environment.h"
+#include "platform/text_case.h"
+
+namespace bk {
+
+namespace {
+
+// Values that name values: the IDE's own go two levels deep (BDSLIB, BDS); a few more leave
+// room for the user's, and a cycle ends with its last reference left as written.
+constexpr int kMaxDepth = 8;
+
+// '$', '(' and ')' are below every trail byte of the double-byte code pages, so the ANSI
+// text can be scanned byte by byte.
+std::string Expand(const std::string& text, const TMacroLookup& lookup, int depth) {
+    std::string result;
+    size_t from = 0;
+    for (size_t open = text.find("$(", from); open != std::string::npos;
+         open = text.find("$(", from)) {
+        const size_t close = text.find(')', open + 2);
+        if (close == std::string::npos) {
+            break;
+        }
+        result.append(text, from, open - from);
+        const std::string name = text.substr(open + 2, close - open - 2);
+        const std::string value = name.empty() ? std::string() : lookup(name);
+        if (value.empty()) {
+            result.append(text, open, close + 1 - open);
+        } else {
+            result += depth > 0 ? Expand(value, lookup, depth - 1) : value;
+        }
+        from = close + 1;
+    }
+    result.append(text, from, std::string::npos);
+    return result;
+}
+
+// Whether the text ends in a backslash character, judged by whole characters: the trail byte
+// of a double-byte character may have the backslash's value.
+bool EndsWithBackslash(const std::string& ansi) {
+    const std::string text = AnsiToUtf8(ansi);
+    return !text.empty() && text.back() == '\\';
+}
+
+// The IDE names its installation folder without the final backslash ("$(BDS)\bin").
+std::string WithoutTrailingBackslash(const std::string& folder) {
+    return EndsWithBackslash(folder) ? folder.substr(0, folder.size() - 1) : folder;
+}
+
+std::string Below(const std::string& folder, const std::string& tail) {
+    return folder.empty() ? std::string() : folder + "\\" + tail;
+}
+
+} // namespace
+
+std::string ExpandIdeMacros(const std::string& text, const TMacroLookup& lookup) {
+    return Expand(text, lookup, kMaxDepth);
+}
+
+std::string IdeVariable(const TDelphiVersion& version, const TIdeSetting& setting,
+                        const std::string& name) {
+    if (SameTextAscii(name, "DELPHI") || SameTextAscii(name, "BDS")) {
+        return WithoutTrailingBackslash(setting.root);
+    }
+    const std::string number = version.versionSubkey;
+    switch (version.folders) {
+    case TFolderScheme::None:
+        return {};
+    case TFolderScheme::BorlandStudio:
+        if (SameTextAscii(name, "BDSCOMMONDIR")) {
+            return Below(setting.commonDocuments, "RAD Studio\\" + number);
+        }
+        if (SameTextAscii(name, "BDSUSERDIR") || SameTextAscii(name, "BDSPROJECTSDIR")) {
+            return Below(setting.personalDocuments, "Borland Studio Projects");
+        }
+        return {};
+    case TFolderScheme::RadStudio:
+    case TFolderScheme::EmbarcaderoStudio: {
+        const std::string studio =
+            version.folders == TFolderScheme::RadStudio ? "RAD Studio" : "Embarcadero\\Studio";
+        if (SameTextAscii(name, "BDSCOMMONDIR")) {
+            return Below(setting.commonDocuments, studio + "\\" + number);
+        }
+        if (SameTextAscii(name, "BDSUSERDIR")) {
+            return Below(setting.personalDocuments, studio + "\\" + number);
+        }
+        // One projects folder for all versions of a studio, as the IDE creates it.
+        if (SameTextAscii(name, "BDSPROJECTSDIR")) {
+            return Below(setting.personalDocuments, studio + "\\Projects");
+        }
+        return {};
+    }
+    }
+    return {};
+}
+
+std::string PackageFolder(const TDelphiVersion& version, const TIdeSetting& setting,
+                          const std::string& packageOutput) {
+    const TMacroLookup lookup = [&](const std::string& name) {
+        for (const auto& [overridden, value] : setting.overrides) {
+            if (SameTextAscii(overridden, name)) {
+                return value;
+            }
+        }
+        std::string value = IdeVariable(version, setting, name);
+        return value.empty() ? GetEnvVariable(name) : value;
+    };
+    // An empty setting is no folder: as a path it would name the root of the current drive.
+    const std::string folder = ExpandIdeMacros(
+        packageOutput.empty() ? std::string(version.defaultPackageOutput) : packageOutput, lookup);
+    return EndsWithBackslash(folder) ? folder : folder + "\\";
+}
+
+} // namespace bk

@@ -1,0 +1,220 @@
+#include "catalogue/delphi_versions.h"
+#include "catalogue/ide_macros.h"
+#include "platform/environment.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <ostream>
+#include <set>
+
+namespace bk {
+namespace {
+
+struct MacroCase {
+    const char* text;
+    const char* expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const MacroCase& c) {
+    return out << c.text;
+}
+
+constexpr MacroCase kMacroCases[] = {
+    {"$(BDS)\\bin\\dclstd150.bpl", "C:\\RAD\\bin\\dclstd150.bpl"},
+    {"$(bds)\\bin", "C:\\RAD\\bin"},                                     // names ignore case
+    {"$(BDSLIB)\\$(Platform)\\release", "C:\\RAD\\lib\\Win32\\release"}, // a value naming a value
+    {"$(UNKNOWN)\\Bpl", "$(UNKNOWN)\\Bpl"}, // no value: left as written
+    {"$(EMPTY)\\Bpl", "$(EMPTY)\\Bpl"},
+    {"$()\\x", "$()\\x"},
+    {"$(BDS\\bin", "$(BDS\\bin"}, // no closing parenthesis
+    {"$$(BDS)$(BDS)", "$C:\\RADC:\\RAD"},
+    {"C:\\Plain\\Folder", "C:\\Plain\\Folder"},
+    {"", ""},
+    {"$(SELF)\\x", "$(SELF)\\x"}, // a cycle ends
+};
+
+class ExpandIdeMacrosTest : public testing::TestWithParam<MacroCase> {};
+
+TEST_P(ExpandIdeMacrosTest, Expands) {
+    const std::map<std::string, std::string> values = {{"BDS", "C:\\RAD"},
+                                                       {"BDSLIB", "$(BDS)\\lib"},
+                                                       {"PLATFORM", "Win32"},
+                                                       {"EMPTY", ""},
+                                                       {"SELF", "$(SELF)"}};
+    const TMacroLookup lookup = [&](const std::string& name) {
+        std::string upper = name;
+        for (char& c : upper) {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        const auto found = values.find(upper);
+        return found == values.end() ? std::string() : found->second;
+    };
+    EXPECT_EQ(ExpandIdeMacros(GetParam().text, lookup), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExpandIdeMacrosTest, testing::ValuesIn(kMacroCases));
+
+// The whole version table: release order, keys, backup folder names, and where each version
+// keeps its packages when the IDE's "Package DPL Output" value is missing.
+struct VersionCase {
+    const char* name;
+    const char* versionKey;
+    const char* versionText; // "" where it comes from "ProductVersion"
+    const char* packageOutputKey;
+    const char* defaultFolder;
+};
+
+std::ostream& operator<<(std::ostream& out, const VersionCase& c) {
+    return out << c.name;
+}
+
+#define PUB "C:\\Users\\Public\\Documents\\"
+#define DEV "C:\\Users\\Dev\\Documents\\"
+constexpr VersionCase kVersionCases[] = {
+    {"Delphi 5", "Software\\Borland\\delphi\\5.0", "5", "Library", "C:\\IDE\\Projects\\Bpl\\"},
+    {"Delphi 6", "Software\\Borland\\delphi\\6.0", "6", "Library", "C:\\IDE\\Projects\\Bpl\\"},
+    {"Delphi 7", "Software\\Borland\\delphi\\7.0", "7", "Library", "C:\\IDE\\Projects\\Bpl\\"},
+    {"Delphi 2005", "Software\\Borland\\BDS\\3.0", "BDS3.0", "Library",
+     DEV "Borland Studio Projects\\Bpl\\"},
+    {"Delphi 2006", "Software\\Borland\\BDS\\4.0", "BDS4.0", "Library",
+     DEV "Borland Studio Projects\\Bpl\\"},
+    {"Delphi 2007", "Software\\Borland\\BDS\\5.0", "", "Library", PUB "RAD Studio\\5.0\\Bpl\\"},
+    {"Delphi 2009", "Software\\CodeGear\\BDS\\6.0", "BDS6.0", "Library",
+     PUB "RAD Studio\\6.0\\Bpl\\"},
+    {"Delphi 2010", "Software\\CodeGear\\BDS\\7.0", "", "Library", PUB "RAD Studio\\7.0\\Bpl\\"},
+    {"Delphi XE", "Software\\Embarcadero\\BDS\\8.0", "", "Library", PUB "RAD Studio\\8.0\\Bpl\\"},
+    {"Delphi XE2", "Software\\Embarcadero\\BDS\\9.0", "BDS9.0", "Library\\Win32",
+     PUB "RAD Studio\\9.0\\Bpl\\"},
+    {"Delphi XE3", "Software\\Embarcadero\\BDS\\10.0", "BDS10.0", "Library\\Win32",
+     PUB "RAD Studio\\10.0\\Bpl\\"},
+    {"Delphi XE4", "Software\\Embarcadero\\BDS\\11.0", "BDS11.0", "Library\\Win32",
+     PUB "RAD Studio\\11.0\\Bpl\\"},
+    {"Delphi XE5", "Software\\Embarcadero\\BDS\\12.0", "BDS12.0", "Library\\Win32",
+     PUB "RAD Studio\\12.0\\Bpl\\"},
+    {"Delphi XE6", "Software\\Embarcadero\\BDS\\14.0", "BDS14.0", "Library\\Win32",
+     PUB "Embarcadero\\Studio\\14.0\\Bpl\\"},
+    {"Delphi XE7", "Software\\Embarcadero\\BDS\\15.0", "BDS15.0", "Library\\Win32",
+     PUB "Embarcadero\\Studio\\15.0\\Bpl\\"},
+    {"Delphi XE8", "Software\\Embarcadero\\BDS\\16.0", "BDS16.0", "Library\\Win32",
+     PUB "Embarcadero\\Studio\\16.0\\Bpl\\"},
+    {"Delphi 10 Seattle", "Software\\Embarcadero\\BDS\\17.0", "BDS17.0", "Library\\Win32",
+     PUB "Embarcadero\\Studio\\17.0\\Bpl\\"},
+    {"Delphi 10.1 Berlin", "Software\\Embarcadero\\BDS\\18.0", "BDS18.0", "Library\\Win32",
+     PUB "Embarcadero\\Studio\\18.0\\Bpl\\"},
+    {"Delphi 10.2 Tokyo", "Software\\Embarcadero\\BDS\\19.0", "BDS19.0", "Library\\Win32",
+     PUB "Embarcadero\\Studio\\19.0\\Bpl\\"},
+    {"Delphi 10.3 Rio", "Software\\Embarcadero\\BDS\\20.0", "BDS20.0", "Library\\Win32",
+     PUB "Embarcadero\\Studio\\20.0\\Bpl\\"},
+    {"Delphi 10.4 Sydney", "Software\\Embarcadero\\BDS\\21.0", "BDS21.0", "Library\\Win32",
+     PUB "Embarcadero\\Studio\\21.0\\Bpl\\"},
+    {"Delphi 11 Alexandria", "Software\\Embarcadero\\BDS\\22.0", "BDS22.0", "Library\\Win32",
+     PUB "Embarcadero\\Studio\\22.0\\Bpl\\"},
+    {"Delphi 12 Athens", "Software\\Embarcadero\\BDS\\23.0", "BDS23.0", "Library\\Win32",
+     PUB "Embarcadero\\Studio\\23.0\\Bpl\\"},
+    {"Delphi 13 Florence", "Software\\Embarcadero\\BDS\\37.0", "BDS37.0", "Library\\Win32",
+     PUB "Embarcadero\\Studio\\37.0\\Bpl\\"},
+};
+
+TIdeSetting Setting() {
+    TIdeSetting setting;
+    setting.root = "C:\\IDE\\";
+    setting.commonDocuments = "C:\\Users\\Public\\Documents";
+    setting.personalDocuments = "C:\\Users\\Dev\\Documents";
+    return setting;
+}
+
+TEST(DelphiVersions, EveryVersionInReleaseOrder) {
+    const auto versions = DelphiVersions();
+    ASSERT_EQ(versions.size(), std::size(kVersionCases));
+    for (size_t i = 0; i < versions.size(); ++i) {
+        const TDelphiVersion& version = versions[i];
+        const VersionCase& expected = kVersionCases[i];
+        SCOPED_TRACE(expected);
+        EXPECT_STREQ(version.delphiName, expected.name);
+        EXPECT_EQ(VersionKey(version), expected.versionKey);
+        EXPECT_EQ(KnownPackagesKey(version), std::string(expected.versionKey) + "\\Known Packages");
+        EXPECT_EQ(LibraryKey(version), std::string(expected.versionKey) + "\\Library");
+        EXPECT_EQ(version.versionText ? version.versionText : "",
+                  std::string(expected.versionText));
+        EXPECT_STREQ(version.packageOutputKey, expected.packageOutputKey);
+        EXPECT_EQ(PackageFolder(version, Setting(), ""), expected.defaultFolder);
+        // Delphi 5 to 7 need both keys below their version key, as Delphi 7 always did.
+        EXPECT_EQ(version.needsLibraryKeys, i < 3);
+    }
+}
+
+TEST(DelphiVersions, BackupFolderNamesNeverCollide) {
+    // The three versions named by "ProductVersion" wrote "11.0", "14.0" and "15.0".
+    std::set<std::string> texts = {"11.0", "14.0", "15.0"};
+    for (const TDelphiVersion& version : DelphiVersions()) {
+        if (version.versionText != nullptr) {
+            EXPECT_TRUE(texts.insert(version.versionText).second) << version.versionText;
+        }
+    }
+}
+
+const TDelphiVersion& Version(const std::string& name) {
+    for (const TDelphiVersion& version : DelphiVersions()) {
+        if (name == version.delphiName) {
+            return version;
+        }
+    }
+    throw std::runtime_error("no version " + name);
+}
+
+TEST(PackageFolder, TheIdesOwnValueExpanded) {
+    const TIdeSetting setting = Setting();
+    EXPECT_EQ(PackageFolder(Version("Delphi XE"), setting, "$(BDSCOMMONDIR)\\Bpl"),
+              PUB "RAD Studio\\8.0\\Bpl\\");
+    EXPECT_EQ(PackageFolder(Version("Delphi 12 Athens"), setting, "$(BDSUSERDIR)\\Bpl\\"),
+              DEV "Embarcadero\\Studio\\23.0\\Bpl\\");
+    EXPECT_EQ(PackageFolder(Version("Delphi XE"), setting, "$(BDSPROJECTSDIR)\\Bpl"),
+              DEV "RAD Studio\\Projects\\Bpl\\");
+    EXPECT_EQ(PackageFolder(Version("Delphi 7"), setting, "D:\\Components\\Bpl"),
+              "D:\\Components\\Bpl\\");
+    EXPECT_EQ(PackageFolder(Version("Delphi 2010"), setting, "$(BDS)\\MyBpl"), "C:\\IDE\\MyBpl\\");
+    // 2005 and 2006 have no versioned user folder yet.
+    EXPECT_EQ(PackageFolder(Version("Delphi 2006"), setting, "$(BDSUSERDIR)\\Bpl"),
+              DEV "Borland Studio Projects\\Bpl\\");
+}
+
+TEST(PackageFolder, OverridesFirstThenTheIdeThenTheEnvironment) {
+    TIdeSetting setting = Setting();
+    setting.overrides = {{"bdscommondir", "E:\\Shared\\RAD"}, {"Mine", "$(BDS)\\Mine"}};
+    const TDelphiVersion& xe = Version("Delphi XE");
+    EXPECT_EQ(PackageFolder(xe, setting, ""), "E:\\Shared\\RAD\\Bpl\\");
+    EXPECT_EQ(PackageFolder(xe, setting, "$(MINE)"), "C:\\IDE\\Mine\\");
+
+    ASSERT_TRUE(SetEnvVariable("BK_TEST_BPL", "F:\\Env\\Bpl"));
+    ASSERT_TRUE(SetEnvVariable("BDS", "F:\\NotTheIde"));
+    EXPECT_EQ(PackageFolder(xe, setting, "$(BK_TEST_BPL)"), "F:\\Env\\Bpl\\");
+    EXPECT_EQ(PackageFolder(xe, setting, "$(BDS)\\Bpl"), "C:\\IDE\\Bpl\\");
+    UnsetEnvVariable("BK_TEST_BPL");
+    UnsetEnvVariable("BDS");
+}
+
+TEST(PackageFolder, UnknownFoldersStayAsReferences) {
+    // Where the system names no documents folder, no folder is made up in their place (a bare
+    // "\RAD Studio\8.0\Bpl" would lie below the root of whatever drive is current).
+    TIdeSetting setting;
+    EXPECT_EQ(PackageFolder(Version("Delphi XE"), setting, ""), "$(BDSCOMMONDIR)\\Bpl\\");
+    EXPECT_EQ(PackageFolder(Version("Delphi 7"), setting, ""), "$(DELPHI)\\Projects\\Bpl\\");
+    // Delphi 7 knows nothing of the BDS folders.
+    EXPECT_EQ(PackageFolder(Version("Delphi 7"), Setting(), "$(BDSCOMMONDIR)\\Bpl"),
+              "$(BDSCOMMONDIR)\\Bpl\\");
+}
+
+TEST(PackageFolder, TheInstallationFolderAsTheIdeNamesIt) {
+    TIdeSetting setting = Setting();
+    setting.root = "C:\\"; // an IDE whose executable lies directly below a drive root
+    EXPECT_EQ(PackageFolder(Version("Delphi 7"), setting, ""), "C:\\Projects\\Bpl\\");
+    setting.root = "C:\\Program Files (x86)\\Borland\\Delphi7\\";
+    EXPECT_EQ(PackageFolder(Version("Delphi 7"), setting, "$(DELPHI)\\Projects\\Bpl"),
+              "C:\\Program Files (x86)\\Borland\\Delphi7\\Projects\\Bpl\\");
+}
+#undef PUB
+#undef DEV
+
+} // namespace
+} // namespace bk
