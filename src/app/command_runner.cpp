@@ -71,10 +71,17 @@ private:
     void Print(const std::string& line) { context_.print(line); }
 
     int List() {
-        for (int i = 0; i < view_.VersionEntryCount(); ++i)
-            if (const TDelphiItem* item = form_.FindDelphiItem(view_.VersionEntryText(i)))
-                for (const std::string& line : DescribeInstallation(*item))
-                    Print(line);
+        context_.services.CommandStarting("list");
+        for (int i = 0; i < view_.VersionEntryCount(); ++i) {
+            const TDelphiItem* item = form_.FindDelphiItem(view_.VersionEntryText(i));
+            if (item == nullptr)
+                continue;
+            const std::vector<std::string> lines = DescribeInstallation(*item);
+            for (const std::string& line : lines)
+                Print(line);
+            context_.services.InstallationStarting(item);
+            context_.services.Record(item->BplPath(), true, "完成，" + lines.back().substr(2));
+        }
         return kExitDone;
     }
 

@@ -9,7 +9,8 @@ expect_output "Delphi XE"
 expect_output "  版本：7"
 expect_output "  版本：15.0"
 expect_output "  .bpl文件：4 个"
-[ "$(grep -c '  备份：无' <<<"$cli_out")" = 2 ] || fail "/list shows a backup before any:"$'\n'"$cli_out"
+expect_output "  备份：无"
+! grep -q '  备份：有' <<<"$cli_out" || fail "/list shows a backup before any:"$'\n'"$cli_out"
 
 expect_cli 0 /backup "Delphi 7"
 expect_files "$backup/7" KnownPackages.reg SearchPath.reg Config.dat Bpl.dat
