@@ -1,0 +1,116 @@
+// The undo set around the restore command, and the undo command of the system menu.
+#include "app/frm_main.h"
+#include "fake_shell.h"
+
+#include <gtest/gtest.h>
+
+namespace bk {
+namespace {
+
+using test::Log;
+
+// The fake system with the undo hooks logged in the same sequence as everything else.
+class UndoServices : public test::FakeServices {
+public:
+    using FakeServices::FakeServices;
+    std::map<std::string, UndoOutcome> outcomes; // by installation name; "system" for the folder
+    bool failSave = false;
+
+    void SaveUndoSet(const TDelphiItem& item, const std::string& archive) override {
+        if (failSave)
+            throw std::runtime_error("Cannot save the undo set");
+        Call("SaveUndoSet " + item.DelphiName() + " " + archive);
+    }
+    void SaveSystemUndoSet(const std::string& archive, const std::string& folder) override {
+        Call("SaveSystemUndoSet " + archive + " " + folder);
+    }
+    UndoOutcome UndoRestore(const TDelphiItem& item, std::string&) override {
+        Call("UndoRestore " + item.DelphiName());
+        return outcomes.count(item.DelphiName()) ? outcomes[item.DelphiName()] : UndoOutcome::Done;
+    }
+    UndoOutcome UndoSystemRestore(const std::string& folder, std::string&) override {
+        Call("UndoSystemRestore " + folder);
+        return outcomes.count("system") ? outcomes["system"] : UndoOutcome::NothingSaved;
+    }
+};
+
+class UndoAroundRestore : public testing::Test {
+protected:
+    UndoAroundRestore() : view(log), services(log), form(view, services) {
+        services.installations = {test::Delphi7(), test::DelphiXE()};
+        services.existingFiles = {"C:\\Tool\\Backup\\System32Bpl.dat"};
+        form.FormCreate();
+    }
+    std::vector<std::string> Messages() const {
+        std::vector<std::string> texts;
+        for (const test::ShownMessage& m : view.messages)
+            texts.push_back(m.text);
+        return texts;
+    }
+
+    Log log;
+    test::FakeView view;
+    UndoServices services;
+    TfrmMain form;
+};
+
+TEST_F(UndoAroundRestore, TheUndoSetIsSavedBeforeTheRestoreChangesAnything) {
+    view.Tick(0);
+    form.BtnRevertClick();
+    EXPECT_EQ(log,
+              (Log{
+                  "buttons off",
+                  "SaveUndoSet Delphi 7 C:\\Tool\\Backup\\7\\Bpl.dat",
+                  "ReadRootPath 7",
+                  "ReplaceRootPath C:\\Tool\\Backup\\7\\KnownPackages.reg  C:\\D7\\",
+                  "StartProcess Regedit.exe /s \"C:\\Tool\\Backup\\7\\KnownPackages.reg\"",
+                  "StartProcess Regedit.exe /s \"C:\\Tool\\Backup\\7\\SearchPath.reg\"",
+                  "extract C:\\Tool\\Backup\\7\\Bpl.dat",
+                  "SaveSystemUndoSet C:\\Tool\\Backup\\System32Bpl.dat C:\\Windows\\SysWOW64\\",
+                  "extract C:\\Tool\\Backup\\System32Bpl.dat",
+                  "message 执行任务完成！",
+                  "buttons on",
+              }));
+}
+
+TEST_F(UndoAroundRestore, NoRestoreGoesAheadWithoutAWayBack) {
+    services.failSave = true;
+    view.Tick(0);
+    EXPECT_THROW(form.BtnRevertClick(), std::runtime_error);
+    EXPECT_TRUE(services.jobs.empty());
+    for (const std::string& entry : log)
+        EXPECT_EQ(entry.find("StartProcess"), std::string::npos) << entry;
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"执行任务完成！"}));
+    EXPECT_TRUE(view.buttonsEnabled);
+}
+
+TEST_F(UndoAroundRestore, UndoWalksTheTickedInstallationsThenTheSystemFolder) {
+    form.UndoLastRestore();
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"请选择一个Delphi版本！"}));
+
+    view.messages.clear();
+    log.clear();
+    services.outcomes = {{"Delphi XE", UndoOutcome::NothingSaved}};
+    view.Tick(0);
+    view.Tick(1);
+    form.UndoLastRestore();
+    EXPECT_EQ(log, (Log{
+                       "buttons off",
+                       "UndoRestore Delphi 7",
+                       "UndoRestore Delphi XE",
+                       "message 没有可撤销的还原！",
+                       "UndoSystemRestore C:\\Windows\\SysWOW64\\",
+                       "message 执行任务完成！",
+                       "buttons on",
+                   }));
+
+    view.messages.clear();
+    services.outcomes = {{"Delphi 7", UndoOutcome::Failed}, {"system", UndoOutcome::Failed}};
+    form.UndoLastRestore();
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{"撤销还原出错啦！", "撤销还原出错啦！", "执行任务完成！"}));
+    EXPECT_EQ(view.messages[0].icon, MessageIcon::Error);
+}
+
+} // namespace
+} // namespace bk
