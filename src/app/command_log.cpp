@@ -55,8 +55,12 @@ void TCommandLog::Append(const std::string& command, const std::string& installa
         file.Reset(FileCreate(path_));
         if (!file.IsValid())
             return;
+        size = 0;
     }
-    FileWrite(file.Get(), line.data(), static_cast<int32_t>(line.size()));
+    // A new log starts with the UTF-8 byte-order mark, so Notepad on any Windows, whatever its
+    // code page, reads the texts as UTF-8.
+    const std::string text = size == 0 ? "\xEF\xBB\xBF" + line : line;
+    FileWrite(file.Get(), text.data(), static_cast<int32_t>(text.size()));
 }
 
 std::string CommandLogPath() {

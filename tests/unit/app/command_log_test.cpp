@@ -19,6 +19,11 @@ TEST(CommandLog, AppendsOneStampedLinePerStep) {
     const auto lines =
         std::distance(std::sregex_iterator(text.begin(), text.end(), line), std::sregex_iterator());
     EXPECT_EQ(lines, 2);
+    EXPECT_EQ(text.rfind("\xEF\xBB\xBF"
+                         "2",
+                         0),
+              0u)
+        << "no byte-order mark first";
     EXPECT_NE(text.find(" | backup | Delphi 7 | C:\\B\\7\\Bpl.dat | 完成，4 个文件\r\n"),
               std::string::npos);
     // A line break inside a field stays on the step's one line.
@@ -39,6 +44,7 @@ TEST(CommandLog, AFullLogMovesAsideAndStartsAfresh) {
     const std::string fresh = test::ReadFile(scratch.Path() / "Bokarin.log");
     EXPECT_NE(fresh.find(" | verify | Delphi 7 | c | d\r\n"), std::string::npos);
     EXPECT_LT(fresh.size(), 200u);
+    EXPECT_EQ(fresh.rfind("\xEF\xBB\xBF", 0), 0u);
 }
 
 } // namespace
