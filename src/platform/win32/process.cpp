@@ -1,19 +1,14 @@
 // Starting a process with CreateProcess; the handle is kept only so that a caller may wait.
 #include "platform/process.h"
 
-#include "platform/win32/windows_api.h"
+#include "platform/win32/win32_support.h"
 
 #include <vector>
 
 namespace bk {
 
 struct TStartedProcess::Impl {
-    HANDLE process = nullptr;
-    ~Impl() {
-        if (process != nullptr) {
-            CloseHandle(process);
-        }
-    }
+    win32::KernelHandle process;
 };
 
 TStartedProcess::TStartedProcess() = default;
@@ -23,12 +18,13 @@ TStartedProcess& TStartedProcess::operator=(TStartedProcess&&) noexcept = defaul
 TStartedProcess::~TStartedProcess() = default;
 
 bool TStartedProcess::WaitFor(uint32_t timeoutMs) {
-    return impl_ != nullptr && WaitForSingleObject(impl_->process, timeoutMs) == WAIT_OBJECT_0;
+    return impl_ != nullptr &&
+           WaitForSingleObject(impl_->process.Get(), timeoutMs) == WAIT_OBJECT_0;
 }
 
 uint32_t TStartedProcess::ExitCode() const {
     DWORD code = 0;
-    if (impl_ == nullptr || !GetExitCodeProcess(impl_->process, &code)) {
+    if (impl_ == nullptr || !GetExitCodeProcess(impl_->process.Get(), &code)) {
         return 0;
     }
     return code;
@@ -47,9 +43,10 @@ TStartedProcess StartProcess(const std::string& commandLine) {
                         &startup, &info)) {
         return {};
     }
-    CloseHandle(info.hThread);
+    // Only the process is waited for; its first thread's handle is closed on return.
+    const win32::KernelHandle thread(info.hThread);
     auto impl = std::make_unique<TStartedProcess::Impl>();
-    impl->process = info.hProcess;
+    impl->process.Reset(info.hProcess);
     return TStartedProcess(std::move(impl));
 }
 
