@@ -9,7 +9,7 @@ namespace bk {
 
 namespace {
 
-struct BdsVersion {
+struct TBdsVersion {
     const char* baseKey;
     const char* versionSubkey;
     const char* delphiName;
@@ -17,7 +17,7 @@ struct BdsVersion {
     const char* libraryKey;
 };
 
-constexpr BdsVersion kBdsVersions[] = {
+constexpr TBdsVersion kBdsVersions[] = {
     {"Software\\Borland\\BDS", "5.0", "Delphi 2007", "Software\\Borland\\BDS\\5.0\\Known Packages",
      "Software\\Borland\\BDS\\5.0\\Library"},
     {"Software\\CodeGear\\BDS", "7.0", "Delphi 2010",
@@ -44,7 +44,7 @@ void DetectDelphi7(TRegistry& registry, TDelphiList& list) {
     registry.CloseKey();
 }
 
-void DetectBds(TRegistry& registry, const BdsVersion& version, TDelphiList& list) {
+void DetectBds(TRegistry& registry, const TBdsVersion& version, TDelphiList& list) {
     if (!registry.OpenKey(version.baseKey, false)) {
         return;
     }
@@ -73,7 +73,7 @@ void DetectDelphiVersions(TDelphiList* list) {
     registry.SetRootKey(HKEY_CURRENT_USER_KEY);
     DetectDelphi7(registry, *list);
     registry.SetRootKey(HKEY_CURRENT_USER_KEY);
-    for (const BdsVersion& version : kBdsVersions) {
+    for (const TBdsVersion& version : kBdsVersions) {
         DetectBds(registry, version, *list);
     }
 }

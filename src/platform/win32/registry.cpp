@@ -10,7 +10,7 @@ namespace bk {
 
 namespace {
 
-HKEY RootHandle(TRootKey root) {
+HKEY RootHandle(RegistryRoot root) {
     // The predefined handles are the root numbers sign-extended to the width of a pointer.
     return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<LONG>(root)));
 }
@@ -22,7 +22,7 @@ struct ResolvedPath {
     bool relative;
 };
 
-bool QueryValue(HKEY key, const std::string& name, TRegValue& value) {
+bool QueryValue(HKEY key, const std::string& name, RegValue& value) {
     if (key == nullptr) {
         return false;
     }
@@ -119,7 +119,7 @@ void DeleteTree(HKEY base, const std::string& subPath, bool& ok) {
 struct TRegistry::Impl {
     win32::RegKey current;
 
-    ResolvedPath Resolve(TRootKey root, const std::string& path) const {
+    ResolvedPath Resolve(RegistryRoot root, const std::string& path) const {
         const bool leading = !path.empty() && path[0] == '\\';
         const bool relative = !leading && current;
         return {relative ? current.Get() : RootHandle(root), leading ? path.substr(1) : path,
@@ -133,7 +133,7 @@ TRegistry::~TRegistry() {
     CloseKey();
 }
 
-void TRegistry::SetRootKey(TRootKey root) {
+void TRegistry::SetRootKey(RegistryRoot root) {
     CloseKey();
     root_ = root;
 }
@@ -188,11 +188,11 @@ void TRegistry::GetKeyNames(std::vector<std::string>& names) {
     EnumerateNames(impl_->current.Get(), NameKind::Subkeys, names);
 }
 
-bool TRegistry::ReadRawValue(const std::string& name, TRegValue& value) {
+bool TRegistry::ReadRawValue(const std::string& name, RegValue& value) {
     return QueryValue(impl_->current.Get(), name, value);
 }
 
-void TRegistry::WriteRawValue(const std::string& name, const TRegValue& value) {
+void TRegistry::WriteRawValue(const std::string& name, const RegValue& value) {
     if (!impl_->current || RegSetValueExA(impl_->current.Get(), name.c_str(), 0, value.type,
                                           reinterpret_cast<const BYTE*>(value.data.data()),
                                           static_cast<DWORD>(value.data.size())) != ERROR_SUCCESS) {
