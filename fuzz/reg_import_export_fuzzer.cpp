@@ -13,14 +13,14 @@
 
 namespace {
 
-constexpr bk::TRootKey kRoots[] = {bk::HKEY_CLASSES_ROOT_KEY,     bk::HKEY_CURRENT_USER_KEY,
-                                   bk::HKEY_LOCAL_MACHINE_KEY,    bk::HKEY_USERS_KEY,
-                                   bk::HKEY_PERFORMANCE_DATA_KEY, bk::HKEY_CURRENT_CONFIG_KEY,
-                                   bk::HKEY_DYN_DATA_KEY};
+constexpr bk::RegistryRoot kRoots[] = {bk::HKEY_CLASSES_ROOT_KEY,     bk::HKEY_CURRENT_USER_KEY,
+                                       bk::HKEY_LOCAL_MACHINE_KEY,    bk::HKEY_USERS_KEY,
+                                       bk::HKEY_PERFORMANCE_DATA_KEY, bk::HKEY_CURRENT_CONFIG_KEY,
+                                       bk::HKEY_DYN_DATA_KEY};
 
 std::string ExportAll() {
     bk::TMemoryStream out;
-    for (bk::TRootKey root : kRoots) {
+    for (bk::RegistryRoot root : kRoots) {
         bk::TRegKeyWriter writer(root, out);
         writer.WriteHeader();
         writer.WriteRegKey("");
@@ -29,7 +29,7 @@ std::string ExportAll() {
 }
 
 void ClearAll() {
-    for (bk::TRootKey root : kRoots) {
+    for (bk::RegistryRoot root : kRoots) {
         bk::TRegistry registry;
         registry.SetRootKey(root);
         std::vector<std::string> names;

@@ -184,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string pattern = input.substr(0, split);
     const std::string text = split == std::string::npos ? std::string() : input.substr(split + 1);
 
-    const bk::MatchResult result = bk::MatchPattern(pattern, text);
+    const bk::TMatchResult result = bk::MatchPattern(pattern, text);
     if (bk::WildcardMatches(pattern, text) != (result == bk::mrMatch)) {
         std::abort();
     }

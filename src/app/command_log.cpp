@@ -32,8 +32,8 @@ std::string OneLine(std::string text) {
 
 } // namespace
 
-void TCommandLog::Append(const std::string& command, const std::string& installation,
-                         const std::string& subject, const std::string& outcome) {
+void CommandLog::Append(const std::string& command, const std::string& installation,
+                        const std::string& subject, const std::string& outcome) {
     const std::string line = Stamp() + " | " + command + " | " + OneLine(AnsiToUtf8(installation)) +
                              " | " + OneLine(AnsiToUtf8(subject)) + " | " + OneLine(outcome) +
                              "\r\n";

@@ -29,9 +29,9 @@ int RunCommandLineProgram(const std::vector<std::string>& arguments) {
     if (request.command == CliCommand::Help)
         return PrintUsage(request, print);
     std::unique_ptr<ShellServices> system = MakeSystemServices(true);
-    TCommandLog log(CommandLogPath());
+    CommandLog log(CommandLogPath());
     LoggingServices services(*system, log);
-    TInstanceLock lock;
+    InstanceLock lock;
     CommandLineContext context{services, print,
                                [&lock] { return lock.Acquire(BackupLockName(), kLockWaitMs); }};
     return RunCommandLine(request, context);

@@ -14,7 +14,7 @@ namespace bk {
 // folder), the file or key, and the outcome; an error that escapes a step is logged and goes on.
 class LoggingServices : public ShellServices {
 public:
-    LoggingServices(ShellServices& inner, TCommandLog& log) : inner_(inner), log_(log) {}
+    LoggingServices(ShellServices& inner, CommandLog& log) : inner_(inner), log_(log) {}
 
     int FailedSteps() const { return failedSteps_; }
     int Steps() const { return steps_; }
@@ -51,7 +51,7 @@ private:
     template <class Step> auto Logged(const std::string& subject, Step step);
 
     ShellServices& inner_;
-    TCommandLog& log_;
+    CommandLog& log_;
     std::string command_ = "window";
     std::string installation_;
     int steps_ = 0;

@@ -23,7 +23,7 @@ namespace {
 
 // Values by their name as the registry compares names (A to Z in any case), each with its name
 // as written.
-using Values = std::map<std::string, std::pair<std::string, TRegValue>>;
+using Values = std::map<std::string, std::pair<std::string, RegValue>>;
 
 std::string Key(const std::string& name) {
     return UpperAscii(name);
@@ -62,14 +62,14 @@ Values CurrentValues(const std::string& keyPath) {
     std::vector<std::string> names;
     registry.GetValueNames(names);
     for (const std::string& name : names) {
-        TRegValue value;
+        RegValue value;
         if (registry.ReadRawValue(name, value))
             values[Key(name)] = {name, value};
     }
     return values;
 }
 
-std::string Shown(const TRegValue& value) {
+std::string Shown(const RegValue& value) {
     if (value.type == kRegSz || value.type == kRegExpandSz) {
         std::string text = value.data;
         while (!text.empty() && text.back() == '\0')
@@ -86,7 +86,7 @@ std::string Shown(const TRegValue& value) {
     return shown;
 }
 
-bool SameValue(const TRegValue& a, const TRegValue& b) {
+bool SameValue(const RegValue& a, const RegValue& b) {
     return a.type == b.type && a.data == b.data;
 }
 

@@ -49,7 +49,7 @@ public:
         bk::ExportRegKey(HKEY_CURRENT_USER_KEY, key, file);
     }
     bool StartProcess(const std::string& commandLine) override {
-        TStartedProcess started = bk::StartProcess(commandLine);
+        StartedProcess started = bk::StartProcess(commandLine);
         if (!waitForPrograms_)
             return started.Started();
         return started.WaitFor() && started.ExitCode() == 0;

@@ -54,7 +54,7 @@ bool StaysInside(const std::string& name) {
 bool ImportWaited(const std::string& regFile, std::string& problem) {
     if (!FileExists(regFile))
         return true;
-    TStartedProcess editor = StartProcess("Regedit.exe /s \"" + regFile + "\"");
+    StartedProcess editor = StartProcess("Regedit.exe /s \"" + regFile + "\"");
     if (!editor.Started()) {
         problem += "registry editor did not start for " + regFile + "; ";
         return false;

@@ -6,11 +6,11 @@
 
 namespace bk {
 
-TInstanceLock::~TInstanceLock() {
+InstanceLock::~InstanceLock() {
     Release();
 }
 
-bool TInstanceLock::Acquire(const std::string& name, uint32_t timeoutMs) {
+bool InstanceLock::Acquire(const std::string& name, uint32_t timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         if (TryAcquire(name))

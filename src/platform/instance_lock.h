@@ -11,12 +11,12 @@ namespace bk {
 // the name points: Windows keeps a named semaphore of the session, POSIX a lock on a file of
 // the temporary folder. A semaphore, not a mutex, because a mutex lets the thread that holds it
 // take it again.
-class TInstanceLock {
+class InstanceLock {
 public:
-    TInstanceLock() = default;
-    ~TInstanceLock();
-    TInstanceLock(const TInstanceLock&) = delete;
-    TInstanceLock& operator=(const TInstanceLock&) = delete;
+    InstanceLock() = default;
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
 
     // name is any text (a folder's path, say). False when another process (or another lock
     // object of this one) holds the lock of that name, or when the lock cannot be made.

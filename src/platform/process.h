@@ -10,14 +10,14 @@ namespace bk {
 constexpr uint32_t kWaitForever = 0xFFFFFFFFu;
 
 // A started process. Dropping it neither waits for the process nor ends it.
-class TStartedProcess {
+class StartedProcess {
 public:
     struct Impl;
-    TStartedProcess();
-    explicit TStartedProcess(std::unique_ptr<Impl> impl);
-    TStartedProcess(TStartedProcess&&) noexcept;
-    TStartedProcess& operator=(TStartedProcess&&) noexcept;
-    ~TStartedProcess();
+    StartedProcess();
+    explicit StartedProcess(std::unique_ptr<Impl> impl);
+    StartedProcess(StartedProcess&&) noexcept;
+    StartedProcess& operator=(StartedProcess&&) noexcept;
+    ~StartedProcess();
 
     bool Started() const { return impl_ != nullptr; }
     // Waits until the process has ended or timeoutMs has passed; true when it has ended.
@@ -35,6 +35,6 @@ private:
 //
 // The POSIX build has no registry editor to start: "Regedit.exe /s file ..." imports the files
 // into the in-memory registry before it returns, and any other program is not started.
-TStartedProcess StartProcess(const std::string& commandLine);
+StartedProcess StartProcess(const std::string& commandLine);
 
 } // namespace bk

@@ -118,17 +118,17 @@ std::optional<std::string> ReadHexBytes(const std::string& text) {
 }
 
 struct ParsedRoot {
-    TRootKey root;
+    RegistryRoot root;
     std::string path;
 };
 
 std::optional<ParsedRoot> SplitRoot(const std::string& fullPath) {
-    static const TRootKey kRoots[] = {
+    static const RegistryRoot kRoots[] = {
         HKEY_CLASSES_ROOT_KEY,     HKEY_CURRENT_USER_KEY,   HKEY_LOCAL_MACHINE_KEY, HKEY_USERS_KEY,
         HKEY_PERFORMANCE_DATA_KEY, HKEY_CURRENT_CONFIG_KEY, HKEY_DYN_DATA_KEY};
     const size_t slash = fullPath.find('\\');
     const std::string rootName = fullPath.substr(0, slash);
-    for (TRootKey root : kRoots) {
+    for (RegistryRoot root : kRoots) {
         if (SameTextAscii(RootKeyName(root), rootName)) {
             return ParsedRoot{root, slash == std::string::npos ? "" : fullPath.substr(slash + 1)};
         }

@@ -13,12 +13,12 @@ namespace bk {
 struct RegFileValue {
     std::string name; // empty for the default value "@"
     bool remove = false;
-    TRegValue value;
+    RegValue value;
 };
 
 // One key line ("[path]" or "[-path]") with the value lines that follow it.
 struct RegFileKey {
-    TRootKey root = HKEY_CURRENT_USER_KEY;
+    RegistryRoot root = HKEY_CURRENT_USER_KEY;
     std::string path; // below the root
     bool remove = false;
     std::vector<RegFileValue> values;

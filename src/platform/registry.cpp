@@ -15,7 +15,7 @@ std::string InvalidDataType(const std::string& name) {
 } // namespace
 
 std::string TRegistry::ReadString(const std::string& name) {
-    TRegValue value;
+    RegValue value;
     if (!ReadRawValue(name, value)) {
         return {};
     }
@@ -26,7 +26,7 @@ std::string TRegistry::ReadString(const std::string& name) {
 }
 
 TRegDataType TRegistry::GetDataType(const std::string& name) {
-    TRegValue value;
+    RegValue value;
     if (!ReadRawValue(name, value)) {
         return TRegDataType::rdUnknown;
     }
@@ -45,7 +45,7 @@ TRegDataType TRegistry::GetDataType(const std::string& name) {
 }
 
 int32_t TRegistry::ReadInteger(const std::string& name) {
-    TRegValue value;
+    RegValue value;
     if (!ReadRawValue(name, value) || value.type != kRegDword || value.data.size() != 4) {
         throw ERegistryException(InvalidDataType(name));
     }
@@ -57,12 +57,12 @@ int32_t TRegistry::ReadInteger(const std::string& name) {
 }
 
 int32_t TRegistry::GetDataSize(const std::string& name) {
-    TRegValue value;
+    RegValue value;
     return ReadRawValue(name, value) ? static_cast<int32_t>(value.data.size()) : -1;
 }
 
 int32_t TRegistry::ReadBinaryData(const std::string& name, void* buffer, int32_t bufferSize) {
-    TRegValue value;
+    RegValue value;
     if (!ReadRawValue(name, value)) {
         throw ERegistryException("Invalid value for '" + name + "'");
     }
@@ -75,7 +75,7 @@ int32_t TRegistry::ReadBinaryData(const std::string& name, void* buffer, int32_t
 }
 
 bool TRegistry::ValueExists(const std::string& name) {
-    TRegValue value;
+    RegValue value;
     return ReadRawValue(name, value);
 }
 
@@ -101,7 +101,7 @@ void TRegistry::WriteBinaryData(const std::string& name, const void* data, int32
     WriteRawValue(name, {kRegBinary, std::string(bytes, bytes + (size > 0 ? size : 0))});
 }
 
-std::string RootKeyName(TRootKey root) {
+std::string RootKeyName(RegistryRoot root) {
     switch (root) {
     case HKEY_CLASSES_ROOT_KEY:
         return "HKEY_CLASSES_ROOT";

@@ -11,17 +11,17 @@
 namespace bk {
 
 // A predefined root key, with the numbers Windows gives them.
-using TRootKey = uint32_t;
-constexpr TRootKey HKEY_CLASSES_ROOT_KEY = 0x80000000u;
-constexpr TRootKey HKEY_CURRENT_USER_KEY = 0x80000001u;
-constexpr TRootKey HKEY_LOCAL_MACHINE_KEY = 0x80000002u;
-constexpr TRootKey HKEY_USERS_KEY = 0x80000003u;
-constexpr TRootKey HKEY_PERFORMANCE_DATA_KEY = 0x80000004u;
-constexpr TRootKey HKEY_CURRENT_CONFIG_KEY = 0x80000005u;
-constexpr TRootKey HKEY_DYN_DATA_KEY = 0x80000006u;
+using RegistryRoot = uint32_t;
+constexpr RegistryRoot HKEY_CLASSES_ROOT_KEY = 0x80000000u;
+constexpr RegistryRoot HKEY_CURRENT_USER_KEY = 0x80000001u;
+constexpr RegistryRoot HKEY_LOCAL_MACHINE_KEY = 0x80000002u;
+constexpr RegistryRoot HKEY_USERS_KEY = 0x80000003u;
+constexpr RegistryRoot HKEY_PERFORMANCE_DATA_KEY = 0x80000004u;
+constexpr RegistryRoot HKEY_CURRENT_CONFIG_KEY = 0x80000005u;
+constexpr RegistryRoot HKEY_DYN_DATA_KEY = 0x80000006u;
 
 // The registry's own value type codes (REG_NONE = 0 ... REG_QWORD = 11).
-enum TRegValueType : uint32_t {
+enum RegValueType : uint32_t {
     kRegNone = 0,
     kRegSz = 1,
     kRegExpandSz = 2,
@@ -40,7 +40,7 @@ enum class TRegDataType { rdUnknown, rdString, rdExpandString, rdInteger, rdBina
 
 // A value exactly as the registry's ANSI interface returns it: string types in the ANSI code
 // page with their terminating zero(s), every other type as raw bytes.
-struct TRegValue {
+struct RegValue {
     uint32_t type = kRegNone;
     std::string data;
 };
@@ -59,8 +59,8 @@ public:
     TRegistry& operator=(const TRegistry&) = delete;
 
     // Changing the root closes any open key.
-    void SetRootKey(TRootKey root);
-    TRootKey RootKey() const { return root_; }
+    void SetRootKey(RegistryRoot root);
+    RegistryRoot RootKey() const { return root_; }
 
     // A path with a leading backslash, or any path while no key is open, is taken below the
     // root; otherwise below the open key. On failure the previous key stays open.
@@ -85,7 +85,7 @@ public:
     // value is a string or integer.
     int32_t ReadBinaryData(const std::string& name, void* buffer, int32_t bufferSize);
     // Any value with its type and bytes; false when it does not exist.
-    bool ReadRawValue(const std::string& name, TRegValue& value);
+    bool ReadRawValue(const std::string& name, RegValue& value);
     bool ValueExists(const std::string& name);
 
     // Writing, for tests and for seeding a registry: ERegistryException on failure.
@@ -93,7 +93,7 @@ public:
     void WriteExpandString(const std::string& name, const std::string& text);
     void WriteInteger(const std::string& name, int32_t value);
     void WriteBinaryData(const std::string& name, const void* data, int32_t size);
-    void WriteRawValue(const std::string& name, const TRegValue& value);
+    void WriteRawValue(const std::string& name, const RegValue& value);
     bool DeleteValue(const std::string& name);
     // Removes the key with all its subkeys (path resolved as for OpenKey); false when missing.
     bool DeleteKey(const std::string& path);
@@ -101,11 +101,11 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
-    TRootKey root_ = HKEY_CURRENT_USER_KEY;
+    RegistryRoot root_ = HKEY_CURRENT_USER_KEY;
     std::string currentPath_;
 };
 
 // The name REGEDIT4 files give a predefined root ("HKEY_CURRENT_USER"); empty for any other.
-std::string RootKeyName(TRootKey root);
+std::string RootKeyName(RegistryRoot root);
 
 } // namespace bk

@@ -8,7 +8,7 @@
 
 namespace bk {
 
-void ExportRegKey(TRootKey root, const std::string& keyPath, const std::string& fileName) {
+void ExportRegKey(RegistryRoot root, const std::string& keyPath, const std::string& fileName) {
     std::string path = keyPath;
     if (!path.empty() && path.back() == '\\') {
         path.pop_back();

@@ -15,6 +15,6 @@ namespace bk {
 // (which propagates) or a failed write (EWriteError) leaves an earlier export of the same name
 // as it was, so a failed backup never destroys the last good one. A file that cannot be created
 // at all is skipped silently, as the backup goes on without it.
-void ExportRegKey(TRootKey root, const std::string& keyPath, const std::string& fileName);
+void ExportRegKey(RegistryRoot root, const std::string& keyPath, const std::string& fileName);
 
 } // namespace bk

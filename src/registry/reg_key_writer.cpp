@@ -15,7 +15,7 @@ bool HoldsLineBreak(const std::string& text) {
 
 } // namespace
 
-TRegKeyWriter::TRegKeyWriter(TRootKey root, TStream& out)
+TRegKeyWriter::TRegKeyWriter(RegistryRoot root, TStream& out)
     : out_(out), rootName_(RootKeyName(root)) {
     registry_.SetRootKey(root);
 }
@@ -59,7 +59,7 @@ void TRegKeyWriter::WriteRegKey(const std::string& keyPath) {
 }
 
 std::string TRegKeyWriter::DataPart(const std::string& name) {
-    TRegValue raw;
+    RegValue raw;
     switch (registry_.GetDataType(name)) {
     case TRegDataType::rdString:
     case TRegDataType::rdExpandString: {

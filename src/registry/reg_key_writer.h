@@ -11,7 +11,7 @@ namespace bk {
 class TRegKeyWriter {
 public:
     // Reads below root through a registry object of its own; writes to out.
-    TRegKeyWriter(TRootKey root, TStream& out);
+    TRegKeyWriter(RegistryRoot root, TStream& out);
 
     // The "REGEDIT4" line that opens a file.
     void WriteHeader();

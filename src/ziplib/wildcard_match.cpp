@@ -11,7 +11,7 @@ namespace bk {
 namespace {
 
 // A star's restriction: the characters its run may hold.
-struct CharSet {
+struct TCharSet {
     std::bitset<256> members;
     bool negated = false;
     bool Accepts(unsigned char c) const { return members.test(c) != negated; }
@@ -31,7 +31,7 @@ unsigned char At(const std::string& s, size_t i) {
 }
 
 // Tests c against the set whose '<' is at p[i]; on success i ends just past the closing '>'.
-MatchResult TestSet(const std::string& p, size_t& i, unsigned char c) {
+TMatchResult TestSet(const std::string& p, size_t& i, unsigned char c) {
     const size_t n = p.size();
     if (++i >= n) {
         return mrMalformedSet;
@@ -80,7 +80,7 @@ MatchResult TestSet(const std::string& p, size_t& i, unsigned char c) {
 
 // Reads the restriction of the star at p[i] (its '<' at i + 1). Returns the index just past
 // the closing '>', or npos when the pattern ends first (the set is then empty).
-size_t ReadRestriction(const std::string& p, size_t i, CharSet& set) {
+size_t ReadRestriction(const std::string& p, size_t i, TCharSet& set) {
     const size_t n = p.size();
     size_t k = i + 2;
     if (k < n && (p[k] == '!' || p[k] == '^')) {
@@ -112,16 +112,16 @@ size_t ReadRestriction(const std::string& p, size_t i, CharSet& set) {
 // A continuation (pattern from a, text from b) always gives the same result, so each is worked
 // out once: patterns such as "*a*a*a*b" then cost |P| x |T| attempts at most, not a number
 // that grows with the power of the stars.
-struct MatchContext {
+struct TMatchContext {
     const std::string& p;
     const std::string& t;
     size_t lastStar; // continuations after it hold no star: one linear scan, nothing to keep
-    std::unordered_map<uint64_t, MatchResult> tried;
+    std::unordered_map<uint64_t, TMatchResult> tried;
 };
 
-MatchResult MatchFrom(MatchContext& context, size_t i, size_t j);
+TMatchResult MatchFrom(TMatchContext& context, size_t i, size_t j);
 
-MatchResult Continuation(MatchContext& context, size_t a, size_t b) {
+TMatchResult Continuation(TMatchContext& context, size_t a, size_t b) {
     if (context.lastStar == std::string::npos || a > context.lastStar) {
         return MatchFrom(context, a, b);
     }
@@ -129,7 +129,7 @@ MatchResult Continuation(MatchContext& context, size_t a, size_t b) {
     if (const auto found = context.tried.find(key); found != context.tried.end()) {
         return found->second;
     }
-    const MatchResult result = MatchFrom(context, a, b);
+    const TMatchResult result = MatchFrom(context, a, b);
     context.tried.emplace(key, result);
     return result;
 }
@@ -137,7 +137,7 @@ MatchResult Continuation(MatchContext& context, size_t a, size_t b) {
 // The star step: the rest of the pattern starts at p[a] (a star still there is skipped), the
 // text rest at t[b] (never empty). Tries a continuation at every text position where the next
 // pattern character can match, while the restriction accepts the characters passed over.
-MatchResult MatchStar(MatchContext& context, size_t a, size_t b, const CharSet* restriction) {
+TMatchResult MatchStar(TMatchContext& context, size_t a, size_t b, const TCharSet* restriction) {
     const std::string& p = context.p;
     const std::string& t = context.t;
     const bool restEmpty = a >= p.size();
@@ -156,7 +156,7 @@ MatchResult MatchStar(MatchContext& context, size_t a, size_t b, const CharSet* 
     if (b >= t.size()) {
         return mrTextUsedUp;
     }
-    MatchResult last = mrTextUsedUp;
+    TMatchResult last = mrTextUsedUp;
     for (; b < t.size(); ++b) {
         if (!restEmpty && (p[a] == t[b] || p[a] == '<')) {
             last = Continuation(context, a, b);
@@ -172,7 +172,7 @@ MatchResult MatchStar(MatchContext& context, size_t a, size_t b, const CharSet* 
 }
 
 // The main scan over the folded pattern from p[i] and the folded text from t[j].
-MatchResult MatchFrom(MatchContext& context, size_t i, size_t j) {
+TMatchResult MatchFrom(TMatchContext& context, size_t i, size_t j) {
     const std::string& p = context.p;
     const std::string& t = context.t;
     if (p.size() - i == 1 && p[i] == '*') {
@@ -184,7 +184,7 @@ MatchResult MatchFrom(MatchContext& context, size_t i, size_t j) {
         }
         if (p[i] == '*') {
             if (i + 1 < p.size() && p[i + 1] == '<') {
-                CharSet restriction;
+                TCharSet restriction;
                 const size_t rest = ReadRestriction(p, i, restriction);
                 if (rest == std::string::npos || restriction.members.none()) {
                     return mrTextUsedUp;
@@ -194,7 +194,7 @@ MatchResult MatchFrom(MatchContext& context, size_t i, size_t j) {
             return MatchStar(context, i, j, nullptr);
         }
         if (p[i] == '<') {
-            const MatchResult result = TestSet(p, i, At(t, j));
+            const TMatchResult result = TestSet(p, i, At(t, j));
             if (result != mrMatch) {
                 return result;
             }
@@ -211,10 +211,10 @@ MatchResult MatchFrom(MatchContext& context, size_t i, size_t j) {
 
 } // namespace
 
-MatchResult MatchPattern(const std::string& pattern, const std::string& text) {
+TMatchResult MatchPattern(const std::string& pattern, const std::string& text) {
     const std::string p = FoldAscii(pattern);
     const std::string t = FoldAscii(text);
-    MatchContext context{p, t, p.rfind('*'), {}};
+    TMatchContext context{p, t, p.rfind('*'), {}};
     return MatchFrom(context, 0, 0);
 }
 

@@ -6,7 +6,7 @@
 namespace bk {
 
 // Why a match ended; callers only need WildcardMatches.
-enum MatchResult : int {
+enum TMatchResult : int {
     mrMatch = 1,
     mrPatternUsedUp = 2,  // pattern ended while text remains
     mrTextUsedUp = 3,     // text ended while pattern remains; also every failed star
@@ -23,6 +23,6 @@ enum MatchResult : int {
 bool WildcardMatches(const std::string& pattern, const std::string& text);
 
 // The full result code of matching text against pattern.
-MatchResult MatchPattern(const std::string& pattern, const std::string& text);
+TMatchResult MatchPattern(const std::string& pattern, const std::string& text);
 
 } // namespace bk

@@ -23,7 +23,7 @@ COLORREF PaletteColor(char code) {
     return kPalette[index & 15];
 }
 
-HICON IconFromMap(const PixelMap& map) {
+win32::Icon IconFromMap(const PixelMap& map) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = kSize;
@@ -32,11 +32,10 @@ HICON IconFromMap(const PixelMap& map) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HBITMAP color = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    ReleaseDC(nullptr, screen);
+    const win32::GdiObject<HBITMAP> color(CreateDIBSection(
+        win32::ScreenDc(GetDC(nullptr)).Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!color)
-        return nullptr;
+        return {};
 
     // Monochrome mask: one bit per pixel, rows padded to 16 bits; a set bit is transparent.
     uint8_t mask[kSize * 2] = {};
@@ -54,20 +53,18 @@ HICON IconFromMap(const PixelMap& map) {
                 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
         }
     }
-    HBITMAP maskBitmap = CreateBitmap(kSize, kSize, 1, 1, mask);
+    // The icon gets copies of both bitmaps.
+    const win32::GdiObject<HBITMAP> maskBitmap(CreateBitmap(kSize, kSize, 1, 1, mask));
     ICONINFO iconInfo{};
     iconInfo.fIcon = TRUE;
-    iconInfo.hbmColor = color;
-    iconInfo.hbmMask = maskBitmap;
-    HICON icon = CreateIconIndirect(&iconInfo);
-    DeleteObject(maskBitmap);
-    DeleteObject(color);
-    return icon;
+    iconInfo.hbmColor = color.Get();
+    iconInfo.hbmMask = maskBitmap.Get();
+    return win32::Icon(CreateIconIndirect(&iconInfo));
 }
 
 } // namespace
 
-HICON CreateBackupGlyph() {
+win32::Icon CreateBackupGlyph() {
     PixelMap map;
     map.fill(std::string(kSize, '.'));
     // Each window: black frame, a navy title bar with a white dot of a button, white inside.
@@ -88,7 +85,7 @@ HICON CreateBackupGlyph() {
     return IconFromMap(map);
 }
 
-HICON CreateRestoreGlyph() {
+win32::Icon CreateRestoreGlyph() {
     const PixelMap map = {
         "................", //
         ".0000...........", //

@@ -1,13 +1,13 @@
 // The two button pictures, drawn here as 16 x 16 pixel maps in the 16-colour palette.
 #pragma once
 
-#include "platform/win32/windows_api.h"
+#include "platform/win32/win32_support.h"
 
 namespace bk::ui {
 
 // Three cascaded windows: the backup button.
-HICON CreateBackupGlyph();
+win32::Icon CreateBackupGlyph();
 // A pail pouring into a vessel: the restore button.
-HICON CreateRestoreGlyph();
+win32::Icon CreateRestoreGlyph();
 
 } // namespace bk::ui

@@ -36,12 +36,6 @@ MainWindow::MainWindow(ShellServices& services) : services_(services), form_(*th
 MainWindow::~MainWindow() {
     if (hwnd_ && IsWindow(hwnd_))
         DestroyWindow(hwnd_);
-    for (HFONT font : {defaultFont_, hintFont_, listFont_})
-        if (font)
-            DeleteObject(font);
-    for (HICON icon : {backupGlyph_, restoreGlyph_, appIcon_, appIconSmall_})
-        if (icon)
-            DestroyIcon(icon);
 }
 
 int MainWindow::Scale(int pixels) const {
@@ -57,7 +51,7 @@ RECT MainWindow::ScaleBounds(int left, int top, int width, int height) const {
     return r;
 }
 
-HFONT MainWindow::MakeFont(const wchar_t* face, int height96, BYTE charset) {
+win32::GdiObject<HFONT> MainWindow::MakeFont(const wchar_t* face, int height96, BYTE charset) {
     LOGFONTW lf{};
     lf.lfHeight = Scale(height96);
     lf.lfWeight = FW_NORMAL;
@@ -67,23 +61,21 @@ HFONT MainWindow::MakeFont(const wchar_t* face, int height96, BYTE charset) {
     lf.lfQuality = DEFAULT_QUALITY;
     lf.lfPitchAndFamily = DEFAULT_PITCH;
     lstrcpynW(lf.lfFaceName, face, LF_FACESIZE);
-    return CreateFontIndirectW(&lf);
+    return win32::GdiObject<HFONT>(CreateFontIndirectW(&lf));
 }
 
 bool MainWindow::Create(int showCommand) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    HDC screen = GetDC(nullptr);
-    dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    dpi_ = GetDeviceCaps(win32::ScreenDc(GetDC(nullptr)).Get(), LOGPIXELSY);
     if (dpi_ <= 0)
         dpi_ = 96;
 
-    appIcon_ =
-        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIdAppIcon), IMAGE_ICON,
-                                      GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-    appIconSmall_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIdAppIcon),
-                                                  IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                  GetSystemMetrics(SM_CYSMICON), 0));
+    appIcon_.Reset(static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIdAppIcon), IMAGE_ICON,
+                                                 GetSystemMetrics(SM_CXICON),
+                                                 GetSystemMetrics(SM_CYICON), 0)));
+    appIconSmall_.Reset(static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIdAppIcon),
+                                                      IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                      GetSystemMetrics(SM_CYSMICON), 0)));
 
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
@@ -91,8 +83,8 @@ bool MainWindow::Create(int showCommand) {
     wc.hInstance = instance;
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    wc.hIcon = appIcon_;
-    wc.hIconSm = appIconSmall_;
+    wc.hIcon = appIcon_.Get();
+    wc.hIconSm = appIconSmall_.Get();
     wc.lpszClassName = kWindowClass;
     RegisterClassExW(&wc);
 
@@ -129,35 +121,35 @@ void MainWindow::CreateControls() {
     defaultFont_ = MakeFont(L"Tahoma", -11, DEFAULT_CHARSET);
     hintFont_ = MakeFont(Utf8ToWide("宋体").c_str(), -12, ANSI_CHARSET);
     listFont_ = MakeFont(Utf8ToWide("宋体").c_str(), -13, ANSI_CHARSET);
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(defaultFont_), FALSE);
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(defaultFont_.Get()), FALSE);
 
     lbJindu_.Create({hwnd_, ScaleBounds(16, 202, 36, 13), kIdLbJindu, Utf8ToWide(kLbJindu)});
-    lbJindu_.SetFont(defaultFont_);
+    lbJindu_.SetFont(defaultFont_.Get());
 
-    gauge_.Create({hwnd_, ScaleBounds(50, 199, 415, 18), kIdGauge, defaultFont_});
+    gauge_.Create({hwnd_, ScaleBounds(50, 199, 415, 18), kIdGauge, defaultFont_.Get()});
 
     lbHint_.Create({hwnd_, ScaleBounds(16, 265, 449, 29), kIdLbHint, Utf8ToWide(kLbHint), kMaroon,
                     true, true});
-    lbHint_.SetFont(hintFont_);
+    lbHint_.SetFont(hintFont_.Get());
 
     label1_.Create({hwnd_, ScaleBounds(16, 304, 141, 13), kIdLabel1, Utf8ToWide(kLabel1), kRed});
-    label1_.SetFont(defaultFont_);
+    label1_.SetFont(defaultFont_.Get());
 
     groupBox_.Create({hwnd_, ScaleBounds(19, 8, 446, 177), kIdGroupBox, Utf8ToWide(kGroupCaption),
-                      defaultFont_});
+                      defaultFont_.Get()});
 
     // The list fills the group box's client area (2, 15 inside it). It is a sibling placed
     // over the box rather than its child, so its notifications reach this window.
     listVersion_.Create(
-        {hwnd_, ScaleBounds(19 + 2, 8 + 15, 442, 160), kIdListVersion, Scale(13), listFont_});
+        {hwnd_, ScaleBounds(19 + 2, 8 + 15, 442, 160), kIdListVersion, Scale(13), listFont_.Get()});
 
     backupGlyph_ = CreateBackupGlyph();
     restoreGlyph_ = CreateRestoreGlyph();
     btnBackup_.Create({hwnd_, ScaleBounds(152, 234, 75, 25), kIdBtnBackup, Utf8ToWide(kBtnBackup),
-                       defaultFont_, backupGlyph_});
+                       defaultFont_.Get(), backupGlyph_.Get()});
     btnBackup_.onClick = [this] { RunCommand(&TfrmMain::BtnBackupClick); };
     btnRevert_.Create({hwnd_, ScaleBounds(248, 234, 75, 25), kIdBtnRevert, Utf8ToWide(kBtnRevert),
-                       defaultFont_, restoreGlyph_});
+                       defaultFont_.Get(), restoreGlyph_.Get()});
     btnRevert_.onClick = [this] { RunCommand(&TfrmMain::BtnRevertClick); };
 
     SetFocus(listVersion_.Handle());
@@ -167,7 +159,7 @@ void MainWindow::RunCommand(void (TfrmMain::*command)()) {
     if (commandRunning_)
         return;
     // A Bokarin running a command from the command line writes the same backup.
-    TInstanceLock lock;
+    InstanceLock lock;
     if (!lock.TryAcquire(BackupLockName())) {
         ShowMessage(texts::kAnotherBokarinBusy, texts::kHintTitle, MessageIcon::Information,
                     MessageButtons::Ok);

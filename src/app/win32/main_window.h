@@ -7,6 +7,7 @@
 #include "platform/win32/ui/check_list_box.h"
 #include "platform/win32/ui/gauge.h"
 #include "platform/win32/ui/label.h"
+#include "platform/win32/win32_support.h"
 
 #include <memory>
 
@@ -59,7 +60,7 @@ private:
     void CreateControls();
     int Scale(int pixels) const;
     RECT ScaleBounds(int left, int top, int width, int height) const;
-    HFONT MakeFont(const wchar_t* face, int height96, BYTE charset);
+    win32::GdiObject<HFONT> MakeFont(const wchar_t* face, int height96, BYTE charset);
     // A box owned by the window once it is shown; before that, by nobody.
     HWND MessageOwner() const;
     // Runs a command; a close asked for meanwhile waits until it has finished.
@@ -78,13 +79,14 @@ private:
     bool commandRunning_ = false;
     bool closePending_ = false;
 
-    HFONT defaultFont_ = nullptr;
-    HFONT hintFont_ = nullptr;
-    HFONT listFont_ = nullptr;
-    HICON backupGlyph_ = nullptr;
-    HICON restoreGlyph_ = nullptr;
-    HICON appIcon_ = nullptr;
-    HICON appIconSmall_ = nullptr;
+    // Declared before the controls, so they outlive the windows that draw with them.
+    win32::GdiObject<HFONT> defaultFont_;
+    win32::GdiObject<HFONT> hintFont_;
+    win32::GdiObject<HFONT> listFont_;
+    win32::Icon backupGlyph_;
+    win32::Icon restoreGlyph_;
+    win32::Icon appIcon_;
+    win32::Icon appIconSmall_;
 
     Label lbJindu_;
     Gauge gauge_;

@@ -18,7 +18,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
     InitCommonControlsEx(&controls);
 
     std::unique_ptr<bk::ShellServices> system = bk::MakeSystemServices();
-    bk::TCommandLog log(bk::CommandLogPath());
+    bk::CommandLog log(bk::CommandLogPath());
     bk::LoggingServices services(*system, log);
     // The main window is the application's window: it owns the taskbar button itself.
     bk::ui::MainWindow window(services);

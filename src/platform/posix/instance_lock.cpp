@@ -11,7 +11,7 @@
 
 namespace bk {
 
-bool TInstanceLock::TryAcquire(const std::string& name) {
+bool InstanceLock::TryAcquire(const std::string& name) {
     if (Held())
         return true;
     std::string file = "bokarin-";
@@ -32,7 +32,7 @@ bool TInstanceLock::TryAcquire(const std::string& name) {
     return true;
 }
 
-void TInstanceLock::Release() {
+void InstanceLock::Release() {
     if (Held()) {
         close(static_cast<int>(handle_));
         handle_ = kNone;

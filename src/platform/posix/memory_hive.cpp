@@ -46,7 +46,7 @@ std::string FoldName(const std::string& name) {
     return UpperAscii(name);
 }
 
-TRegValue* HiveKey::FindValue(const std::string& valueName) {
+RegValue* HiveKey::FindValue(const std::string& valueName) {
     const std::string folded = FoldName(valueName);
     for (auto& [name, value] : values) {
         if (FoldName(name) == folded) {
@@ -61,7 +61,7 @@ MemoryHive& MemoryHive::Instance() {
     return hive;
 }
 
-std::shared_ptr<HiveKey> MemoryHive::Root(TRootKey root) {
+std::shared_ptr<HiveKey> MemoryHive::Root(RegistryRoot root) {
     auto& slot = roots_[root];
     if (!slot) {
         slot = std::make_shared<HiveKey>();

@@ -15,13 +15,13 @@ namespace bk::posix {
 struct HiveKey {
     std::string name;
     // Values keep the order in which they were first written, as the Windows registry does.
-    std::vector<std::pair<std::string, TRegValue>> values;
+    std::vector<std::pair<std::string, RegValue>> values;
     // Subkeys enumerate in the order of their upper-cased names, as on Windows.
     std::map<std::string, std::shared_ptr<HiveKey>> subkeys;
     // Set on deletion: a key still held open sees no values and refuses new ones.
     bool deleted = false;
 
-    TRegValue* FindValue(const std::string& valueName);
+    RegValue* FindValue(const std::string& valueName);
 };
 
 // Key and value names are matched ignoring the case of ASCII letters, as the registry does.
@@ -34,7 +34,7 @@ public:
     // Every call below must be made holding this lock.
     std::mutex& Lock() { return mutex_; }
 
-    std::shared_ptr<HiveKey> Root(TRootKey root);
+    std::shared_ptr<HiveKey> Root(RegistryRoot root);
     // The key at path below base (components split at backslashes, one trailing backslash
     // allowed), created on the way when create is set; null when it is not there or the path
     // is malformed.
@@ -45,7 +45,7 @@ public:
 
 private:
     std::mutex mutex_;
-    std::map<TRootKey, std::shared_ptr<HiveKey>> roots_;
+    std::map<RegistryRoot, std::shared_ptr<HiveKey>> roots_;
 };
 
 } // namespace bk::posix

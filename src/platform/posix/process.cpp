@@ -77,31 +77,31 @@ bool ImportFile(const std::string& systemPath) {
 
 } // namespace
 
-struct TStartedProcess::Impl {
+struct StartedProcess::Impl {
     uint32_t exitCode = 0;
 };
 
-TStartedProcess::TStartedProcess() = default;
-TStartedProcess::TStartedProcess(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-TStartedProcess::TStartedProcess(TStartedProcess&&) noexcept = default;
-TStartedProcess& TStartedProcess::operator=(TStartedProcess&&) noexcept = default;
-TStartedProcess::~TStartedProcess() = default;
+StartedProcess::StartedProcess() = default;
+StartedProcess::StartedProcess(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+StartedProcess::StartedProcess(StartedProcess&&) noexcept = default;
+StartedProcess& StartedProcess::operator=(StartedProcess&&) noexcept = default;
+StartedProcess::~StartedProcess() = default;
 
 // The import has already run to its end when StartProcess returns.
-bool TStartedProcess::WaitFor(uint32_t) {
+bool StartedProcess::WaitFor(uint32_t) {
     return impl_ != nullptr;
 }
 
-uint32_t TStartedProcess::ExitCode() const {
+uint32_t StartedProcess::ExitCode() const {
     return impl_ ? impl_->exitCode : 0;
 }
 
-TStartedProcess StartProcess(const std::string& commandLine) {
+StartedProcess StartProcess(const std::string& commandLine) {
     const std::vector<std::string> arguments = SplitCommandLine(commandLine);
     if (arguments.empty() || !IsRegistryEditor(arguments[0])) {
         return {};
     }
-    auto impl = std::make_unique<TStartedProcess::Impl>();
+    auto impl = std::make_unique<StartedProcess::Impl>();
     for (size_t i = 1; i < arguments.size(); ++i) {
         if (arguments[i].empty() || arguments[i][0] == '/' || arguments[i][0] == '-') {
             continue; // switches: /s (silent) is the only one, and silence is all there is here
@@ -110,7 +110,7 @@ TStartedProcess StartProcess(const std::string& commandLine) {
             impl->exitCode = 1;
         }
     }
-    return TStartedProcess(std::move(impl));
+    return StartedProcess(std::move(impl));
 }
 
 } // namespace bk

@@ -31,7 +31,7 @@ bool ImportRegFileText(const std::string& text) {
                 });
             } else if (key->deleted) {
                 continue;
-            } else if (TRegValue* existing = key->FindValue(value.name)) {
+            } else if (RegValue* existing = key->FindValue(value.name)) {
                 *existing = value.value;
             } else {
                 key->values.emplace_back(value.name, value.value);

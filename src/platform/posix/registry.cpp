@@ -14,7 +14,7 @@ struct TRegistry::Impl {
     std::shared_ptr<HiveKey> current;
 
     // The key a path is taken below, and the path without its one leading backslash.
-    std::pair<std::shared_ptr<HiveKey>, std::string> Resolve(TRootKey root,
+    std::pair<std::shared_ptr<HiveKey>, std::string> Resolve(RegistryRoot root,
                                                              const std::string& path) const {
         const bool leading = !path.empty() && path[0] == '\\';
         const bool relative = !leading && current != nullptr;
@@ -22,12 +22,12 @@ struct TRegistry::Impl {
                 leading ? path.substr(1) : path};
     }
 
-    bool Query(const std::string& name, TRegValue& value) const {
+    bool Query(const std::string& name, RegValue& value) const {
         std::lock_guard<std::mutex> lock(MemoryHive::Instance().Lock());
         if (!current || current->deleted) {
             return false;
         }
-        const TRegValue* found = current->FindValue(name);
+        const RegValue* found = current->FindValue(name);
         if (found == nullptr) {
             return false;
         }
@@ -40,7 +40,7 @@ TRegistry::TRegistry() : impl_(std::make_unique<Impl>()) {}
 
 TRegistry::~TRegistry() = default;
 
-void TRegistry::SetRootKey(TRootKey root) {
+void TRegistry::SetRootKey(RegistryRoot root) {
     CloseKey();
     root_ = root;
 }
@@ -95,16 +95,16 @@ void TRegistry::GetKeyNames(std::vector<std::string>& names) {
     }
 }
 
-bool TRegistry::ReadRawValue(const std::string& name, TRegValue& value) {
+bool TRegistry::ReadRawValue(const std::string& name, RegValue& value) {
     return impl_->Query(name, value);
 }
 
-void TRegistry::WriteRawValue(const std::string& name, const TRegValue& value) {
+void TRegistry::WriteRawValue(const std::string& name, const RegValue& value) {
     std::lock_guard<std::mutex> lock(MemoryHive::Instance().Lock());
     if (!impl_->current || impl_->current->deleted) {
         throw ERegistryException("Failed to set data for '" + name + "'");
     }
-    if (TRegValue* existing = impl_->current->FindValue(name)) {
+    if (RegValue* existing = impl_->current->FindValue(name)) {
         *existing = value;
     } else {
         impl_->current->values.emplace_back(name, value);

@@ -120,9 +120,8 @@ bool FileCommit(FileHandle handle) {
 }
 
 void FileClose(FileHandle handle) {
-    if (handle != kInvalidFileHandle) {
-        CloseHandle(ToHandle(handle));
-    }
+    // The portable handle's owner gives it back here; taking it over closes it.
+    win32::KernelHandle closing(ToHandle(handle));
 }
 
 uint32_t FileGetDate(FileHandle handle) {
@@ -148,12 +147,13 @@ unsigned long LastOSError() {
 }
 
 std::string SysErrorMessage(unsigned long errorCode) {
-    char* text = nullptr;
+    win32::LocalMemory text;
     const DWORD length = FormatMessageA(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, errorCode, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message = length > 0 && text != nullptr ? std::string(text, length) : std::string();
-    LocalFree(text);
+        nullptr, errorCode, 0, reinterpret_cast<char*>(text.Receive()), 0, nullptr);
+    std::string message = length > 0 && text
+                              ? std::string(static_cast<const char*>(text.Get()), length)
+                              : std::string();
     while (!message.empty() &&
            (static_cast<unsigned char>(message.back()) <= ' ' || message.back() == '.')) {
         message.pop_back();

@@ -71,17 +71,10 @@ bool FileSetDate(const std::string& path, uint32_t dosDateTime) {
         return false;
     }
     // Backup semantics let the same call stamp a folder.
-    const HANDLE handle =
+    const win32::KernelHandle handle(
         CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    const bool done = SetFileTime(handle, nullptr, nullptr, &written) != 0;
-    const DWORD error = GetLastError();
-    CloseHandle(handle);
-    SetLastError(error);
-    return done;
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return handle && SetFileTime(handle.Get(), nullptr, nullptr, &written) != 0;
 }
 
 std::string CurrentFolder() {

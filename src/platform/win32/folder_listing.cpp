@@ -7,12 +7,7 @@
 namespace bk {
 
 struct FolderListing::Backend {
-    HANDLE find = INVALID_HANDLE_VALUE;
-    ~Backend() {
-        if (find != INVALID_HANDLE_VALUE) {
-            FindClose(find);
-        }
-    }
+    win32::FindHandle find;
 };
 
 void FolderListing::BackendDeleter::operator()(Backend* backend) const {
@@ -40,18 +35,18 @@ int ListingOpen(const std::string& pathAndMask,
                 std::unique_ptr<FolderListing::Backend, FolderListing::BackendDeleter>& backend,
                 TSearchRec& entry) {
     WIN32_FIND_DATAA data{};
-    const HANDLE find = FindFirstFileA(pathAndMask.c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) {
+    win32::FindHandle find(FindFirstFileA(pathAndMask.c_str(), &data));
+    if (!find) {
         return static_cast<int>(GetLastError());
     }
-    backend.reset(new FolderListing::Backend{find});
+    backend.reset(new FolderListing::Backend{std::move(find)});
     FillEntry(data, entry);
     return 0;
 }
 
 int ListingNext(FolderListing::Backend& backend, TSearchRec& entry) {
     WIN32_FIND_DATAA data{};
-    if (!FindNextFileA(backend.find, &data)) {
+    if (!FindNextFileA(backend.find.Get(), &data)) {
         return static_cast<int>(GetLastError());
     }
     FillEntry(data, entry);

@@ -7,7 +7,7 @@
 
 namespace bk {
 
-bool TInstanceLock::TryAcquire(const std::string& name) {
+bool InstanceLock::TryAcquire(const std::string& name) {
     if (Held())
         return true;
     // Kernel object names take no backslash after the namespace.
@@ -30,7 +30,7 @@ bool TInstanceLock::TryAcquire(const std::string& name) {
     return true;
 }
 
-void TInstanceLock::Release() {
+void InstanceLock::Release() {
     if (Held()) {
         HANDLE semaphore = reinterpret_cast<HANDLE>(handle_);
         ReleaseSemaphore(semaphore, 1, nullptr);

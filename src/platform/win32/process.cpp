@@ -1,40 +1,36 @@
 // Starting a process with CreateProcess; the handle is kept only so that a caller may wait.
 #include "platform/process.h"
 
-#include "platform/win32/windows_api.h"
+#include "platform/win32/win32_support.h"
 
 #include <vector>
 
 namespace bk {
 
-struct TStartedProcess::Impl {
-    HANDLE process = nullptr;
-    ~Impl() {
-        if (process != nullptr) {
-            CloseHandle(process);
-        }
-    }
+struct StartedProcess::Impl {
+    win32::KernelHandle process;
 };
 
-TStartedProcess::TStartedProcess() = default;
-TStartedProcess::TStartedProcess(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-TStartedProcess::TStartedProcess(TStartedProcess&&) noexcept = default;
-TStartedProcess& TStartedProcess::operator=(TStartedProcess&&) noexcept = default;
-TStartedProcess::~TStartedProcess() = default;
+StartedProcess::StartedProcess() = default;
+StartedProcess::StartedProcess(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+StartedProcess::StartedProcess(StartedProcess&&) noexcept = default;
+StartedProcess& StartedProcess::operator=(StartedProcess&&) noexcept = default;
+StartedProcess::~StartedProcess() = default;
 
-bool TStartedProcess::WaitFor(uint32_t timeoutMs) {
-    return impl_ != nullptr && WaitForSingleObject(impl_->process, timeoutMs) == WAIT_OBJECT_0;
+bool StartedProcess::WaitFor(uint32_t timeoutMs) {
+    return impl_ != nullptr &&
+           WaitForSingleObject(impl_->process.Get(), timeoutMs) == WAIT_OBJECT_0;
 }
 
-uint32_t TStartedProcess::ExitCode() const {
+uint32_t StartedProcess::ExitCode() const {
     DWORD code = 0;
-    if (impl_ == nullptr || !GetExitCodeProcess(impl_->process, &code)) {
+    if (impl_ == nullptr || !GetExitCodeProcess(impl_->process.Get(), &code)) {
         return 0;
     }
     return code;
 }
 
-TStartedProcess StartProcess(const std::string& commandLine) {
+StartedProcess StartProcess(const std::string& commandLine) {
     // CreateProcessA may write into the command line, so it gets a copy of its own.
     std::vector<char> command(commandLine.begin(), commandLine.end());
     command.push_back('\0');
@@ -47,10 +43,11 @@ TStartedProcess StartProcess(const std::string& commandLine) {
                         &startup, &info)) {
         return {};
     }
-    CloseHandle(info.hThread);
-    auto impl = std::make_unique<TStartedProcess::Impl>();
-    impl->process = info.hProcess;
-    return TStartedProcess(std::move(impl));
+    // Only the process is waited for; its first thread's handle is closed on return.
+    const win32::KernelHandle thread(info.hThread);
+    auto impl = std::make_unique<StartedProcess::Impl>();
+    impl->process.Reset(info.hProcess);
+    return StartedProcess(std::move(impl));
 }
 
 } // namespace bk

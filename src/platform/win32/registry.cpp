@@ -1,7 +1,7 @@
 // The registry class on the Windows registry, through its ANSI functions (the process's code page).
 #include "platform/registry.h"
 
-#include "platform/win32/windows_api.h"
+#include "platform/win32/win32_support.h"
 
 #include <algorithm>
 #include <vector>
@@ -10,7 +10,7 @@ namespace bk {
 
 namespace {
 
-HKEY RootHandle(TRootKey root) {
+HKEY RootHandle(RegistryRoot root) {
     // The predefined handles are the root numbers sign-extended to the width of a pointer.
     return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<LONG>(root)));
 }
@@ -22,7 +22,7 @@ struct ResolvedPath {
     bool relative;
 };
 
-bool QueryValue(HKEY key, const std::string& name, TRegValue& value) {
+bool QueryValue(HKEY key, const std::string& name, RegValue& value) {
     if (key == nullptr) {
         return false;
     }
@@ -86,8 +86,9 @@ void EnumerateNames(HKEY key, NameKind kind, std::vector<std::string>& names) {
 }
 
 void DeleteTree(HKEY base, const std::string& subPath, bool& ok) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(base, subPath.c_str(), 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS) {
+    win32::RegKey key;
+    if (RegOpenKeyExA(base, subPath.c_str(), 0, KEY_READ | KEY_WRITE, key.Receive()) !=
+        ERROR_SUCCESS) {
         ok = false;
         return;
     }
@@ -95,18 +96,19 @@ void DeleteTree(HKEY base, const std::string& subPath, bool& ok) {
     for (;;) {
         char name[512];
         DWORD length = sizeof name;
-        if (RegEnumKeyExA(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+        if (RegEnumKeyExA(key.Get(), 0, name, &length, nullptr, nullptr, nullptr, nullptr) !=
             ERROR_SUCCESS) {
             break;
         }
         bool childOk = true;
-        DeleteTree(key, name, childOk);
+        DeleteTree(key.Get(), name, childOk);
         if (!childOk) {
             ok = false;
             break;
         }
     }
-    RegCloseKey(key);
+    // Closed before the key itself goes.
+    key.Reset();
     if (ok && RegDeleteKeyA(base, subPath.c_str()) != ERROR_SUCCESS) {
         ok = false;
     }
@@ -115,12 +117,13 @@ void DeleteTree(HKEY base, const std::string& subPath, bool& ok) {
 } // namespace
 
 struct TRegistry::Impl {
-    HKEY current = nullptr;
+    win32::RegKey current;
 
-    ResolvedPath Resolve(TRootKey root, const std::string& path) const {
+    ResolvedPath Resolve(RegistryRoot root, const std::string& path) const {
         const bool leading = !path.empty() && path[0] == '\\';
-        const bool relative = !leading && current != nullptr;
-        return {relative ? current : RootHandle(root), leading ? path.substr(1) : path, relative};
+        const bool relative = !leading && current;
+        return {relative ? current.Get() : RootHandle(root), leading ? path.substr(1) : path,
+                relative};
     }
 };
 
@@ -130,24 +133,24 @@ TRegistry::~TRegistry() {
     CloseKey();
 }
 
-void TRegistry::SetRootKey(TRootKey root) {
+void TRegistry::SetRootKey(RegistryRoot root) {
     CloseKey();
     root_ = root;
 }
 
 bool TRegistry::OpenKey(const std::string& path, bool canCreate) {
     const ResolvedPath where = impl_->Resolve(root_, path);
-    HKEY key = nullptr;
+    win32::RegKey key;
     LONG rc;
     if (canCreate) {
         rc = RegCreateKeyExA(where.base, where.subPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                             nullptr, &key, nullptr);
+                             nullptr, key.Receive(), nullptr);
     } else {
-        rc = RegOpenKeyExA(where.base, where.subPath.c_str(), 0, KEY_ALL_ACCESS, &key);
+        rc = RegOpenKeyExA(where.base, where.subPath.c_str(), 0, KEY_ALL_ACCESS, key.Receive());
         // A key the user may read but not change is still worth opening: everything the
         // system does with an opened key is reading.
         if (rc == ERROR_ACCESS_DENIED) {
-            rc = RegOpenKeyExA(where.base, where.subPath.c_str(), 0, KEY_READ, &key);
+            rc = RegOpenKeyExA(where.base, where.subPath.c_str(), 0, KEY_READ, key.Receive());
         }
     }
     if (rc != ERROR_SUCCESS) {
@@ -156,57 +159,49 @@ bool TRegistry::OpenKey(const std::string& path, bool canCreate) {
     const std::string newPath =
         where.relative ? currentPath_ + "\\" + where.subPath : where.subPath;
     CloseKey();
-    impl_->current = key;
+    impl_->current = std::move(key);
     currentPath_ = newPath;
     return true;
 }
 
 bool TRegistry::KeyExists(const std::string& path) {
     const ResolvedPath where = impl_->Resolve(root_, path);
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(where.base, where.subPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
-        return false;
-    }
-    RegCloseKey(key);
-    return true;
+    win32::RegKey key;
+    return RegOpenKeyExA(where.base, where.subPath.c_str(), 0, KEY_READ, key.Receive()) ==
+           ERROR_SUCCESS;
 }
 
 void TRegistry::CloseKey() {
-    if (impl_->current != nullptr) {
-        RegCloseKey(impl_->current);
-        impl_->current = nullptr;
-    }
+    impl_->current.Reset();
     currentPath_.clear();
 }
 
 bool TRegistry::HasCurrentKey() const {
-    return impl_->current != nullptr;
+    return static_cast<bool>(impl_->current);
 }
 
 void TRegistry::GetValueNames(std::vector<std::string>& names) {
-    EnumerateNames(impl_->current, NameKind::Values, names);
+    EnumerateNames(impl_->current.Get(), NameKind::Values, names);
 }
 
 void TRegistry::GetKeyNames(std::vector<std::string>& names) {
-    EnumerateNames(impl_->current, NameKind::Subkeys, names);
+    EnumerateNames(impl_->current.Get(), NameKind::Subkeys, names);
 }
 
-bool TRegistry::ReadRawValue(const std::string& name, TRegValue& value) {
-    return QueryValue(impl_->current, name, value);
+bool TRegistry::ReadRawValue(const std::string& name, RegValue& value) {
+    return QueryValue(impl_->current.Get(), name, value);
 }
 
-void TRegistry::WriteRawValue(const std::string& name, const TRegValue& value) {
-    if (impl_->current == nullptr ||
-        RegSetValueExA(impl_->current, name.c_str(), 0, value.type,
-                       reinterpret_cast<const BYTE*>(value.data.data()),
-                       static_cast<DWORD>(value.data.size())) != ERROR_SUCCESS) {
+void TRegistry::WriteRawValue(const std::string& name, const RegValue& value) {
+    if (!impl_->current || RegSetValueExA(impl_->current.Get(), name.c_str(), 0, value.type,
+                                          reinterpret_cast<const BYTE*>(value.data.data()),
+                                          static_cast<DWORD>(value.data.size())) != ERROR_SUCCESS) {
         throw ERegistryException("Failed to set data for '" + name + "'");
     }
 }
 
 bool TRegistry::DeleteValue(const std::string& name) {
-    return impl_->current != nullptr &&
-           RegDeleteValueA(impl_->current, name.c_str()) == ERROR_SUCCESS;
+    return impl_->current && RegDeleteValueA(impl_->current.Get(), name.c_str()) == ERROR_SUCCESS;
 }
 
 bool TRegistry::DeleteKey(const std::string& path) {

@@ -1,3 +1,4 @@
+// The backup store: the Backup folder beside the program, Config.dat's root path, its limits.
 #include "app/backup_store.h"
 #include "platform/ini_file.h"
 #include "platform/module_path.h"

@@ -89,9 +89,9 @@ protected:
     int Run(std::vector<std::string> arguments) {
         printed_.clear();
         std::unique_ptr<ShellServices> system = MakeSystemServices(true);
-        TCommandLog log(CommandLogPath());
+        CommandLog log(CommandLogPath());
         LoggingServices services(*system, log);
-        TInstanceLock lock;
+        InstanceLock lock;
         CommandLineContext context{services,
                                    [this](const std::string& line) { printed_ += line + "\n"; },
                                    [&lock] { return lock.TryAcquire(BackupLockName()); }};
@@ -200,7 +200,7 @@ TEST_F(CommandLineOnTheSystem, NoBackupNoUndoSetMeansNothingToDo) {
 }
 
 TEST_F(CommandLineOnTheSystem, ASecondBokarinHoldingTheLockKeepsTheCommandOut) {
-    TInstanceLock other;
+    InstanceLock other;
     ASSERT_TRUE(other.TryAcquire(BackupLockName()));
     EXPECT_EQ(Run({"/backup"}), kExitNothing);
     EXPECT_FALSE(fs::exists(Host(backup_ + "7\\Bpl.dat")));

@@ -11,7 +11,7 @@ namespace {
 
 TEST(CommandLog, AppendsOneStampedLinePerStep) {
     test::ScratchFolder scratch;
-    TCommandLog log(scratch.SystemPath("Backup\\Bokarin.log"));
+    CommandLog log(scratch.SystemPath("Backup\\Bokarin.log"));
     log.Append("backup", "Delphi 7", "C:\\B\\7\\Bpl.dat", "完成，4 个文件");
     log.Append("restore", "System32", "Regedit.exe /s \"x\"", "失败：注册表导入\r\n未成功");
     const std::string text = test::ReadFile(scratch.Path() / "Backup" / "Bokarin.log");
@@ -34,11 +34,11 @@ TEST(CommandLog, AFullLogMovesAsideAndStartsAfresh) {
     test::ScratchFolder scratch;
     const std::string path = scratch.SystemPath("Bokarin.log");
     test::WriteFile(scratch.Path() / "Bokarin.log.1", "the oldest log\r\n");
-    test::WriteFile(scratch.Path() / "Bokarin.log", std::string(TCommandLog::kRotateAt - 1, 'x'));
-    TCommandLog log(path);
+    test::WriteFile(scratch.Path() / "Bokarin.log", std::string(CommandLog::kRotateAt - 1, 'x'));
+    CommandLog log(path);
     log.Append("verify", "Delphi 7", "a", "b"); // still below the limit before this line
     const std::string grown = test::ReadFile(scratch.Path() / "Bokarin.log");
-    EXPECT_GT(grown.size(), static_cast<size_t>(TCommandLog::kRotateAt));
+    EXPECT_GT(grown.size(), static_cast<size_t>(CommandLog::kRotateAt));
     log.Append("verify", "Delphi 7", "c", "d");
     EXPECT_EQ(test::ReadFile(scratch.Path() / "Bokarin.log.1"), grown);
     const std::string fresh = test::ReadFile(scratch.Path() / "Bokarin.log");

@@ -42,7 +42,7 @@ protected:
     test::ScratchFolder scratch;
     Log calls;
     FakeServices services;
-    TCommandLog log;
+    CommandLog log;
     LoggingServices logged;
     std::vector<std::string> printed;
     bool lockFree = true;

@@ -1,3 +1,4 @@
+// The commands' path helpers: %NAME% expansion, doubled backslashes, package lists, root rewrites.
 #include "app/path_helpers.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"

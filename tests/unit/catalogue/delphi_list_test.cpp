@@ -1,3 +1,4 @@
+// The installation list: its order, look-up by name ignoring ASCII case, clearing.
 #include "catalogue/delphi_list.h"
 #include "platform/list_error.h"
 

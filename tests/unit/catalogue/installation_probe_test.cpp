@@ -1,3 +1,4 @@
+// The installation probe against seeded registry keys: which Delphi versions it finds, and how.
 #include "catalogue/installation_probe.h"
 #include "platform/documents_folders.h"
 #include "platform/environment.h"

@@ -1,3 +1,4 @@
+// Parent folders of paths: the parent with its backslash, double-byte names, ExtractFilePath.
 #include "catalogue/parent_path.h"
 #include "platform/code_page.h"
 

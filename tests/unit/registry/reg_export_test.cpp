@@ -1,3 +1,4 @@
+// Registry export to REGEDIT4 files: the layout, missing keys and files, and a round trip.
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/registry.h"
@@ -37,7 +38,7 @@ void TakeSnapshot(const std::string& root, const std::string& relative, Snapshot
     std::vector<std::string> names;
     registry.GetValueNames(names);
     for (const std::string& name : names) {
-        TRegValue value;
+        RegValue value;
         ASSERT_TRUE(registry.ReadRawValue(name, value));
         values[name] = {value.type, value.data};
     }
@@ -157,7 +158,7 @@ TEST(RegExport, RoundTripThroughTheRegistryEditor) {
     ASSERT_TRUE(registry.DeleteKey(root));
     ASSERT_FALSE(registry.KeyExists(root));
 
-    TStartedProcess editor = StartProcess("Regedit.exe /s \"" + file + "\"");
+    StartedProcess editor = StartProcess("Regedit.exe /s \"" + file + "\"");
     ASSERT_TRUE(editor.Started());
     ASSERT_TRUE(editor.WaitFor(120000));
 

@@ -1,3 +1,4 @@
+// The REGEDIT4 text forms: hex lines and their breaks, DWORDs, escaped strings.
 #include "registry/reg_text.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The registry class on the real (or in-memory) registry: opening keys, values, names, deletes.
 #include "platform/registry.h"
 #include "scratch_registry_key.h"
 
@@ -75,7 +76,7 @@ TEST_F(RegistryAccess, ReadsEveryTypeAndRefusesTheWrongOne) {
     EXPECT_THROW(registry.ReadBinaryData("text", buffer, 8), ERegistryException);
     EXPECT_EQ(registry.ReadBinaryData("multi", buffer, 8), 5); // an unknown type reads as bytes
 
-    TRegValue raw;
+    RegValue raw;
     ASSERT_TRUE(registry.ReadRawValue("multi", raw));
     EXPECT_EQ(raw.type, kRegMultiSz);
     EXPECT_EQ(raw.data, std::string("a\0b\0\0", 5));

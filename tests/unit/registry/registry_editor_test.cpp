@@ -14,7 +14,7 @@ const std::string kBase = "Software\\Bokarin Test Editor";
 
 void Import(const test::ScratchFolder& folder, const std::string& text) {
     test::WriteFile(folder.Path() / "in.reg", text);
-    TStartedProcess editor = StartProcess("Regedit.exe /s \"" + folder.SystemPath("in.reg") + "\"");
+    StartedProcess editor = StartProcess("Regedit.exe /s \"" + folder.SystemPath("in.reg") + "\"");
     ASSERT_TRUE(editor.Started());
     ASSERT_TRUE(editor.WaitFor(120000));
 }
@@ -47,7 +47,7 @@ TEST(RegistryEditor, ImportsKeysValuesDeletionsAndContinuedLines) {
     ASSERT_TRUE(registry.OpenKey(kBase + "\\Kept", false));
     EXPECT_FALSE(registry.ValueExists("drop me"));
     EXPECT_EQ(registry.ReadString("keep me"), "y");
-    TRegValue value;
+    RegValue value;
     ASSERT_TRUE(registry.ReadRawValue("bin", value));
     EXPECT_EQ(value.type, kRegBinary);
     EXPECT_EQ(value.data, "\x0a\x0b\xff");
