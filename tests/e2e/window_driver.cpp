@@ -7,6 +7,8 @@
 //   window_driver box KEY ANSWER [seconds]   waits for the message box whose text is KEY's and
 //                                            presses ANSWER (ok, retry, cancel)
 //   window_driver no-box [seconds]           fails when a message box shows up meanwhile
+//   window_driver wait-box KEY [seconds]     waits for the message box whose text is KEY's and
+//                                            leaves it open
 //   window_driver close-class CLASS          closes every top-level window of CLASS
 //   window_driver wait-class CLASS [seconds] waits until a top-level window of CLASS exists
 //   window_driver layout                     prints the client size and each control's place
@@ -177,6 +179,19 @@ int AnswerBox(const std::string& key, const std::string& answer, int seconds) {
     return Fail("no message box " + key + " within " + std::to_string(seconds) + " s");
 }
 
+int WaitBox(const std::string& key, int seconds) {
+    auto expected = kMessageTexts.find(key);
+    if (expected == kMessageTexts.end())
+        return Fail("unknown message key " + key);
+    for (int i = 0; i < seconds * 10; ++i) {
+        for (const Box& box : MessageBoxes())
+            if (box.text == expected->second)
+                return 0;
+        Sleep(100);
+    }
+    return Fail("no message box " + key + " within " + std::to_string(seconds) + " s");
+}
+
 int NoBox(int seconds) {
     for (int i = 0; i < seconds * 10; ++i) {
         std::vector<Box> boxes = MessageBoxes();
@@ -292,6 +307,8 @@ int main(int argc, char** argv) {
         return Click(arg(1, "backup"));
     if (command == "box")
         return AnswerBox(arg(1, ""), arg(2, "ok"), std::atoi(arg(3, "30").c_str()));
+    if (command == "wait-box")
+        return WaitBox(arg(1, ""), std::atoi(arg(2, "30").c_str()));
     if (command == "no-box")
         return NoBox(std::atoi(arg(1, "2").c_str()));
     if (command == "close-class")

@@ -6,7 +6,7 @@ wait_main
 drive tick 0
 drive click backup
 # The window's command holds the backup folder until its completion box is answered.
-sleep 1
+drive wait-box done 60
 (cli /backup "Delphi 7"; echo "$cli_rc" >"$drive_c/bk-cli.rc") &
 cli_pid=$!
 sleep 4
