@@ -4,10 +4,33 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
+#include <vector>
 
 namespace bk {
 namespace {
+
+// The file's lines (CR LF ends), the byte-order mark left out.
+std::vector<std::string> Lines(std::string text) {
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+        text.erase(0, 3);
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(text.substr(at, end - at));
+    return lines;
+}
+
+// "YYYY-MM-DD hh:mm:ss | " at the start.
+bool Stamped(const std::string& line) {
+    const std::string shape = "dddd-dd-dd dd:dd:dd | ";
+    if (line.size() < shape.size())
+        return false;
+    for (size_t i = 0; i < shape.size(); ++i)
+        if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(line[i]))
+                            : line[i] != shape[i])
+            return false;
+    return true;
+}
 
 TEST(CommandLog, AppendsOneStampedLinePerStep) {
     test::ScratchFolder scratch;
@@ -15,10 +38,10 @@ TEST(CommandLog, AppendsOneStampedLinePerStep) {
     log.Append("backup", "Delphi 7", "C:\\B\\7\\Bpl.dat", "完成，4 个文件");
     log.Append("restore", "System32", "Regedit.exe /s \"x\"", "失败：注册表导入\r\n未成功");
     const std::string text = test::ReadFile(scratch.Path() / "Backup" / "Bokarin.log");
-    const std::regex line(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \| [^\r\n]*\r\n)");
-    const auto lines =
-        std::distance(std::sregex_iterator(text.begin(), text.end(), line), std::sregex_iterator());
-    EXPECT_EQ(lines, 2);
+    const std::vector<std::string> lines = Lines(text);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(Stamped(lines[0])) << lines[0];
+    EXPECT_TRUE(Stamped(lines[1])) << lines[1];
     EXPECT_EQ(text.rfind("\xEF\xBB\xBF"
                          "2",
                          0),
