@@ -179,7 +179,7 @@ void TfrmMain::RestoreInstallation(const TDelphiItem& item) {
     // later restore to yet another place starts again from the root Config.dat records. A
     // root that is unknown now (no App value) would rewrite every package path into a
     // relative one; that list is not imported.
-    if (!oldRoot.empty() && !IsRootedPath(newRoot)) {
+    if (!oldRoot.empty() && !services_.IsFullPath(newRoot)) {
         report_.AddFailure(ShownPath(item.DelphiName()) + texts::kUnknownRoot);
     } else {
         StartRegistryImport(services_.ReplaceRootPathInTempCopy(knownFile, oldRoot, newRoot));
@@ -224,7 +224,7 @@ bool TfrmMain::VersionFolderAccepted(const TDelphiItem& item) {
 }
 
 bool TfrmMain::PackageFolderAccepted(const std::string& owner, const std::string& folder) {
-    if (IsRootedPath(folder))
+    if (services_.IsFullPath(folder))
         return true;
     report_.AddFailure(ShownPath(owner) + texts::kNoPackageFolderBefore + ShownPath(folder) +
                        texts::kNoPackageFolderAfter);

@@ -160,10 +160,4 @@ std::string ReplaceRootPathInTempCopy(const std::string& file, const std::string
     return target;
 }
 
-bool IsRootedPath(const std::string& path) {
-    const bool drive = path.size() >= 3 && path[1] == ':' && path[2] == '\\' &&
-                       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-    return drive || (!path.empty() && path[0] == '\\');
-}
-
 } // namespace bk

@@ -33,8 +33,4 @@ void ReplaceRootPath(const std::string& file, const std::string& oldRoot,
 std::string ReplaceRootPathInTempCopy(const std::string& file, const std::string& oldRoot,
                                       const std::string& newRoot);
 
-// Whether a path starts at a root ("C:", "\server\share", and "" on POSIX, where "" is the
-// file system's root): a relative path would be taken below whatever folder is current.
-bool IsRootedPath(const std::string& path);
-
 } // namespace bk

@@ -36,6 +36,8 @@ public:
                                                   const std::string& oldRoot,
                                                   const std::string& newRoot) = 0;
     virtual bool FileExists(const std::string& path) = 0;
+    // Whether a path names one place whatever the current folder and drive are.
+    virtual bool IsFullPath(const std::string& path) = 0;
 
     // Registry: export a current-user key as REGEDIT4 text (ERegistryException when the key
     // cannot be read; the file is then left as it was); start a program, not waiting for it.

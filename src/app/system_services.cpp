@@ -42,6 +42,7 @@ public:
         return bk::ReplaceRootPathInTempCopy(file, oldRoot, newRoot);
     }
     bool FileExists(const std::string& path) override { return bk::FileExists(path); }
+    bool IsFullPath(const std::string& path) override { return bk::IsFullPath(path); }
     void ExportRegKey(const std::string& key, const std::string& file) override {
         bk::ExportRegKey(HKEY_CURRENT_USER_KEY, key, file);
     }

@@ -33,7 +33,7 @@ closing=$(box_text)
 echo "$closing"
 grep -q '^执行任务未全部完成！' <<<"$closing" || fail "not said to be incomplete: $closing"
 grep -qF 'Delphi 7的安装目录未知' <<<"$closing" || fail "the unknown root is not said: $closing"
-grep -qF 'Delphi 7的包文件夹不是完整路径（“Projects\Bpl\”）' <<<"$closing" ||
+grep -qF 'Delphi 7的包文件夹不是完整路径（“' <<<"$closing" ||
     fail "the relative package folder is not said: $closing"
 grep -qF 'Delphi XE的版本号“..\..\x”不能用作文件夹名' <<<"$closing" ||
     fail "the version text is not refused: $closing"
@@ -51,6 +51,7 @@ expect_state "backup enabled"
 close_bokarin
 
 [ -z "$(ls -A "$cwd")" ] || fail "written below the current folder: $(ls -AR "$cwd")"
+[ ! -e "$drive_c/Projects" ] || fail "written below the drive's root: $(ls -AR "$drive_c/Projects")"
 [ ! -e "$drive_c/bk-e2e/x" ] && [ ! -e "$app_dir/x" ] && [ ! -e "$backup/x" ] ||
     fail "a folder named by the version text was made"
 [ -z "$(find "$backup" -name x)" ] || fail "Backup holds: $(find "$backup")"

@@ -143,7 +143,8 @@ TEST_F(RestoreCommand, AnUnknownRootImportsNoPackageListAndARelativeFolderGetsNo
     services.installations.clear();
     TDelphiItem noApp = test::Delphi7();
     noApp.SetAppPath("");
-    noApp.SetBplPath("Projects\\Bpl\\");
+    // Below the current drive's root: what "$(DELPHI)\\Projects\\Bpl" gives without a root.
+    noApp.SetBplPath("\\Projects\\Bpl\\");
     services.installations = {noApp, test::DelphiXE()};
     TfrmMain other(view, services);
     view.entries.clear();
@@ -162,7 +163,7 @@ TEST_F(RestoreCommand, AnUnknownRootImportsNoPackageListAndARelativeFolderGetsNo
     EXPECT_EQ(view.messages.back().text,
               "执行任务未全部完成！\n\n以下步骤失败：\n"
               "Delphi 7的安装目录未知（注册表中没有有效的App值），未还原其包列表\n"
-              "Delphi 7的包文件夹不是完整路径（“Projects\\Bpl\\”），未处理其包文件");
+              "Delphi 7的包文件夹不是完整路径（“\\Projects\\Bpl\\”），未处理其包文件");
 }
 
 TEST_F(RestoreCommand, AVersionTextThatLeavesTheBackupFolderIsRefused) {

@@ -150,6 +150,11 @@ public:
         return "C:\\Temp\\BKR" + std::to_string(++tempCopies) + ".reg";
     }
     bool FileExists(const std::string& path) override { return existingFiles.count(path) > 0; }
+    // As on Windows: a drive and its backslash, or a share.
+    bool IsFullPath(const std::string& path) override {
+        return (path.size() >= 3 && path[1] == ':' && path[2] == '\\') ||
+               path.rfind("\\\\", 0) == 0;
+    }
     void ExportRegKey(const std::string& key, const std::string& file) override {
         if (unreadableKeys.count(key) > 0)
             throw ERegistryException("Cannot read registry key '" + key + "'");

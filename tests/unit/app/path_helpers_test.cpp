@@ -166,13 +166,5 @@ TEST(ReplaceRootPath, AMissingFileGivesAnEmptyCopyAReadOnlyTargetRaises) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 3);
 }
 
-TEST(IsRootedPath, OnlyPathsFromARoot) {
-    for (const char* rooted : {"C:\\D7\\", "c:\\", "\\\\server\\share\\Bpl\\", "\\tmp\\x"})
-        EXPECT_TRUE(IsRootedPath(rooted)) << rooted;
-    for (const char* relative :
-         {"", "Projects\\Bpl\\", "C:Projects\\", "1:\\x", ".\\Bpl\\", "%systemroot%\\System32\\"})
-        EXPECT_FALSE(IsRootedPath(relative)) << relative;
-}
-
 } // namespace
 } // namespace bk
