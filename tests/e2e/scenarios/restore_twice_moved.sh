@@ -17,6 +17,8 @@ known() { reg_query "$d7_key\\Known Packages"; }
 current=$root_win
 move_and_restore() { # move_and_restore 'C:\New place' /unix/new/place
     local target_win=$1 target=$2 previous=$current
+    # Other scenarios (and earlier runs) move installations there too.
+    rm -rf "$target"
     mkdir -p "$(dirname "$target")"
     mv "$(unix_path "$current")" "$target"
     wine reg add "$d7_key" /v App /d "$target_win\\$exe_rel" /f >/dev/null
@@ -36,3 +38,4 @@ move_and_restore 'C:\Delphi7' "$drive_c/Delphi7"
 move_and_restore 'C:\Tools\Delphi 7' "$drive_c/Tools/Delphi 7"
 [ "$(tree_sums "$backup")" = "$saved" ] ||
     fail "the backup changed:"$'\n'"$(diff <(echo "$saved") <(tree_sums "$backup"))"
+rm -rf "$drive_c/Delphi7" "$drive_c/Tools"
