@@ -57,7 +57,7 @@ private:
     void Wire(ArchiveJob& job, void (TfrmMain::*onError)(const void*));
     // Checks that leave a step out, and say so in the report, rather than let it act on the
     // wrong place: a version text that cannot name a folder inside Backup\, a package folder
-    // that is empty or relative.
+    // that is not a full path (empty, relative, or below the current drive's root).
     bool VersionFolderAccepted(const TDelphiItem& item);
     bool PackageFolderAccepted(const std::string& owner, const std::string& folder);
     // A registry export into the backup; false (and a failed step) when the key cannot be read.
