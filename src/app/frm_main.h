@@ -1,6 +1,7 @@
 // The main window's logic: the start-up check, the version list, the backup and restore commands.
 #pragma once
 
+#include "app/command_report.h"
 #include "app/main_view.h"
 #include "app/shell_services.h"
 
@@ -31,10 +32,15 @@ public:
     void BackupError(const void* sender);
     void RestoreError(const void* sender);
 
-    // The commands. An error that escapes the guarded part leaves them after the completion
-    // message and the re-enabled buttons; the caller's error handler then shows its text.
+    // The commands. Each ends with the message its report makes: the plain completion text,
+    // or what failed and which files were left out. An error that escapes the guarded part
+    // leaves them after that message (which then says the command stopped) and the re-enabled
+    // buttons; the caller's error handler then shows its text.
     void BtnBackupClick();
     void BtnRevertClick();
+
+    // What the running or the last command did.
+    const CommandReport& LastReport() const { return report_; }
 
     bool ListCreated() const { return DelphiList != nullptr; }
 
@@ -49,6 +55,14 @@ private:
     void ExtractPackages(const std::string& archive, const std::string& folder);
     void StartRegistryImport(const std::string& regFile);
     void Wire(ArchiveJob& job, void (TfrmMain::*onError)(const void*));
+    // Checks that leave a step out, and say so in the report, rather than let it act on the
+    // wrong place: a version text that cannot name a folder inside Backup\, a package folder
+    // that is not a full path (empty, relative, or below the current drive's root).
+    bool VersionFolderAccepted(const TDelphiItem& item);
+    bool PackageFolderAccepted(const std::string& owner, const std::string& folder);
+    // A registry export into the backup; false (and a failed step) when the key cannot be read.
+    bool ExportKey(const TDelphiItem& item, const std::string& key, const std::string& file);
+    void NoteSkippedFiles(const ArchiveJob& job);
     // Runs the ticked entries through handleOne, then the system folder once; always ends with
     // the completion message and enabled buttons.
     template <class PerItem, class Once> void RunCommand(PerItem handleOne, Once handleSystem);
@@ -57,6 +71,7 @@ private:
     ShellServices& services_;
     // Absent until FormCreate gets past the IDE check; never rebuilt afterwards.
     std::unique_ptr<TDelphiList> DelphiList;
+    CommandReport report_;
 };
 
 } // namespace bk

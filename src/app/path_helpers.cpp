@@ -2,6 +2,7 @@
 #include "app/path_helpers.h"
 
 #include "platform/environment.h"
+#include "platform/exceptions.h"
 #include "platform/file_replace.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
@@ -130,10 +131,33 @@ std::string DoubleBackslash(const std::string& text) {
 }
 
 void ReplaceRootPath(const std::string& file, const std::string& oldRoot,
-                     const std::string& newRoot) {
-    const std::string text = FileExists(file) ? NormaliseLineEnds(ReadWholeFile(file)) : "";
-    SaveFileReplacing(file, NormaliseLineEnds(ReplaceIgnoringCase(text, DoubleBackslash(oldRoot),
-                                                                  DoubleBackslash(newRoot))));
+                     const std::string& newRoot, const std::string& target) {
+    std::string text = FileExists(file) ? NormaliseLineEnds(ReadWholeFile(file)) : "";
+    if (!newRoot.empty()) {
+        text = ReplaceIgnoringCase(text, DoubleBackslash(oldRoot), DoubleBackslash(newRoot));
+    }
+    SaveFileReplacing(target, NormaliseLineEnds(text));
+}
+
+std::string ReplaceRootPathInTempCopy(const std::string& file, const std::string& oldRoot,
+                                      const std::string& newRoot) {
+    const std::string reserved = MakeUniqueTempFile(TempFolder(), "BKR");
+    if (reserved.empty()) {
+        throw EFCreateError("Cannot create a temporary file in " + TempFolder());
+    }
+    // The unique name is reserved by the empty file; the copy takes it with ".reg" added, so
+    // that the registry editor sees a registry file.
+    std::string target = reserved + ".reg";
+    if (!RenameFile(reserved, target)) {
+        target = reserved;
+    }
+    try {
+        ReplaceRootPath(file, oldRoot, newRoot, target);
+    } catch (...) {
+        RemoveFile(target);
+        throw;
+    }
+    return target;
 }
 
 } // namespace bk

@@ -18,11 +18,19 @@ std::string GetFileList(const std::string& folder, const std::string& ext);
 // The text with every backslash written twice, as the REGEDIT4 export writes it.
 std::string DoubleBackslash(const std::string& text);
 
-// Rewrites every occurrence of oldRoot, as the export writes it (backslashes doubled) and in
-// any letter case, into newRoot inside a REGEDIT4 file, normalising its line ends to CR LF. A
-// missing file becomes an empty one. File errors (EFCreateError, EWriteError) propagate; the
-// file is replaced only when the new one is completely written.
+// Writes the REGEDIT4 file with every occurrence of oldRoot, as the export writes it
+// (backslashes doubled) and in any letter case, rewritten into newRoot, and its line ends
+// normalised to CR LF, to target; file itself is only read, so a backup stays as it was saved
+// through any number of restores. A missing file gives an empty target. A root is never
+// replaced by an empty text: with an empty oldRoot or newRoot the text is copied unchanged.
+// File errors (EFOpenError, EFCreateError, EWriteError) propagate; target is replaced only
+// when the new one is completely written.
 void ReplaceRootPath(const std::string& file, const std::string& oldRoot,
-                     const std::string& newRoot);
+                     const std::string& newRoot, const std::string& target);
+
+// ReplaceRootPath into a new file of the temporary folder, named "*.reg" for the registry
+// editor; returns its path. EFCreateError when no such file can be made.
+std::string ReplaceRootPathInTempCopy(const std::string& file, const std::string& oldRoot,
+                                      const std::string& newRoot);
 
 } // namespace bk
