@@ -7,6 +7,20 @@ namespace bk {
 
 namespace {
 
+SkipCause CauseOf(TJobSkipCause cause) {
+    switch (cause) {
+    case TJobSkipCause::Unreadable:
+        return SkipCause::Unreadable;
+    case TJobSkipCause::NotReplaced:
+        return SkipCause::NotReplaced;
+    case TJobSkipCause::Encrypted:
+        return SkipCause::Encrypted;
+    case TJobSkipCause::Damaged:
+        return SkipCause::Damaged;
+    }
+    return SkipCause::Damaged;
+}
+
 // Forwards the three callbacks with the sender as the command sees it, and the job's settings.
 template <class Interface, class Job> class JobAdapter : public Interface {
 public:
@@ -24,6 +38,13 @@ public:
         job_.SetArchiveName(archiveName);
     }
     bool Execute() override { return job_.Execute(); }
+    std::vector<SkippedFile> Skipped() const override {
+        std::vector<SkippedFile> files;
+        for (const TJobSkip& skip : job_.Skipped()) {
+            files.push_back({skip.file, CauseOf(skip.cause)});
+        }
+        return files;
+    }
 
 protected:
     Job job_;
@@ -33,6 +54,8 @@ class CompressJobAdapter : public JobAdapter<CompressJob, TCompressData> {
 public:
     void SetFiles(const std::string& files) override { job_.SetFiles(files); }
     void SetSourceFolder(const std::string& folder) override { job_.SetSourceFolder(folder); }
+    bool VerifyFailed() const override { return job_.VerifyFailed(); }
+    std::string DamagedArchiveKeptAs() const override { return job_.DamagedArchiveKeptAs(); }
 };
 
 class ExtractJobAdapter : public JobAdapter<ExtractJob, TUnCompressData> {

@@ -2,9 +2,12 @@
 // archive.
 #pragma once
 
+#include "app/command_report.h"
+
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace bk {
 
@@ -22,8 +25,11 @@ public:
     virtual void SetOnComplete(JobCompleteHandler handler) = 0;
     virtual void SetOnError(JobErrorHandler handler) = 0;
     virtual void SetArchiveName(const std::string& archiveName) = 0;
-    // False when the archive operation failed; the error handler has then been called once.
+    // False when the archive operation failed or left files out; the error handler has then
+    // been called once.
     virtual bool Execute() = 0;
+    // The files the last Execute left out.
+    virtual std::vector<SkippedFile> Skipped() const = 0;
 };
 
 class CompressJob : public ArchiveJob {
@@ -31,6 +37,10 @@ public:
     // Full paths, one per line, CR LF line ends.
     virtual void SetFiles(const std::string& files) = 0;
     virtual void SetSourceFolder(const std::string& folder) = 0;
+    // The archive was written but did not read back whole.
+    virtual bool VerifyFailed() const = 0;
+    // Where a damaged archive was set aside before a fresh one was written; empty when not.
+    virtual std::string DamagedArchiveKeptAs() const = 0;
 };
 
 class ExtractJob : public ArchiveJob {

@@ -5,6 +5,13 @@
 
 namespace bk {
 
+// Whether a version text can name a folder directly inside "Backup\": empty (the backup root
+// itself), or one Windows file name that stays inside: no "\", "/", ":", "*", "?", '"', "<",
+// ">", "|" or control characters, not "." or ".." or any name holding "..", no trailing dot
+// or blank (Windows would drop them and reach another folder), and no device name (CON, NUL,
+// COM1, ...). The version text comes from the registry and is not to be trusted.
+bool IsVersionFolderName(const std::string& version);
+
 // "<folder of the executable>\Backup\" when version is empty, else "...\Backup\<version>\";
 // creates the folders that are missing, one level each (a failure is left for the file
 // operations that follow to meet).

@@ -121,12 +121,14 @@ private:
         return !selected_.empty();
     }
 
+    // The window's report says whether its command left files out or failed a step; the
+    // command line's own checks, the error boxes and the logged steps say the rest.
     int Outcome(bool anythingDone) const {
         if (!anythingDone)
             return kExitNothing;
-        return failures_ + missing_ + view_.Errors() + context_.services.FailedSteps() > 0
-                   ? kExitPartly
-                   : kExitDone;
+        const bool partly = !form_.LastReport().Complete() || failures_ + missing_ > 0 ||
+                            view_.Errors() > 0 || context_.services.FailedSteps() > 0;
+        return partly ? kExitPartly : kExitDone;
     }
 
     // The window's own command on the selected installations.

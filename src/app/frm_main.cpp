@@ -1,14 +1,19 @@
 // The main window's logic: start-up, the version list, the job callbacks, and the two commands.
 #include "app/frm_main.h"
 
+#include "app/backup_store.h"
+#include "app/path_helpers.h"
 #include "app/shell_texts.h"
 #include "catalogue/parent_path.h"
+#include "platform/registry.h"
 
 namespace bk {
 
 namespace {
 
 const char kIdeWindowClass[] = "TAppBuilder";
+// The owner of the system folder's packages, as the report names it.
+const char kSystemFolderOwner[] = "System32";
 
 } // namespace
 
@@ -91,8 +96,9 @@ void TfrmMain::RunCommand(PerItem handleOne, Once handleSystem) {
         return;
     }
     view_.SetCommandButtonsEnabled(false);
+    report_ = CommandReport();
     auto finish = [this] {
-        view_.ShowMessage(texts::kTaskDone, texts::kHintTitle, MessageIcon::Information,
+        view_.ShowMessage(report_.ClosingText(), texts::kHintTitle, report_.ClosingIcon(),
                           MessageButtons::Ok);
         view_.SetCommandButtonsEnabled(true);
     };
@@ -110,6 +116,8 @@ void TfrmMain::RunCommand(PerItem handleOne, Once handleSystem) {
         services_.InstallationStarting(nullptr);
         handleSystem();
     } catch (...) {
+        // What came after the error was not done: the closing message must not say "done".
+        report_.AddFailure(texts::kCommandStopped);
         finish();
         throw;
     }
@@ -130,44 +138,45 @@ void TfrmMain::BtnRevertClick() {
 
 void TfrmMain::UndoLastRestore() {
     services_.CommandStarting("undo");
-    RunCommand([this](const TDelphiItem& item) { UndoInstallation(item); },
-               [this] {
-                   std::string problem;
-                   if (services_.UndoSystemRestore(SystemPackageFolder(), problem) ==
-                       UndoOutcome::Failed)
-                       view_.ShowMessage(texts::kUndoFailed, texts::kHintTitle, MessageIcon::Error,
-                                         MessageButtons::Ok);
-               });
+    RunCommand(
+        [this](const TDelphiItem& item) {
+            std::string problem;
+            NoteUndo(item.DelphiName(), services_.UndoRestore(item, problem), problem);
+        },
+        [this] {
+            std::string problem;
+            const UndoOutcome outcome = services_.UndoSystemRestore(SystemPackageFolder(), problem);
+            // No undo set of the system folder: no restore reached it.
+            if (outcome != UndoOutcome::NothingSaved)
+                NoteUndo(kSystemFolderOwner, outcome, problem);
+        });
 }
 
-void TfrmMain::UndoInstallation(const TDelphiItem& item) {
-    std::string problem;
-    switch (services_.UndoRestore(item, problem)) {
-    case UndoOutcome::Done:
-        break;
-    case UndoOutcome::NothingSaved:
-        view_.ShowMessage(texts::kNothingToUndo, texts::kHintTitle, MessageIcon::Information,
-                          MessageButtons::Ok);
-        break;
-    case UndoOutcome::Failed:
-        view_.ShowMessage(texts::kUndoFailed, texts::kHintTitle, MessageIcon::Error,
-                          MessageButtons::Ok);
-        break;
-    }
+void TfrmMain::NoteUndo(const std::string& owner, UndoOutcome outcome, const std::string& problem) {
+    if (outcome == UndoOutcome::NothingSaved)
+        report_.AddFailure(ShownPath(owner) + texts::kNothingToUndo);
+    else if (outcome == UndoOutcome::Failed)
+        report_.AddFailure(ShownPath(owner) + texts::kUndoFailed + ShownPath(problem));
 }
 
 void TfrmMain::BackUpInstallation(const TDelphiItem& item) {
-    services_.ExportRegKey(item.KnownPackagesKey(),
-                           services_.GetBackupPath(item.Version()) + "KnownPackages.reg");
-    services_.ExportRegKey(item.LibraryKey(),
-                           services_.GetBackupPath(item.Version()) + "SearchPath.reg");
+    if (!VersionFolderAccepted(item))
+        return;
+    if (!ExportKey(item, item.KnownPackagesKey(),
+                   services_.GetBackupPath(item.Version()) + "KnownPackages.reg") ||
+        !ExportKey(item, item.LibraryKey(),
+                   services_.GetBackupPath(item.Version()) + "SearchPath.reg"))
+        return;
     services_.WriteRootPath(item.Version(), GetParentPath(ExtractFilePath(item.AppPath())));
 
-    ArchivePackages(item.BplPath(), services_.GetBackupPath(item.Version()) + "Bpl.dat");
+    if (PackageFolderAccepted(item.DelphiName(), item.BplPath()))
+        ArchivePackages(item.BplPath(), services_.GetBackupPath(item.Version()) + "Bpl.dat");
 }
 
 void TfrmMain::BackUpSystemFolder() {
-    ArchivePackages(SystemPackageFolder(), services_.GetBackupPath("") + "System32Bpl.dat");
+    const std::string folder = SystemPackageFolder();
+    if (PackageFolderAccepted(kSystemFolderOwner, folder))
+        ArchivePackages(folder, services_.GetBackupPath("") + "System32Bpl.dat");
 }
 
 void TfrmMain::ArchivePackages(const std::string& folder, const std::string& archive) {
@@ -176,28 +185,53 @@ void TfrmMain::ArchivePackages(const std::string& folder, const std::string& arc
     job->SetFiles(services_.GetFileList(folder, ".Bpl"));
     job->SetSourceFolder(folder);
     job->SetArchiveName(archive);
-    job->Execute();
+    const bool saved = job->Execute();
+    if (!job->DamagedArchiveKeptAs().empty())
+        report_.AddNotice(texts::kDamagedKeptBefore + ShownPath(job->DamagedArchiveKeptAs()) +
+                          texts::kDamagedKeptAfter);
+    NoteSkippedFiles(*job);
+    if (job->VerifyFailed())
+        report_.AddFailure(texts::kBackupNotVerified + ShownPath(archive));
+    else if (!saved && job->Skipped().empty())
+        report_.AddFailure(texts::kBackupJobFailed + ShownPath(archive));
 }
 
 void TfrmMain::RestoreInstallation(const TDelphiItem& item) {
-    services_.SaveUndoSet(item, services_.GetBackupPath(item.Version()) + "Bpl.dat");
+    if (!VersionFolderAccepted(item))
+        return;
+    // Before anything changes: what the restore replaces, so that it can be undone. Without a
+    // usable package folder no file is restored, so none is saved either.
+    services_.SaveUndoSet(item, services_.IsFullPath(item.BplPath())
+                                    ? services_.GetBackupPath(item.Version()) + "Bpl.dat"
+                                    : std::string());
     std::string knownFile = services_.GetBackupPath(item.Version()) + "KnownPackages.reg";
     std::string libraryFile = services_.GetBackupPath(item.Version()) + "SearchPath.reg";
     std::string oldRoot = services_.ReadRootPath(item.Version());
     std::string newRoot = GetParentPath(ExtractFilePath(item.AppPath()));
-    services_.ReplaceRootPath(knownFile, oldRoot, newRoot);
-    StartRegistryImport(knownFile);
+    // The saved list is rewritten into a copy: the backup itself stays as it was saved, so a
+    // later restore to yet another place starts again from the root Config.dat records. A
+    // root that is unknown now (no App value) would rewrite every package path into a
+    // relative one; that list is not imported.
+    if (!oldRoot.empty() && !services_.IsFullPath(newRoot)) {
+        report_.AddFailure(ShownPath(item.DelphiName()) + texts::kUnknownRoot);
+    } else {
+        StartRegistryImport(services_.ReplaceRootPathInTempCopy(knownFile, oldRoot, newRoot));
+    }
     StartRegistryImport(libraryFile);
 
-    ExtractPackages(services_.GetBackupPath(item.Version()) + "Bpl.dat", item.BplPath());
+    if (PackageFolderAccepted(item.DelphiName(), item.BplPath()))
+        ExtractPackages(services_.GetBackupPath(item.Version()) + "Bpl.dat", item.BplPath());
 }
 
 void TfrmMain::RestoreSystemFolder() {
     std::string archive = services_.GetBackupPath("") + "System32Bpl.dat";
     if (!services_.FileExists(archive))
         return;
-    services_.SaveSystemUndoSet(archive, SystemPackageFolder());
-    ExtractPackages(archive, SystemPackageFolder());
+    const std::string folder = SystemPackageFolder();
+    if (PackageFolderAccepted(kSystemFolderOwner, folder)) {
+        services_.SaveSystemUndoSet(archive, folder);
+        ExtractPackages(archive, folder);
+    }
 }
 
 void TfrmMain::ExtractPackages(const std::string& archive, const std::string& folder) {
@@ -205,7 +239,44 @@ void TfrmMain::ExtractPackages(const std::string& archive, const std::string& fo
     Wire(*job, &TfrmMain::RestoreError);
     job->SetArchiveName(archive);
     job->SetDestFolder(folder);
-    job->Execute();
+    const bool restored = job->Execute();
+    NoteSkippedFiles(*job);
+    if (!restored && job->Skipped().empty())
+        report_.AddFailure(texts::kRestoreJobFailed + ShownPath(archive));
+}
+
+void TfrmMain::NoteSkippedFiles(const ArchiveJob& job) {
+    for (const SkippedFile& file : job.Skipped())
+        report_.AddSkipped(file);
+}
+
+bool TfrmMain::VersionFolderAccepted(const TDelphiItem& item) {
+    if (IsVersionFolderName(item.Version()))
+        return true;
+    report_.AddFailure(ShownPath(item.DelphiName()) + texts::kBadVersionBefore +
+                       ShownPath(item.Version()) + texts::kBadVersionAfter);
+    return false;
+}
+
+bool TfrmMain::PackageFolderAccepted(const std::string& owner, const std::string& folder) {
+    if (services_.IsFullPath(folder))
+        return true;
+    report_.AddFailure(ShownPath(owner) + texts::kNoPackageFolderBefore + ShownPath(folder) +
+                       texts::kNoPackageFolderAfter);
+    return false;
+}
+
+bool TfrmMain::ExportKey(const TDelphiItem& item, const std::string& key, const std::string& file) {
+    try {
+        services_.ExportRegKey(key, file);
+        return true;
+    } catch (const ERegistryException&) {
+        // The earlier export in the file stays as it was; the rest of this installation's
+        // backup is left too, so its files stay one consistent set.
+        report_.AddFailure(ShownPath(item.DelphiName()) + "：" + texts::kExportFailed +
+                           "HKEY_CURRENT_USER\\" + ShownPath(key));
+        return false;
+    }
 }
 
 std::string TfrmMain::SystemPackageFolder() {

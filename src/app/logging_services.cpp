@@ -51,13 +51,18 @@ public:
                           "失败：" + AnsiToUtf8(ErrorText(std::current_exception())));
             throw;
         }
-        if (ok)
-            owner_.Record(archive_, true,
-                          "完成" + (files_ >= 0 ? "，" + std::to_string(files_) + " 个文件" : ""));
-        else
-            owner_.Record(archive_, false, failedText_);
+        std::string outcome = ok ? "完成" : failedText_;
+        if (files_ >= 0)
+            outcome += "，" + std::to_string(files_) + " 个文件";
+        // The files left out, each with its reason.
+        const std::vector<SkippedFile> skipped = inner_->Skipped();
+        for (size_t i = 0; i < skipped.size(); ++i)
+            outcome += (i == 0 ? "；跳过：" : "，") + AnsiToUtf8(skipped[i].path) +
+                       SkipCauseText(skipped[i].cause);
+        owner_.Record(archive_, ok && skipped.empty(), outcome);
         return ok;
     }
+    std::vector<SkippedFile> Skipped() const override { return inner_->Skipped(); }
 
 protected:
     std::unique_ptr<Interface> inner_;
@@ -72,6 +77,8 @@ private:
 class LoggedCompressJob : public LoggedJob<CompressJob> {
 public:
     using LoggedJob::LoggedJob;
+    bool VerifyFailed() const override { return inner_->VerifyFailed(); }
+    std::string DamagedArchiveKeptAs() const override { return inner_->DamagedArchiveKeptAs(); }
     void SetFiles(const std::string& files) override { inner_->SetFiles(files); }
     void SetSourceFolder(const std::string& folder) override { inner_->SetSourceFolder(folder); }
 };
@@ -134,10 +141,19 @@ void LoggingServices::WriteRootPath(const std::string& version, const std::strin
     Record(file, true, "完成，根目录 " + AnsiToUtf8(root));
 }
 
-void LoggingServices::ReplaceRootPath(const std::string& file, const std::string& oldRoot,
-                                      const std::string& newRoot) {
-    Logged(file, [&] { inner_.ReplaceRootPath(file, oldRoot, newRoot); });
-    Record(file, true, "完成，根目录 " + AnsiToUtf8(oldRoot) + " → " + AnsiToUtf8(newRoot));
+std::string LoggingServices::ReplaceRootPathInTempCopy(const std::string& file,
+                                                       const std::string& oldRoot,
+                                                       const std::string& newRoot) {
+    const std::string copy =
+        Logged(file, [&] { return inner_.ReplaceRootPathInTempCopy(file, oldRoot, newRoot); });
+    Record(file, true,
+           "完成，根目录 " + AnsiToUtf8(oldRoot) + " → " + AnsiToUtf8(newRoot) + "，写入 " +
+               AnsiToUtf8(copy));
+    return copy;
+}
+
+bool LoggingServices::IsFullPath(const std::string& path) {
+    return inner_.IsFullPath(path);
 }
 
 void LoggingServices::ExportRegKey(const std::string& key, const std::string& file) {

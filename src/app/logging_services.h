@@ -32,9 +32,10 @@ public:
     std::string GetFileList(const std::string& folder, const std::string& ext) override;
     std::string ExpandEnvPath(const std::string& text) override;
     std::string ThirtyTwoBitView(const std::string& path) override;
-    void ReplaceRootPath(const std::string& file, const std::string& oldRoot,
-                         const std::string& newRoot) override;
+    std::string ReplaceRootPathInTempCopy(const std::string& file, const std::string& oldRoot,
+                                          const std::string& newRoot) override;
     bool FileExists(const std::string& path) override;
+    bool IsFullPath(const std::string& path) override;
     void ExportRegKey(const std::string& key, const std::string& file) override;
     bool StartProcess(const std::string& commandLine) override;
     std::unique_ptr<CompressJob> NewCompressJob() override;

@@ -5,7 +5,7 @@
 
 namespace bk {
 
-enum class MessageIcon { Question, Information, Error };
+enum class MessageIcon { Question, Information, Warning, Error };
 enum class MessageButtons { Ok, RetryCancel };
 // Closing a Retry/Cancel box counts as Cancel; closing an OK box as OK.
 enum class MessageAnswer { Ok, Retry, Cancel };

@@ -2,6 +2,7 @@
 #include "app/path_helpers.h"
 
 #include "platform/environment.h"
+#include "platform/exceptions.h"
 #include "platform/file_replace.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
@@ -131,14 +132,39 @@ std::string DoubleBackslash(const std::string& text) {
 
 std::string RewriteRootPath(const std::string& text, const std::string& oldRoot,
                             const std::string& newRoot) {
-    return NormaliseLineEnds(ReplaceIgnoringCase(NormaliseLineEnds(text), DoubleBackslash(oldRoot),
-                                                 DoubleBackslash(newRoot)));
+    std::string rewritten = NormaliseLineEnds(text);
+    if (!newRoot.empty()) {
+        rewritten =
+            ReplaceIgnoringCase(rewritten, DoubleBackslash(oldRoot), DoubleBackslash(newRoot));
+    }
+    return NormaliseLineEnds(rewritten);
 }
 
 void ReplaceRootPath(const std::string& file, const std::string& oldRoot,
-                     const std::string& newRoot) {
+                     const std::string& newRoot, const std::string& target) {
     SaveFileReplacing(
-        file, RewriteRootPath(FileExists(file) ? ReadWholeFile(file) : "", oldRoot, newRoot));
+        target, RewriteRootPath(FileExists(file) ? ReadWholeFile(file) : "", oldRoot, newRoot));
+}
+
+std::string ReplaceRootPathInTempCopy(const std::string& file, const std::string& oldRoot,
+                                      const std::string& newRoot) {
+    const std::string reserved = MakeUniqueTempFile(TempFolder(), "BKR");
+    if (reserved.empty()) {
+        throw EFCreateError("Cannot create a temporary file in " + TempFolder());
+    }
+    // The unique name is reserved by the empty file; the copy takes it with ".reg" added, so
+    // that the registry editor sees a registry file.
+    std::string target = reserved + ".reg";
+    if (!RenameFile(reserved, target)) {
+        target = reserved;
+    }
+    try {
+        ReplaceRootPath(file, oldRoot, newRoot, target);
+    } catch (...) {
+        RemoveFile(target);
+        throw;
+    }
+    return target;
 }
 
 } // namespace bk

@@ -21,16 +21,23 @@ std::string DoubleBackslash(const std::string& text);
 // The whole file's bytes; the platform's stream errors when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
 
-// The REGEDIT4 text with every occurrence of oldRoot rewritten as ReplaceRootPath does it, line
-// ends normalised to CR LF; what a restore imports, without touching the file.
+// The REGEDIT4 text with every occurrence of oldRoot, as the export writes it (backslashes
+// doubled) and in any letter case, rewritten into newRoot, and its line ends normalised to
+// CR LF: what a restore imports. A root is never replaced by an empty text: with an empty
+// oldRoot or newRoot the text is returned unchanged (line ends apart).
 std::string RewriteRootPath(const std::string& text, const std::string& oldRoot,
                             const std::string& newRoot);
 
-// Rewrites every occurrence of oldRoot, as the export writes it (backslashes doubled) and in
-// any letter case, into newRoot inside a REGEDIT4 file, normalising its line ends to CR LF. A
-// missing file becomes an empty one. File errors (EFCreateError, EWriteError) propagate; the
-// file is replaced only when the new one is completely written.
+// Writes the REGEDIT4 file rewritten by RewriteRootPath to target; file itself is only read,
+// so a backup stays as it was saved through any number of restores. A missing file gives an
+// empty target. File errors (EFOpenError, EFCreateError, EWriteError) propagate; target is
+// replaced only when the new one is completely written.
 void ReplaceRootPath(const std::string& file, const std::string& oldRoot,
-                     const std::string& newRoot);
+                     const std::string& newRoot, const std::string& target);
+
+// ReplaceRootPath into a new file of the temporary folder, named "*.reg" for the registry
+// editor; returns its path. EFCreateError when no such file can be made.
+std::string ReplaceRootPathInTempCopy(const std::string& file, const std::string& oldRoot,
+                                      const std::string& newRoot);
 
 } // namespace bk

@@ -32,11 +32,17 @@ public:
     virtual std::string ExpandEnvPath(const std::string& text) = 0;
     // The folder where a 32-bit program's files at this path really are (the IDEs are 32-bit).
     virtual std::string ThirtyTwoBitView(const std::string& path) = 0;
-    virtual void ReplaceRootPath(const std::string& file, const std::string& oldRoot,
-                                 const std::string& newRoot) = 0;
+    // The saved package list with the old root rewritten into the new one, in a new
+    // temporary file whose path is returned; the saved file is only read.
+    virtual std::string ReplaceRootPathInTempCopy(const std::string& file,
+                                                  const std::string& oldRoot,
+                                                  const std::string& newRoot) = 0;
     virtual bool FileExists(const std::string& path) = 0;
+    // Whether a path names one place whatever the current folder and drive are.
+    virtual bool IsFullPath(const std::string& path) = 0;
 
-    // Registry: export a current-user key as REGEDIT4 text. Start a program: the window does not
+    // Registry: export a current-user key as REGEDIT4 text (ERegistryException when the key
+    // cannot be read; the file is then left as it was). Start a program: the window does not
     // wait for it (false only when it did not start); the command line waits and also answers
     // false when the program reports a failure.
     virtual void ExportRegKey(const std::string& key, const std::string& file) = 0;

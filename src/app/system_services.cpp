@@ -40,11 +40,12 @@ public:
     std::string ThirtyTwoBitView(const std::string& path) override {
         return bk::ThirtyTwoBitView(path);
     }
-    void ReplaceRootPath(const std::string& file, const std::string& oldRoot,
-                         const std::string& newRoot) override {
-        bk::ReplaceRootPath(file, oldRoot, newRoot);
+    std::string ReplaceRootPathInTempCopy(const std::string& file, const std::string& oldRoot,
+                                          const std::string& newRoot) override {
+        return bk::ReplaceRootPathInTempCopy(file, oldRoot, newRoot);
     }
     bool FileExists(const std::string& path) override { return bk::FileExists(path); }
+    bool IsFullPath(const std::string& path) override { return bk::IsFullPath(path); }
     void ExportRegKey(const std::string& key, const std::string& file) override {
         bk::ExportRegKey(HKEY_CURRENT_USER_KEY, key, file);
     }

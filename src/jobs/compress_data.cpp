@@ -1,6 +1,9 @@
 // The compress job over the archive writer.
 #include "jobs/compress_data.h"
 
+#include "jobs/archive_check.h"
+#include "platform/file_system.h"
+
 namespace bk {
 
 TCompressData::TCompressData() : zipper_(std::make_unique<TZipper>()) {}
@@ -21,6 +24,16 @@ void TCompressData::SetFiles(const std::string& files) {
 }
 
 bool TCompressData::Execute() {
+    skipped_.clear();
+    verifyFailed_ = false;
+    damagedKeptAs_.clear();
+    // A file the writer cannot open is left out while it goes on: the backup then lacks it,
+    // and the user must hear which one.
+    zipper_->OnSkippingFile = [this](TObject*, TSkipReason, const std::string& fname, int32_t,
+                                     bool&) {
+        skipped_.push_back({fname, TJobSkipCause::Unreadable});
+    };
+    bool stored = false;
     try {
         zipper_->SetZipName(archiveName_);
         zipper_->RecreateDirs = true;
@@ -30,14 +43,25 @@ bool TCompressData::Execute() {
         // Turns StorePaths and Recurse on with it; all three end up true.
         zipper_->SetRelativePaths(true);
         zipper_->SetRootDir(sourceFolder_);
+        // An archive that cannot be opened for update would fail every later backup too;
+        // it is kept under another name, never deleted, and a fresh one is written.
+        if (FileExists(archiveName_) && !ArchiveOpensForUpdate(archiveName_)) {
+            damagedKeptAs_ = SetDamagedArchiveAside(archiveName_);
+        }
         zipper_->Zip();
-        return true;
+        // Only an archive that reads back whole counts as saved.
+        verifyFailed_ = !ArchiveIsIntact(archiveName_);
+        stored = !verifyFailed_;
     } catch (...) {
         // The job's contract: whatever went wrong ends here, as one callback and false.
-        if (onError_)
-            onError_(this);
-        return false;
     }
+    zipper_->OnSkippingFile = nullptr;
+    if (stored && skipped_.empty()) {
+        return true;
+    }
+    if (onError_)
+        onError_(this);
+    return false;
 }
 
 } // namespace bk

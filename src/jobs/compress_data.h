@@ -32,8 +32,18 @@ public:
     const std::string& ArchiveName() const { return archiveName_; }
 
     // Runs the writer: entries named relative to SourceFolder, an existing archive updated.
-    // True when it finished; false (after the error callback, when set) when it raised.
+    // An existing archive whose directory cannot be read is set aside (Bpl.dat.damaged) and a
+    // fresh one written in its place. The written archive is then tested entry by entry.
+    // True when every file was stored and the test passed; false (after the error callback,
+    // when set) when the writer raised, a file had to be left out, or the test failed.
     bool Execute();
+
+    // What the last Execute left out, in the order the writer met the files.
+    const std::vector<TJobSkip>& Skipped() const { return skipped_; }
+    // Whether the last Execute wrote the archive but its test failed.
+    bool VerifyFailed() const { return verifyFailed_; }
+    // Where the last Execute set a damaged archive aside; empty when it did not.
+    const std::string& DamagedArchiveKeptAs() const { return damagedKeptAs_; }
 
     TZipper& Zipper() { return *zipper_; }
 
@@ -43,6 +53,9 @@ private:
     std::string sourceFolder_;
     std::string archiveName_;
     TJobErrorEvent onError_;
+    std::vector<TJobSkip> skipped_;
+    bool verifyFailed_ = false;
+    std::string damagedKeptAs_;
 };
 
 } // namespace bk

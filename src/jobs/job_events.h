@@ -15,6 +15,21 @@ using TJobProgressEvent = std::function<void(TObject* sender, int32_t percent)>;
 using TJobCompleteEvent = std::function<void(TObject* sender, int32_t fileCount)>;
 using TJobErrorEvent = std::function<void(TObject* sender)>;
 
+// Why a job left a file out while it went on with the others.
+enum class TJobSkipCause {
+    Unreadable,  // a source file could not be opened (locked, no rights)
+    NotReplaced, // a destination file could not be written (read-only, in use, no rights)
+    Encrypted,   // an entry needs a password
+    Damaged,     // an entry's data failed its size or CRC-32 check
+};
+
+// One file a job left out: the source file's path (compress job) or the destination path of
+// the entry (extract job).
+struct TJobSkip {
+    std::string file;
+    TJobSkipCause cause;
+};
+
 // The lines of a text as a string list takes them: a line ends at CR, LF or CR LF, and a final
 // line end does not start another, empty line.
 std::vector<std::string> SplitLines(const std::string& text);

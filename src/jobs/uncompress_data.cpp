@@ -1,6 +1,8 @@
 // The extract job over the archive reader.
 #include "jobs/uncompress_data.h"
 
+#include "platform/file_system.h"
+
 namespace bk {
 
 TUnCompressData::TUnCompressData() : unzipper_(std::make_unique<TUnZipper>()) {}
@@ -15,13 +17,27 @@ void TUnCompressData::SetOnComplete(TJobCompleteEvent handler) {
     unzipper_->OnUnZipComplete = std::move(handler);
 }
 
+std::string TUnCompressData::DestinationOf(const std::string& entryOrPath) const {
+    if (entryOrPath.rfind(destFolder_, 0) == 0 && !destFolder_.empty()) {
+        return entryOrPath;
+    }
+    return WithTrailingBackslash(destFolder_) + entryOrPath;
+}
+
 bool TUnCompressData::Execute() {
-    // An entry whose data comes back damaged is left out by the reader, which goes on with
-    // the next one. For a restore that is a failure all the same: the package file it stood
-    // for is not back, and the user must hear of it rather than read "done".
-    int32_t damagedEntries = 0;
-    unzipper_->OnBadCRC = [&damagedEntries](TObject*, uint32_t, uint32_t, int32_t) {
-        ++damagedEntries;
+    // An entry that is damaged, encrypted or whose destination cannot be replaced is left out
+    // by the reader, which goes on with the next one. For a restore that is a failure all the
+    // same: the package file it stood for is not back, and the user must hear which one.
+    skipped_.clear();
+    unzipper_->OnBadCRC = [this](TObject*, uint32_t, uint32_t, int32_t index) {
+        skipped_.push_back(
+            {DestinationOf(unzipper_->Entry(index).FullName()), TJobSkipCause::Damaged});
+    };
+    unzipper_->OnSkippingFile = [this](TObject*, TSkipReason reason, const std::string& fname,
+                                       int32_t, bool&) {
+        skipped_.push_back({DestinationOf(fname), reason == srBadPassword
+                                                      ? TJobSkipCause::Encrypted
+                                                      : TJobSkipCause::NotReplaced});
     };
     bool finished = false;
     try {
@@ -40,7 +56,8 @@ bool TUnCompressData::Execute() {
         // The job's contract: whatever went wrong ends here, as one callback and false.
     }
     unzipper_->OnBadCRC = nullptr;
-    if (finished && damagedEntries == 0) {
+    unzipper_->OnSkippingFile = nullptr;
+    if (finished && skipped_.empty()) {
         return true;
     }
     if (onError_)

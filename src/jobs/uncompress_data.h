@@ -29,17 +29,26 @@ public:
     const std::string& DestFolder() const { return destFolder_; }
 
     // Opens the archive and extracts every entry into DestFolder, replacing existing files and
-    // keeping the stored attributes. True when it finished with every entry intact; false
-    // (after the error callback, when set) when it raised or an entry's data was damaged.
+    // keeping the stored attributes. True when every entry was extracted intact; false (after
+    // the error callback, when set) when it raised, or an entry was left out: its data was
+    // damaged, it was encrypted, or its destination could not be replaced.
     bool Execute();
+
+    // What the last Execute left out, in archive order.
+    const std::vector<TJobSkip>& Skipped() const { return skipped_; }
 
     TUnZipper& UnZipper() { return *unzipper_; }
 
 private:
+    // Where an entry (named as the reader reports it: a destination path, or an entry name
+    // for an encrypted one) lands below DestFolder.
+    std::string DestinationOf(const std::string& entryOrPath) const;
+
     std::unique_ptr<TUnZipper> unzipper_;
     std::string archiveName_;
     std::string destFolder_;
     TJobErrorEvent onError_;
+    std::vector<TJobSkip> skipped_;
 };
 
 } // namespace bk

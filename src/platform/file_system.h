@@ -61,6 +61,11 @@ inline std::string WithTrailingBackslash(std::string path) {
 // The folder for temporary files, ending in a backslash.
 std::string TempFolder();
 
+// Whether a path names one place whatever the current folder and drive are. Windows: "C:\..."
+// or "\\server\share\..."; "\x" (below the current drive's root), "C:x" and "x" are not.
+// POSIX, where "\" is the file system's root: a path starting with "\".
+bool IsFullPath(const std::string& path);
+
 // Where the files lie that a 32-bit program finds at the given path. Windows shows a 32-bit
 // program the 32-bit subsystem's folder (SysWOW64 on 64-bit Windows) in place of the system
 // folder, so the runtime packages a 32-bit IDE put in "System32" are there; a 64-bit program has

@@ -67,6 +67,10 @@ public:
     bool OpenKey(const std::string& path, bool canCreate);
     // True when the key can be opened for reading; the open key does not change.
     bool KeyExists(const std::string& path);
+    // True when the key is there but cannot be opened for reading (its rights refuse the user,
+    // or the registry fails otherwise than by its absence). A caller that takes a key it
+    // cannot open as an empty one would describe it wrongly.
+    bool KeyUnreadable(const std::string& path);
     void CloseKey();
     bool HasCurrentKey() const;
     const std::string& CurrentPath() const { return currentPath_; }
@@ -97,6 +101,9 @@ public:
     bool DeleteValue(const std::string& name);
     // Removes the key with all its subkeys (path resolved as for OpenKey); false when missing.
     bool DeleteKey(const std::string& path);
+    // For tests: takes the right to read the key (resolved as for OpenKey) from the user;
+    // false when the backend does not offer it (Win32: the tests leave real rights alone).
+    bool DenyReading(const std::string& path);
 
 private:
     struct Impl;

@@ -12,9 +12,10 @@ namespace bk {
 // subkeys below root to fileName.
 //
 // The file is replaced only once the whole export has been written: a registry read error
-// (which propagates) or a failed write (EWriteError) leaves an earlier export of the same name
-// as it was, so a failed backup never destroys the last good one. A file that cannot be created
-// at all is skipped silently, as the backup goes on without it.
+// (ERegistryException, which propagates; also raised for a key of the tree that exists but
+// cannot be read, access denied) or a failed write (EWriteError) leaves an earlier export of the
+// same name as it was, so a failed backup never destroys the last good one. A file that cannot be
+// created at all is skipped silently, as the backup goes on without it.
 void ExportRegKey(RegistryRoot root, const std::string& keyPath, const std::string& fileName);
 
 } // namespace bk

@@ -42,7 +42,12 @@ void TRegKeyWriter::WriteRegKey(const std::string& keyPath) {
     WriteLine("[" + rootName_ + "\\" + keyPath + "]");
 
     registry_.CloseKey();
-    registry_.OpenKey(keyPath, false);
+    if (!registry_.OpenKey(keyPath, false) && registry_.KeyUnreadable(keyPath)) {
+        // Written as an empty key, it would come back on restore as one: for the package list
+        // (whose block starts with the deletion line) that wipes every registration the user
+        // has. A key that is there but cannot be read fails the export.
+        throw ERegistryException("Cannot read registry key '" + keyPath + "'");
+    }
     std::vector<std::string> valueNames;
     std::vector<std::string> keyNames;
     registry_.GetValueNames(valueNames);

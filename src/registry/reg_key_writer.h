@@ -16,8 +16,9 @@ public:
     // The "REGEDIT4" line that opens a file.
     void WriteHeader();
     // One block for keyPath (an empty line, the deletion line for a "\Known Packages" path,
-    // the key line, one line per value), then the blocks of its subkeys. A key that cannot be
-    // opened gives its header lines only. Registry read errors propagate.
+    // the key line, one line per value), then the blocks of its subkeys. A key that does not
+    // exist gives its header lines only; one that exists but cannot be read raises
+    // ERegistryException, like every other registry read error.
     void WriteRegKey(const std::string& keyPath);
 
     // False once a write to out has fallen short.

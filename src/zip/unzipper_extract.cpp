@@ -240,7 +240,10 @@ void TUnZipper::ExtractEntry(int32_t index, TExtractionState& state) {
         if (RecreateDirs && !folder.empty() && !DirectoryPresent(folder)) {
             ForceDirectory(folder);
         }
-        if (RetainAttributes && !folder.empty()) {
+        // An entry such as "./" or "../" reduces to the destination itself: that folder is the
+        // user's, not the archive's, and keeps its attributes.
+        const bool isDestination = folder == (destDir_.empty() ? std::string() : destDir_ + "\\");
+        if (RetainAttributes && !folder.empty() && !isDestination) {
             // A read-only folder would refuse the files that follow it into it.
             FileSetAttr(StripTrailingBackslash(folder),
                         (header.ExternalAttributes & kSettableAttributes & ~faReadOnly) |

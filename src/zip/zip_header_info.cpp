@@ -7,6 +7,7 @@
 #include "zip/record_bytes.h"
 #include "zip/signatures.h"
 #include "ziplib/dos_time.h"
+#include "ziplib/names.h"
 
 #include <algorithm>
 #include <vector>
@@ -135,9 +136,18 @@ void TZipHeaderInfo::ClearFileComment() {
 
 void TZipHeaderInfo::NameToStored(std::string& name) {
     switch (NameCodePage) {
-    case oemAlways:
-        name = AnsiToOem(name);
+    case oemAlways: {
+        // A character the OEM code page cannot hold would become its replacement ("?") and
+        // the file could not be recreated under its name: such a name goes in UTF-8, under
+        // the flag that says so. Names that fit are stored as always.
+        if (FitsOemCodePage(name)) {
+            name = AnsiToOem(name);
+        } else {
+            name = AnsiToUtf8(name);
+            Flags |= kFlagUtf8Name;
+        }
         break;
+    }
     case oemNever:
         break;
     case oemFlexible: {
@@ -171,13 +181,12 @@ std::string TZipHeaderInfo::StoredName() {
     std::string name = FullName();
     ReplaceAll(name, '\\', '/');
     const std::string ansi = name;
+    Flags &= static_cast<uint16_t>(~kFlagUtf8Name);
     NameToStored(name);
     // Other tools read non-ASCII names as UTF-8 only under the UTF-8 flag; a name stored in
     // a DOS code page must not carry it.
     if (name == ansi && AnsiTextIsUtf8() && HasNonAsciiBytes(name)) {
         Flags |= kFlagUtf8Name;
-    } else {
-        Flags &= static_cast<uint16_t>(~kFlagUtf8Name);
     }
     if (name.size() > 0xFFFF) {
         throw Exception("Entry name too long: " + FullName());

@@ -67,7 +67,8 @@ public:
     uint16_t Zip64SizeNeeded(bool forCentralHeader) const;
 
     // Name conversion between the in-memory (ANSI) and the stored form, by NameCodePage.
-    // NameToStored may mark VersionMadeBy for oemFlexible.
+    // NameToStored may mark VersionMadeBy for oemFlexible, and sets the UTF-8 flag when it
+    // stores an oemAlways name in UTF-8 because the OEM code page cannot hold it.
     void NameToStored(std::string& name);
     void StoredToName(std::string& name) const;
 

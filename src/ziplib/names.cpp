@@ -7,9 +7,11 @@
 
 namespace bk {
 
-void OemRoundTrip(std::string& text) {
-    text = OemToAnsi(AnsiToOem(text));
+bool FitsOemCodePage(const std::string& text) {
+    return OemToAnsi(AnsiToOem(text)) == text;
 }
+
+void OemRoundTrip(std::string&) {}
 
 std::string ShortPathOf(const std::string& path) {
     std::string rest = path;

@@ -6,6 +6,8 @@
 //   window_driver click backup|restore       clicks a command button
 //   window_driver box KEY ANSWER [seconds]   waits for the message box whose text is KEY's and
 //                                            presses ANSWER (ok, retry, cancel)
+//   window_driver box-text ANSWER [seconds]  waits for any message box, prints its title and
+//                                            its whole text, and presses ANSWER
 //   window_driver no-box [seconds]           fails when a message box shows up meanwhile
 //   window_driver wait-box KEY [seconds]     waits for the message box whose text is KEY's and
 //                                            leaves it open
@@ -34,8 +36,6 @@ const std::map<std::string, const char*> kMessageTexts = {
     {"done", "执行任务完成！"},
     {"backup-error", "备份Bpl出错啦！"},
     {"restore-error", "还原Bpl出错啦！"},
-    {"nothing-to-undo", "没有可撤销的还原！"},
-    {"undo-error", "撤销还原出错啦！"},
     {"busy", "另一个Bokarin正在执行任务，请稍后再试。"},
     {"no-log", "还没有日志！"},
 };
@@ -192,6 +192,27 @@ int WaitBox(const std::string& key, int seconds) {
     return Fail("no message box " + key + " within " + std::to_string(seconds) + " s");
 }
 
+// For messages whose text is made at run time (the files a command left out): the scenario
+// looks at what is printed.
+int AnswerAnyBox(const std::string& answer, int seconds) {
+    int id = answer == "retry" ? IDRETRY : answer == "cancel" ? IDCANCEL : IDOK;
+    for (int i = 0; i < seconds * 10; ++i) {
+        for (const Box& box : MessageBoxes()) {
+            std::printf("title %s\n%s\n", box.title.c_str(), box.text.c_str());
+            std::fflush(stdout);
+            HWND button = GetDlgItem(box.hwnd, id);
+            if (!button)
+                return Fail("the box has no " + answer + " button");
+            PostMessageW(button, BM_CLICK, 0, 0);
+            for (int j = 0; j < 50 && IsWindow(box.hwnd); ++j)
+                Sleep(100);
+            return 0;
+        }
+        Sleep(100);
+    }
+    return Fail("no message box within " + std::to_string(seconds) + " s");
+}
+
 int NoBox(int seconds) {
     for (int i = 0; i < seconds * 10; ++i) {
         std::vector<Box> boxes = MessageBoxes();
@@ -309,6 +330,8 @@ int main(int argc, char** argv) {
         return AnswerBox(arg(1, ""), arg(2, "ok"), std::atoi(arg(3, "30").c_str()));
     if (command == "wait-box")
         return WaitBox(arg(1, ""), std::atoi(arg(2, "30").c_str()));
+    if (command == "box-text")
+        return AnswerAnyBox(arg(1, "ok"), std::atoi(arg(2, "30").c_str()));
     if (command == "no-box")
         return NoBox(std::atoi(arg(1, "2").c_str()));
     if (command == "close-class")

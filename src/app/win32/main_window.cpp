@@ -243,6 +243,9 @@ MessageAnswer MainWindow::ShowMessage(const std::string& text, const std::string
     case MessageIcon::Information:
         flags |= MB_ICONINFORMATION;
         break;
+    case MessageIcon::Warning:
+        flags |= MB_ICONWARNING;
+        break;
     case MessageIcon::Error:
         flags |= MB_ICONERROR;
         break;

@@ -154,6 +154,10 @@ bool SetCurrentFolder(const std::string& path) {
     return chdir(HostPath(path).c_str()) == 0;
 }
 
+bool IsFullPath(const std::string& path) {
+    return !path.empty() && path[0] == '\\';
+}
+
 std::string TempFolder() {
     const char* fromEnvironment = std::getenv("TMPDIR");
     const std::string folder =

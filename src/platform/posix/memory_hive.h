@@ -20,6 +20,8 @@ struct HiveKey {
     std::map<std::string, std::shared_ptr<HiveKey>> subkeys;
     // Set on deletion: a key still held open sees no values and refuses new ones.
     bool deleted = false;
+    // Set by tests: the key stands for one whose rights refuse reading; it cannot be opened.
+    bool readDenied = false;
 
     RegValue* FindValue(const std::string& valueName);
 };

@@ -51,7 +51,7 @@ bool TRegistry::OpenKey(const std::string& path, bool canCreate) {
     const bool relative = !(!path.empty() && path[0] == '\\') && impl_->current != nullptr;
     const auto [base, subPath] = impl_->Resolve(root_, path);
     std::shared_ptr<HiveKey> key = hive.Find(base, subPath, canCreate);
-    if (!key) {
+    if (!key || key->readDenied) {
         return false;
     }
     currentPath_ = relative ? currentPath_ + "\\" + subPath : subPath;
@@ -63,7 +63,28 @@ bool TRegistry::KeyExists(const std::string& path) {
     MemoryHive& hive = MemoryHive::Instance();
     std::lock_guard<std::mutex> lock(hive.Lock());
     const auto [base, subPath] = impl_->Resolve(root_, path);
-    return hive.Find(base, subPath, false) != nullptr;
+    const std::shared_ptr<HiveKey> key = hive.Find(base, subPath, false);
+    return key != nullptr && !key->readDenied;
+}
+
+bool TRegistry::KeyUnreadable(const std::string& path) {
+    MemoryHive& hive = MemoryHive::Instance();
+    std::lock_guard<std::mutex> lock(hive.Lock());
+    const auto [base, subPath] = impl_->Resolve(root_, path);
+    const std::shared_ptr<HiveKey> key = hive.Find(base, subPath, false);
+    return key != nullptr && key->readDenied;
+}
+
+bool TRegistry::DenyReading(const std::string& path) {
+    MemoryHive& hive = MemoryHive::Instance();
+    std::lock_guard<std::mutex> lock(hive.Lock());
+    const auto [base, subPath] = impl_->Resolve(root_, path);
+    const std::shared_ptr<HiveKey> key = hive.Find(base, subPath, false);
+    if (key == nullptr) {
+        return false;
+    }
+    key->readDenied = true;
+    return true;
 }
 
 void TRegistry::CloseKey() {

@@ -77,8 +77,12 @@ void EnumerateNames(HKEY key, NameKind kind, std::vector<std::string>& names) {
             buffer.resize(buffer.size() * 2);
             continue;
         }
-        if (rc != ERROR_SUCCESS) {
+        if (rc == ERROR_NO_MORE_ITEMS) {
             break;
+        }
+        if (rc != ERROR_SUCCESS) {
+            // A list cut short would describe the key as holding less than it does.
+            throw ERegistryException("Failed to list the contents of a registry key");
         }
         names.emplace_back(buffer.data(), length);
         ++index;
@@ -169,6 +173,21 @@ bool TRegistry::KeyExists(const std::string& path) {
     win32::RegKey key;
     return RegOpenKeyExA(where.base, where.subPath.c_str(), 0, KEY_READ, key.Receive()) ==
            ERROR_SUCCESS;
+}
+
+bool TRegistry::KeyUnreadable(const std::string& path) {
+    const ResolvedPath where = impl_->Resolve(root_, path);
+    HKEY key = nullptr;
+    const LONG rc = RegOpenKeyExA(where.base, where.subPath.c_str(), 0, KEY_READ, &key);
+    if (rc == ERROR_SUCCESS) {
+        RegCloseKey(key);
+        return false;
+    }
+    return rc != ERROR_FILE_NOT_FOUND && rc != ERROR_PATH_NOT_FOUND;
+}
+
+bool TRegistry::DenyReading(const std::string&) {
+    return false;
 }
 
 void TRegistry::CloseKey() {

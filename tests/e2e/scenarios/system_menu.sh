@@ -20,8 +20,8 @@ drive close-title Backup
 
 # Nothing restored yet: nothing to undo.
 drive sysmenu undo
-drive box nothing-to-undo ok 30
-drive box done ok 30
+closing=$(box_text 30)
+grep -qF 'Delphi 7：没有可撤销的还原' <<<"$closing" || fail "the undo's closing message:"$'\n'"$closing"
 
 # A restore brings a deleted package file back; the undo takes it away again and puts the
 # package list back as it was before the restore.

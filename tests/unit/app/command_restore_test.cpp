@@ -41,7 +41,7 @@ TEST_F(RestoreCommand, OneTickedRewritesImportsAndExtractsThenTheSystemArchive) 
                        "ReadRootPath 7",
                        "ReplaceRootPath C:\\Tool\\Backup\\7\\KnownPackages.reg C:\\Old\\D7\\ "
                        "C:\\D7\\",
-                       "StartProcess Regedit.exe /s \"C:\\Tool\\Backup\\7\\KnownPackages.reg\"",
+                       "StartProcess Regedit.exe /s \"C:\\Temp\\BKR1.reg\"",
                        "StartProcess Regedit.exe /s \"C:\\Tool\\Backup\\7\\SearchPath.reg\"",
                        "extract C:\\Tool\\Backup\\7\\Bpl.dat",
                        "extract C:\\Tool\\Backup\\System32Bpl.dat",
@@ -72,8 +72,11 @@ TEST_F(RestoreCommand, AFailingJobIsReportedOnceAndTheCommandGoesOn) {
     std::vector<std::string> texts;
     for (const test::ShownMessage& m : view.messages)
         texts.push_back(m.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"还原Bpl出错啦！", "执行任务完成！"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"还原Bpl出错啦！",
+                                               "执行任务未全部完成！\n\n以下步骤失败：\n"
+                                               "还原出错：C:\\Tool\\Backup\\7\\Bpl.dat"}));
     EXPECT_EQ(view.messages[0].icon, MessageIcon::Error);
+    EXPECT_EQ(view.messages[1].icon, MessageIcon::Error);
     EXPECT_EQ(services.jobs.size(), 3u);
     EXPECT_TRUE(view.buttonsEnabled);
 }
@@ -86,7 +89,9 @@ TEST_F(RestoreCommand, AnEscapingErrorStillCompletesThenShowsItsOwnText) {
     RunGuarded(view, [&] { form.BtnRevertClick(); });
 
     EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
-              (Log{"message 执行任务完成！", "buttons on", "error Cannot write ReplaceRootPath"}));
+              (Log{"message 执行任务未全部完成！\n\n以下步骤失败：\n"
+                   "执行中出现错误，任务已中止，其余步骤未执行",
+                   "buttons on", "error Cannot write ReplaceRootPath"}));
     EXPECT_TRUE(services.jobs.empty());
     for (const std::string& entry : log)
         EXPECT_EQ(entry.find("StartProcess"), std::string::npos) << entry;
@@ -104,7 +109,82 @@ TEST_F(RestoreCommand, AQuoteInTheBackupPathStartsNoRegistryEditor) {
     other.BtnRevertClick();
     for (const std::string& entry : log)
         EXPECT_EQ(entry.find("StartProcess"), std::string::npos) << entry;
-    EXPECT_EQ(view.messages.back().text, "执行任务完成！");
+    // The quote cannot name a folder: the version is refused before anything is done for it.
+    EXPECT_NE(view.messages.back().text.find("“15\" /x”不能用作文件夹名"), std::string::npos);
+}
+
+TEST_F(RestoreCommand, FilesLeftOutAreNamedTenAtMostAndTheRestCounted) {
+    services.existingFiles = {"C:\\Tool\\Backup\\System32Bpl.dat"};
+    std::vector<SkippedFile>& left = services.skippedFiles["C:\\Tool\\Backup\\7\\Bpl.dat"];
+    for (int i = 0; i < 11; ++i)
+        left.push_back(
+            {"C:\\D7\\Projects\\Bpl\\p" + std::to_string(i) + ".bpl", SkipCause::NotReplaced});
+    services.skippedFiles["C:\\Tool\\Backup\\System32Bpl.dat"] = {
+        {"C:\\Windows\\SysWOW64\\rtl70.bpl", SkipCause::Damaged},
+        {"C:\\Windows\\SysWOW64\\x.bpl", SkipCause::Encrypted}};
+    view.Tick(0);
+    form.BtnRevertClick();
+
+    ASSERT_EQ(view.messages.size(), 3u); // one error box per job, then the closing message
+    std::string expected = "执行任务未全部完成！\n\n以下文件被跳过：";
+    for (int i = 0; i < 10; ++i)
+        expected += "\nC:\\D7\\Projects\\Bpl\\p" + std::to_string(i) +
+                    ".bpl（无法替换：只读、正在使用或没有权限）";
+    expected += "\n…另有3个文件";
+    EXPECT_EQ(view.messages[2].text, expected);
+    EXPECT_EQ(view.messages[2].icon, MessageIcon::Error);
+    EXPECT_EQ(view.messages[2].title, "提示");
+    EXPECT_EQ(form.LastReport().Skipped().size(), 13u);
+    EXPECT_EQ(form.LastReport().Skipped()[12].cause, SkipCause::Encrypted);
+    EXPECT_TRUE(form.LastReport().Failures().empty());
+}
+
+TEST_F(RestoreCommand, AnUnknownRootImportsNoPackageListAndARelativeFolderGetsNoPackages) {
+    services.installations.clear();
+    TDelphiItem noApp = test::Delphi7();
+    noApp.SetAppPath("");
+    // Below the current drive's root: what "$(DELPHI)\\Projects\\Bpl" gives without a root.
+    noApp.SetBplPath("\\Projects\\Bpl\\");
+    services.installations = {noApp, test::DelphiXE()};
+    TfrmMain other(view, services);
+    view.entries.clear();
+    other.FormCreate();
+    view.Tick(0);
+    view.Tick(1);
+    other.BtnRevertClick();
+
+    for (const std::string& entry : log) {
+        EXPECT_EQ(entry.find("ReplaceRootPath C:\\Tool\\Backup\\7\\"), std::string::npos) << entry;
+        EXPECT_EQ(entry.find("extract C:\\Tool\\Backup\\7\\"), std::string::npos) << entry;
+    }
+    // The other installation goes on as ever.
+    ASSERT_EQ(services.jobs.size(), 1u);
+    EXPECT_EQ(services.jobs[0].archive, "C:\\Tool\\Backup\\15.0\\Bpl.dat");
+    EXPECT_EQ(view.messages.back().text,
+              "执行任务未全部完成！\n\n以下步骤失败：\n"
+              "Delphi 7的安装目录未知（注册表中没有有效的App值），未还原其包列表\n"
+              "Delphi 7的包文件夹不是完整路径（“\\Projects\\Bpl\\”），未处理其包文件");
+}
+
+TEST_F(RestoreCommand, AVersionTextThatLeavesTheBackupFolderIsRefused) {
+    services.installations.clear();
+    TDelphiItem odd = test::DelphiXE();
+    odd.SetVersion("..\\..\\x");
+    services.installations = {test::Delphi7(), odd};
+    TfrmMain other(view, services);
+    view.entries.clear();
+    other.FormCreate();
+    view.Tick(0);
+    view.Tick(1);
+    other.BtnRevertClick();
+
+    for (const std::string& entry : log)
+        EXPECT_EQ(entry.find("x\\"), std::string::npos) << entry;
+    ASSERT_EQ(services.jobs.size(), 1u);
+    EXPECT_EQ(services.jobs[0].archive, "C:\\Tool\\Backup\\7\\Bpl.dat");
+    EXPECT_EQ(view.messages.back().text,
+              "执行任务未全部完成！\n\n以下步骤失败：\n"
+              "Delphi XE的版本号“..\\..\\x”不能用作文件夹名，已跳过该版本");
 }
 
 } // namespace

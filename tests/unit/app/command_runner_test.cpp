@@ -85,7 +85,7 @@ TEST_F(CommandRunner, AnErrorEscapingTheCommandIsPrintedAndCounted) {
     services.throwIn = "WriteRootPath";
     EXPECT_EQ(Run({"/backup", "Delphi 7"}), kExitPartly);
     EXPECT_TRUE(Printed("Cannot write WriteRootPath"));
-    EXPECT_TRUE(Printed("执行任务完成！"));
+    EXPECT_TRUE(Printed("执行任务未全部完成！"));
 }
 
 TEST_F(CommandRunner, NothingCanBeDone) {

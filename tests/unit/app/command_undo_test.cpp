@@ -24,13 +24,21 @@ public:
     void SaveSystemUndoSet(const std::string& archive, const std::string& folder) override {
         Call("SaveSystemUndoSet " + archive + " " + folder);
     }
-    UndoOutcome UndoRestore(const TDelphiItem& item, std::string&) override {
+    UndoOutcome UndoRestore(const TDelphiItem& item, std::string& problem) override {
         Call("UndoRestore " + item.DelphiName());
-        return outcomes.count(item.DelphiName()) ? outcomes[item.DelphiName()] : UndoOutcome::Done;
+        return Outcome(item.DelphiName(), UndoOutcome::Done, problem);
     }
-    UndoOutcome UndoSystemRestore(const std::string& folder, std::string&) override {
+    UndoOutcome UndoSystemRestore(const std::string& folder, std::string& problem) override {
         Call("UndoSystemRestore " + folder);
-        return outcomes.count("system") ? outcomes["system"] : UndoOutcome::NothingSaved;
+        return Outcome("system", UndoOutcome::NothingSaved, problem);
+    }
+
+private:
+    UndoOutcome Outcome(const std::string& owner, UndoOutcome otherwise, std::string& problem) {
+        const UndoOutcome outcome = outcomes.count(owner) ? outcomes[owner] : otherwise;
+        if (outcome == UndoOutcome::Failed)
+            problem = "cannot delete " + owner + ".bpl";
+        return outcome;
     }
 };
 
@@ -63,7 +71,7 @@ TEST_F(UndoAroundRestore, TheUndoSetIsSavedBeforeTheRestoreChangesAnything) {
                   "SaveUndoSet Delphi 7 C:\\Tool\\Backup\\7\\Bpl.dat",
                   "ReadRootPath 7",
                   "ReplaceRootPath C:\\Tool\\Backup\\7\\KnownPackages.reg  C:\\D7\\",
-                  "StartProcess Regedit.exe /s \"C:\\Tool\\Backup\\7\\KnownPackages.reg\"",
+                  "StartProcess Regedit.exe /s \"C:\\Temp\\BKR1.reg\"",
                   "StartProcess Regedit.exe /s \"C:\\Tool\\Backup\\7\\SearchPath.reg\"",
                   "extract C:\\Tool\\Backup\\7\\Bpl.dat",
                   "SaveSystemUndoSet C:\\Tool\\Backup\\System32Bpl.dat C:\\Windows\\SysWOW64\\",
@@ -80,7 +88,8 @@ TEST_F(UndoAroundRestore, NoRestoreGoesAheadWithoutAWayBack) {
     EXPECT_TRUE(services.jobs.empty());
     for (const std::string& entry : log)
         EXPECT_EQ(entry.find("StartProcess"), std::string::npos) << entry;
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"执行任务完成！"}));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"执行任务未全部完成！\n\n以下步骤失败：\n"
+                                                    "执行中出现错误，任务已中止，其余步骤未执行"}));
     EXPECT_TRUE(view.buttonsEnabled);
 }
 
@@ -94,22 +103,30 @@ TEST_F(UndoAroundRestore, UndoWalksTheTickedInstallationsThenTheSystemFolder) {
     view.Tick(0);
     view.Tick(1);
     form.UndoLastRestore();
-    EXPECT_EQ(log, (Log{
-                       "buttons off",
-                       "UndoRestore Delphi 7",
-                       "UndoRestore Delphi XE",
-                       "message 没有可撤销的还原！",
-                       "UndoSystemRestore C:\\Windows\\SysWOW64\\",
-                       "message 执行任务完成！",
-                       "buttons on",
-                   }));
+    EXPECT_EQ(log,
+              (Log{
+                  "buttons off",
+                  "UndoRestore Delphi 7",
+                  "UndoRestore Delphi XE",
+                  "UndoSystemRestore C:\\Windows\\SysWOW64\\",
+                  "message 执行任务未全部完成！\n\n以下步骤失败：\nDelphi XE：没有可撤销的还原",
+                  "buttons on",
+              }));
 
     view.messages.clear();
     services.outcomes = {{"Delphi 7", UndoOutcome::Failed}, {"system", UndoOutcome::Failed}};
     form.UndoLastRestore();
     EXPECT_EQ(Messages(),
-              (std::vector<std::string>{"撤销还原出错啦！", "撤销还原出错啦！", "执行任务完成！"}));
+              (std::vector<std::string>{"执行任务未全部完成！\n\n以下步骤失败：\n"
+                                        "Delphi 7：撤销还原出错：cannot delete Delphi 7.bpl\n"
+                                        "System32：撤销还原出错：cannot delete system.bpl"}));
     EXPECT_EQ(view.messages[0].icon, MessageIcon::Error);
+
+    // Nothing went wrong: the plain completion message.
+    view.messages.clear();
+    services.outcomes.clear();
+    form.UndoLastRestore();
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"执行任务完成！"}));
 }
 
 } // namespace

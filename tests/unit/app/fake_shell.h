@@ -3,6 +3,7 @@
 
 #include "app/main_view.h"
 #include "app/shell_services.h"
+#include "platform/registry.h"
 
 #include <deque>
 #include <functional>
@@ -97,9 +98,14 @@ public:
     bool debugger = false;
     std::map<std::string, std::string> rootPaths; // Config.dat contents by version
     std::set<std::string> existingFiles;
-    std::set<std::string> failingArchives; // jobs on these archives fail
+    std::set<std::string> failingArchives;                        // jobs on these archives fail
+    std::map<std::string, std::vector<SkippedFile>> skippedFiles; // left out, by archive
+    std::set<std::string> unverifiedArchives;                     // written, but the test fails
+    std::map<std::string, std::string> damagedArchives;           // set aside as, by archive
+    std::set<std::string> unreadableKeys;                         // their export raises
     std::set<std::string> failingPrograms; // these command lines report a failure
-    std::string throwIn;                   // name of the helper that raises, once reached
+    int tempCopies = 0;
+    std::string throwIn; // name of the helper that raises, once reached
     std::vector<JobRecord> jobs;
     std::function<void()> duringJob; // runs inside every job's Execute (user clicks, say)
     bool detectCalled = false;
@@ -139,12 +145,20 @@ public:
     std::string ThirtyTwoBitView(const std::string& path) override {
         return path == "C:\\Windows\\System32\\" ? "C:\\Windows\\SysWOW64\\" : path;
     }
-    void ReplaceRootPath(const std::string& file, const std::string& oldRoot,
-                         const std::string& newRoot) override {
+    std::string ReplaceRootPathInTempCopy(const std::string& file, const std::string& oldRoot,
+                                          const std::string& newRoot) override {
         Call("ReplaceRootPath " + file + " " + oldRoot + " " + newRoot);
+        return "C:\\Temp\\BKR" + std::to_string(++tempCopies) + ".reg";
     }
     bool FileExists(const std::string& path) override { return existingFiles.count(path) > 0; }
+    // As on Windows: a drive and its backslash, or a share.
+    bool IsFullPath(const std::string& path) override {
+        return (path.size() >= 3 && path[1] == ':' && path[2] == '\\') ||
+               path.rfind("\\\\", 0) == 0;
+    }
     void ExportRegKey(const std::string& key, const std::string& file) override {
+        if (unreadableKeys.count(key) > 0)
+            throw ERegistryException("Cannot read registry key '" + key + "'");
         Call("ExportRegKey " + key + " " + file);
         existingFiles.insert(file);
     }
@@ -180,7 +194,11 @@ public:
     void SetFileText(const std::string& files) { record_.files = files; }
 
     bool Execute() override {
-        record_.failed = services_.failingArchives.count(record_.archive) > 0;
+        auto skipped = services_.skippedFiles.find(record_.archive);
+        if (skipped != services_.skippedFiles.end())
+            skipped_ = skipped->second;
+        record_.failed = services_.failingArchives.count(record_.archive) > 0 ||
+                         !skipped_.empty() || VerifyFailed();
         services_.log().push_back(record_.kind + " " + record_.archive);
         services_.jobs.push_back(record_);
         if (services_.duringJob)
@@ -199,9 +217,17 @@ public:
         return true;
     }
 
+    std::vector<SkippedFile> Skipped() const override { return skipped_; }
+    bool VerifyFailed() const { return services_.unverifiedArchives.count(record_.archive) > 0; }
+    std::string DamagedArchiveKeptAs() const {
+        auto kept = services_.damagedArchives.find(record_.archive);
+        return kept == services_.damagedArchives.end() ? std::string() : kept->second;
+    }
+
 private:
     FakeServices& services_;
     JobRecord record_;
+    std::vector<SkippedFile> skipped_;
     JobProgressHandler onProgress_;
     JobCompleteHandler onComplete_;
     JobErrorHandler onError_;
@@ -212,6 +238,8 @@ public:
     using FakeJob::FakeJob;
     void SetFiles(const std::string& files) override { SetFileText(files); }
     void SetSourceFolder(const std::string& folder) override { SetFolder(folder); }
+    bool VerifyFailed() const override { return FakeJob::VerifyFailed(); }
+    std::string DamagedArchiveKeptAs() const override { return FakeJob::DamagedArchiveKeptAs(); }
 };
 
 class FakeExtractJob : public FakeJob<ExtractJob> {

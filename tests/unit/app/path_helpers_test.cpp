@@ -30,6 +30,12 @@ std::vector<std::string> Lines(const std::string& list) {
     return lines;
 }
 
+// A system path as the test's own file functions take it ("/" works on both systems).
+fs::path HostPath(std::string systemPath) {
+    std::replace(systemPath.begin(), systemPath.end(), '\\', '/');
+    return fs::path(systemPath);
+}
+
 TEST(ExpandEnvPath, ExpandsReferencesAndTrims) {
     ASSERT_TRUE(SetEnvVariable("BK_TEST_ROOT", " C:\\Windows\t"));
     EXPECT_EQ(ExpandEnvPath("%BK_TEST_ROOT%"), "C:\\Windows");
@@ -91,10 +97,19 @@ TEST(ReplaceRootPath, RewritesAnExportedPackageListWhateverTheLetterCase) {
     test::ScratchFolder folder;
     const std::string file = folder.SystemPath("KnownPackages.reg");
     ExportRegKey(HKEY_CURRENT_USER_KEY, key, file);
-    ReplaceRootPath(file, "c:\\PROGRAM FILES\\borland\\DELPHI7\\", "D:\\Delphi 7\\");
+    const std::string saved = test::ReadFile(folder.Path() / "KnownPackages.reg");
+    const std::string copy =
+        ReplaceRootPathInTempCopy(file, "c:\\PROGRAM FILES\\borland\\DELPHI7\\", "D:\\Delphi 7\\");
+    struct RemoveCopy {
+        std::string path;
+        ~RemoveCopy() { RemoveFile(path); }
+    } removeCopy{copy};
+    EXPECT_EQ(copy.substr(copy.size() - 4), ".reg");
+    // The backup is only read: byte for byte what the export wrote.
+    EXPECT_EQ(test::ReadFile(folder.Path() / "KnownPackages.reg"), saved);
 
     const std::string head = "[HKEY_CURRENT_USER\\" + key + "]\r\n";
-    EXPECT_EQ(test::ReadFile(folder.Path() / "KnownPackages.reg"),
+    EXPECT_EQ(test::ReadFile(HostPath(copy)),
               "REGEDIT4\r\n\r\n[-HKEY_CURRENT_USER\\" + key + "]\r\n" + head +
                   "\"$(DELPHI)\\\\Bin\\\\dclie70.bpl\"=\"Internet Explorer Components\"\r\n"
                   "\"D:\\\\Delphi 7\\\\Bin\\\\dclact70.bpl\"=\"ActionBar\"\r\n"
@@ -102,7 +117,7 @@ TEST(ReplaceRootPath, RewritesAnExportedPackageListWhateverTheLetterCase) {
                   "\"D:\\\\Delphi 7\\\\Projects\\\\Bpl\\\\ (mine)\"\r\n");
 
     // What the registry editor makes of it: the package list of the new folder only.
-    ASSERT_TRUE(StartProcess("Regedit.exe /s \"" + file + "\"").WaitFor(120000));
+    ASSERT_TRUE(StartProcess("Regedit.exe /s \"" + copy + "\"").WaitFor(120000));
     ASSERT_TRUE(registry.OpenKey(key, false));
     std::vector<std::string> names;
     registry.GetValueNames(names);
@@ -117,28 +132,39 @@ TEST(ReplaceRootPath, RewritesAnExportedPackageListWhateverTheLetterCase) {
 TEST(ReplaceRootPath, ReplacesWithoutOverlapAndNormalisesLineEnds) {
     test::ScratchFolder folder;
     const std::string file = folder.SystemPath("f.reg");
-    test::WriteFile(folder.Path() / "f.reg", "a=C:\\\\x\\\\C:\\\\x\\\\\rb\nc\r\n\r\nlast");
-    ReplaceRootPath(file, "C:\\x\\", "C:\\x\\x\\");
-    EXPECT_EQ(test::ReadFile(folder.Path() / "f.reg"),
+    const std::string target = folder.SystemPath("out.reg");
+    const std::string saved = "a=C:\\\\x\\\\C:\\\\x\\\\\rb\nc\r\n\r\nlast";
+    test::WriteFile(folder.Path() / "f.reg", saved);
+    ReplaceRootPath(file, "C:\\x\\", "C:\\x\\x\\", target);
+    EXPECT_EQ(test::ReadFile(folder.Path() / "out.reg"),
               "a=C:\\\\x\\\\x\\\\C:\\\\x\\\\x\\\\\r\nb\r\nc\r\n\r\nlast\r\n");
+    EXPECT_EQ(test::ReadFile(folder.Path() / "f.reg"), saved);
 
-    // An empty old root is never found; the file is still saved in its normal form.
-    test::WriteFile(folder.Path() / "f.reg", "one\ntwo");
-    ReplaceRootPath(file, "", "D:\\");
-    EXPECT_EQ(test::ReadFile(folder.Path() / "f.reg"), "one\r\ntwo\r\n");
+    // An empty old root is never found, and a root is never replaced by an empty text (every
+    // package path would turn relative): the text is copied in its normal form.
+    test::WriteFile(folder.Path() / "f.reg", "one\nC:\\\\D7\\\\two");
+    for (const auto& [oldRoot, newRoot] :
+         {std::pair<std::string, std::string>{"", "D:\\"}, {"C:\\D7\\", ""}}) {
+        ReplaceRootPath(file, oldRoot, newRoot, target);
+        EXPECT_EQ(test::ReadFile(folder.Path() / "out.reg"), "one\r\nC:\\\\D7\\\\two\r\n")
+            << oldRoot << " -> " << newRoot;
+    }
 }
 
-TEST(ReplaceRootPath, AMissingFileBecomesAnEmptyOneAReadOnlyFileRaises) {
+TEST(ReplaceRootPath, AMissingFileGivesAnEmptyCopyAReadOnlyTargetRaises) {
     test::ScratchFolder folder;
-    ReplaceRootPath(folder.SystemPath("new.reg"), "C:\\D7\\", "D:\\D7\\");
+    ReplaceRootPath(folder.SystemPath("missing.reg"), "C:\\D7\\", "D:\\D7\\",
+                    folder.SystemPath("new.reg"));
     EXPECT_EQ(test::ReadFile(folder.Path() / "new.reg"), "");
 
-    test::WriteFile(folder.Path() / "ro.reg", "C:\\\\D7\\\\\r\n");
+    test::WriteFile(folder.Path() / "f.reg", "C:\\\\D7\\\\\r\n");
+    test::WriteFile(folder.Path() / "ro.reg", "old\r\n");
     ASSERT_TRUE(FileSetAttr(folder.SystemPath("ro.reg"), faReadOnly));
-    EXPECT_THROW(ReplaceRootPath(folder.SystemPath("ro.reg"), "C:\\D7\\", "D:\\D7\\"),
+    EXPECT_THROW(ReplaceRootPath(folder.SystemPath("f.reg"), "C:\\D7\\", "D:\\D7\\",
+                                 folder.SystemPath("ro.reg")),
                  EFCreateError);
-    EXPECT_EQ(test::ReadFile(folder.Path() / "ro.reg"), "C:\\\\D7\\\\\r\n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 2);
+    EXPECT_EQ(test::ReadFile(folder.Path() / "ro.reg"), "old\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 3);
 }
 
 } // namespace

@@ -97,6 +97,31 @@ TEST(RegExport, AMissingKeyGivesItsHeaderLinesOnly) {
                                        "]\r\n[HKEY_CURRENT_USER\\" + key + "]\r\n");
 }
 
+TEST(RegExport, AKeyThatCannotBeReadFailsTheExportAndKeepsTheOldFile) {
+    // Written as an empty key, the package list would come back empty on restore.
+    for (const std::string& denied : {kBase + "\\Known Packages", kBase + "\\Library\\Sub"}) {
+        test::ScratchRegistryKey scratch(kBase);
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(kBase + "\\Known Packages", true));
+        registry.WriteString("C:\\D7\\Bin\\dclact70.bpl", "ActionBar");
+        ASSERT_TRUE(registry.OpenKey("\\" + kBase + "\\Library\\Sub", true));
+        registry.CloseKey();
+        if (!registry.DenyReading(denied)) {
+            GTEST_SKIP() << "this registry leaves the user's rights alone";
+        }
+        EXPECT_TRUE(registry.KeyUnreadable(denied));
+        EXPECT_FALSE(registry.KeyUnreadable(kBase + "\\Missing"));
+
+        test::ScratchFolder folder;
+        test::WriteFile(folder.Path() / "out.reg", "previous backup");
+        const std::string top = denied.substr(0, denied.find('\\', kBase.size() + 1));
+        EXPECT_THROW(ExportRegKey(HKEY_CURRENT_USER_KEY, top, folder.SystemPath("out.reg")),
+                     ERegistryException)
+            << denied;
+        EXPECT_EQ(test::ReadFile(folder.Path() / "out.reg"), "previous backup");
+    }
+}
+
 TEST(RegExport, AFileThatCannotBeCreatedIsSkippedAndAnOldOneKept) {
     test::ScratchRegistryKey scratch(kBase);
     test::ScratchFolder folder;

@@ -200,6 +200,22 @@ TEST(Extract, FolderEntriesAndEmptyChoices) {
     EXPECT_EQ(completed, 0);
 }
 
+TEST(Extract, AFolderEntryThatIsTheDestinationLeavesItsAttributesAlone) {
+    // "./" and "../" reduce to the destination itself: that folder is the user's.
+    for (const char* name : {"./", "../", "/", "./../"}) {
+        BuiltEntry folder;
+        folder.name = name;
+        folder.method = 0;
+        folder.attributes = faDirectory | faHidden | faSysFile;
+        Fixture f(ArchiveBuilder().Add(folder).Add("p.bpl", "package").Build().bytes);
+        fs::create_directories(f.Out());
+        const int32_t before = FileGetAttr(f.scratch.SystemPath("out"));
+        EXPECT_EQ(f.reader.UnZip(), 2) << name;
+        EXPECT_EQ(FileGetAttr(f.scratch.SystemPath("out")), before) << name;
+        EXPECT_EQ(test::ReadFile(f.Out("p.bpl")), "package") << name;
+    }
+}
+
 BuiltEntry Damaged(const std::string& name, const std::function<void(BuiltEntry&)>& damage) {
     BuiltEntry e;
     e.name = name;

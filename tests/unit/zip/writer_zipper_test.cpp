@@ -1,7 +1,11 @@
 // Creating archives: entry names, events and their order, duplicates, empty lists, results.
 #include "zip/zipper.h"
 
+#include "platform/code_page.h"
+#include "platform/file_stream.h"
+#include "platform/file_system.h"
 #include "writer_test_support.h"
+#include "ziplib/names.h"
 
 #include <gtest/gtest.h>
 
@@ -278,6 +282,77 @@ TEST(WriterSettings, EntryKeyIsTheLowerCaseStoredName) {
     zipper.SetRootDir("C:\\Delphi7\\Bin");
     EXPECT_EQ(zipper.EntryKeyOf("C:\\DELPHI7\\Bin\\Sub\\Pkg.BPL"), "sub\\pkg.bpl");
     EXPECT_EQ(zipper.EntryKeyOf("C:\\Delphi7\\Bin\\VCL70.BPL"), "vcl70.bpl");
+}
+
+} // namespace
+} // namespace bk
+
+namespace bk {
+namespace {
+
+// A character of the ANSI code page that the OEM code page cannot hold; empty where every one
+// fits (POSIX, where both are UTF-8, and code pages shared by both).
+std::string CharOutsideOemCodePage() {
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        const std::string c(1, static_cast<char>(byte));
+        // A lone lead byte of a double-byte code page is no character.
+        if (Utf8ToAnsi(AnsiToUtf8(c)) == c && AnsiToUtf8(c) != "?" && !FitsOemCodePage(c)) {
+            return c;
+        }
+    }
+    return {};
+}
+
+using test::ReadArchiveBytes;
+using test::ReadFile;
+using test::ScratchFolder;
+
+void CreateSource(const ScratchFolder& folder, const std::string& name) {
+    TFileStream file(folder.SystemPath("src\\" + name), fmCreate);
+    file.WriteBuffer(name.data(), static_cast<int32_t>(name.size()));
+}
+
+TEST(WriterNames, ANameTheOemCodePageCannotHoldIsStoredInUtf8) {
+    ScratchFolder folder;
+    ASSERT_TRUE(CreateDir(folder.SystemPath("src")));
+    const std::string odd = CharOutsideOemCodePage();
+    std::vector<std::string> names = {"Plain.bpl"};
+    if (!odd.empty()) {
+        names.push_back("Pkg" + odd + ".bpl");
+    }
+    TZipper zipper;
+    test::SetUpAsBackup(zipper, folder, "Bpl.dat");
+    for (const std::string& name : names) {
+        CreateSource(folder, name);
+        zipper.FilesList.push_back(folder.SystemPath("src\\" + name));
+    }
+    ASSERT_EQ(zipper.Zip(), static_cast<int32_t>(names.size()));
+
+    const auto entries = ReadArchiveBytes(ReadFile(folder.Path() / "Bpl.dat"));
+    ASSERT_EQ(entries.size(), names.size());
+    // A name that fits is stored as ever: OEM bytes, no flag.
+    EXPECT_EQ(entries[0].name, "Plain.bpl");
+    EXPECT_EQ(entries[0].flags & kFlagUtf8Name, 0);
+    if (odd.empty()) {
+        GTEST_SKIP() << "the OEM code page holds every character of this ANSI code page";
+    }
+    EXPECT_EQ(entries[1].name, AnsiToUtf8(names[1]));
+    EXPECT_NE(entries[1].flags & kFlagUtf8Name, 0);
+
+    // Read back under its own name, extracted under it, and matched by a later update.
+    TUnZipper reader;
+    reader.SetZipName(folder.SystemPath("Bpl.dat"));
+    reader.OpenArchive();
+    ASSERT_EQ(reader.Count(), 2);
+    EXPECT_EQ(reader.EntryName(1), names[1]);
+    reader.SetDestDir(folder.SystemPath("out"));
+    reader.DoAll = true;
+    reader.OverwriteMode = Always;
+    EXPECT_EQ(reader.UnZip(), 2);
+    EXPECT_TRUE(FileExists(folder.SystemPath("out\\" + names[1])));
+    zipper.FilesList = {folder.SystemPath("src\\" + names[1])};
+    zipper.Zip();
+    EXPECT_EQ(zipper.Count(), 2);
 }
 
 } // namespace

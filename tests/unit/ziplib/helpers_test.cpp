@@ -94,9 +94,13 @@ TEST(DosTime, FileTimesByPath) {
 }
 
 TEST(Names, OemRoundTripAndShortPaths) {
-    std::string text = "Lib\\Package.bpl";
-    OemRoundTrip(text);
-    EXPECT_EQ(text, "Lib\\Package.bpl");
+    // Every name reads back as written: one the OEM code page cannot hold goes in UTF-8.
+    for (std::string name : {"Lib\\Package.bpl", "Lib\\\xC7\xE5.bpl", "Lib\\\x80.bpl"}) {
+        const std::string written = name;
+        OemRoundTrip(name);
+        EXPECT_EQ(name, written);
+    }
+    EXPECT_TRUE(FitsOemCodePage("Lib\\Package.bpl"));
 
     // Names that do not exist stay as written; the drive gets its backslash.
     EXPECT_EQ(ShortPathOf("Q:no such folder\\a long name.text\\"),
