@@ -51,11 +51,11 @@ public:
                           "失败：" + AnsiToUtf8(ErrorText(std::current_exception())));
             throw;
         }
-        std::string outcome = ok ? "完成" : failedText_;
-        if (files_ >= 0)
-            outcome += "，" + std::to_string(files_) + " 个文件";
         // The files left out, each with its reason.
         const std::vector<SkippedFile> skipped = inner_->Skipped();
+        std::string outcome = ok ? "完成" : skipped.empty() ? failedText_ : "未全部完成";
+        if (files_ >= 0)
+            outcome += "，处理了 " + std::to_string(files_) + " 个文件";
         for (size_t i = 0; i < skipped.size(); ++i)
             outcome += (i == 0 ? "；跳过：" : "，") + AnsiToUtf8(skipped[i].path) +
                        SkipCauseText(skipped[i].cause);

@@ -178,8 +178,8 @@ TEST_F(CommandLineOnTheSystem, BackupVerifyDiffRestoreAndUndo) {
     // Each run wrote its steps: the backup's five, the restore's, the undo's, the checks.
     const std::string log = test::ReadFile(Host(backup_ + "Bokarin.log"));
     for (const std::string& step : std::vector<std::string>{
-             " | backup | Delphi 7 | " + backup_ + "7\\Bpl.dat | 完成，3 个文件",
-             " | backup | System32 | " + backup_ + "System32Bpl.dat | 完成，1 个文件",
+             " | backup | Delphi 7 | " + backup_ + "7\\Bpl.dat | 完成，处理了 3 个文件",
+             " | backup | System32 | " + backup_ + "System32Bpl.dat | 完成，处理了 1 个文件",
              " | restore | Delphi 7 | " + backup_ + "7\\Undo\\ | 完成",
              " | restore | Delphi 7 | " + backup_ + "7\\Bpl.dat | 完成",
              " | undo | Delphi 7 | " + backup_ + "7\\Undo\\ | 完成",

@@ -62,7 +62,7 @@ TEST_F(CommandRunner, BackupOfANamedInstallationRunsTheButtonsCommandOnItAlone) 
               std::string::npos);
     EXPECT_NE(lines[2].find(" | backup | Delphi 7 | C:\\Tool\\Backup\\7\\Config.dat | 完成"),
               std::string::npos);
-    EXPECT_NE(lines[3].find(" | Delphi 7 | C:\\Tool\\Backup\\7\\Bpl.dat | 完成，2 个文件"),
+    EXPECT_NE(lines[3].find(" | Delphi 7 | C:\\Tool\\Backup\\7\\Bpl.dat | 完成，处理了 2 个文件"),
               std::string::npos);
     EXPECT_NE(lines[4].find(" | backup | System32 | C:\\Tool\\Backup\\System32Bpl.dat | 完成"),
               std::string::npos);
