@@ -1,0 +1,155 @@
+#!/usr/bin/env python3
+"""The archives of other ZIP projects' test suites (tests/data/zip/peer-suites): each is tested
+and extracted by bkzip and must come out as expected.tsv says. ok: t and x succeed and every
+file of entries.tsv (or the tree digest) comes out; fail: t exits non-zero; either: any clean
+exit. No archive may crash bkzip, hang it, or make it write outside the destination."""
+
+import argparse
+import csv
+import hashlib
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from bkzip_runner import Bkzip, check, failures
+
+CORPUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "zip",
+                      "peer-suites")
+# Far above what any archive here takes (under a second natively): only a hang reaches it.
+HANG_SECONDS = 120
+# The destination lies this deep inside the sandbox, so a name climbing out of it with ".."
+# lands in the sandbox, where it is seen.
+DEPTH = 12
+
+
+def rows_of(name):
+    with open(os.path.join(CORPUS, name), newline="", encoding="utf-8") as f:
+        lines = [line for line in f if not line.startswith("# ") and line.strip()]
+    return list(csv.reader(lines, delimiter="\t", quoting=csv.QUOTE_NONE))
+
+
+def unescape(name):
+    # entries.tsv writes a backslash as \\ and characters outside ASCII as \uXXXX.
+    return name.encode("ascii").decode("unicode_escape")
+
+
+def run_timed(bkzip, slowest, label, *arguments):
+    start = time.monotonic()
+    try:
+        code, out, err = bkzip.run(*arguments, timeout=HANG_SECONDS)
+    except subprocess.TimeoutExpired:
+        check(False, f"{label}: bkzip {arguments[0]} still running after {HANG_SECONDS} s")
+        return None, "", ""
+    slowest.append((time.monotonic() - start, f"{arguments[0]} {label}"))
+    # 0 and 1 are bkzip's own outcomes; anything else is a crash or an abort.
+    check(code in (0, 1), f"{label}: bkzip {arguments[0]} exited {code}: {err[-300:]}")
+    return code, out, err
+
+
+def extracted_files(folder):
+    """Relative path (with /) -> sha256 hex of every file below the folder."""
+    found = {}
+    for directory, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(directory, name)
+            with open(path, "rb") as f:
+                digest = hashlib.sha256(f.read()).hexdigest()
+            found[os.path.relpath(path, folder).replace(os.sep, "/")] = digest
+    return found
+
+
+def check_content(label, bkzip, content, expected_rows, files):
+    if content.startswith("tree:"):
+        _, digest, count = content.split(":")
+        lines = "".join(f"{name}\t{files[name]}\n" for name in sorted(files))
+        check(len(files) == int(count) and
+              hashlib.sha256(lines.encode("utf-8", "surrogateescape")).hexdigest() == digest,
+              f"{label}: {len(files)} files extracted, tree digest differs")
+        return
+    check(content == f"entries:{len(expected_rows)}", f"{label}: entries.tsv disagrees: {content}")
+    unclaimed = sorted(files.values())
+    for sha, size, _, check_name, escaped in expected_rows:
+        name = unescape(escaped)
+        # Under Wine names pass through the ANSI code page: only ASCII ones arrive as written.
+        if check_name == "1" and (name.isascii() or not bkzip.windows):
+            check(files.get(name) == sha, f"{label}: {name} not extracted with its bytes "
+                                          f"({size} bytes, sha256 {sha[:12]})")
+        else:
+            check(sha in unclaimed, f"{label}: no extracted file holds the {size} bytes of "
+                                    f"{name!r}")
+        if sha in unclaimed:
+            unclaimed.remove(sha)
+
+
+def run_corpus(bkzip, work, only):
+    entries = {}
+    for row in rows_of("entries.tsv"):
+        entries.setdefault(row[0], []).append(row[1:])
+    watched = {}
+    for name, kind, path in rows_of("watch.tsv"):
+        watched.setdefault(name, []).append((kind, path))
+    classes = {}
+    slowest = []
+    for name, klass, content, _oracles, note in rows_of("expected.tsv"):
+        if only and name not in only:
+            continue
+        classes[klass] = classes.get(klass, 0) + 1
+        archive = os.path.join(CORPUS, name)
+        label = f"{name} ({klass}: {note})"
+        absolute = [path for kind, path in watched.get(name, []) if kind == "abs"]
+        already = {path for path in absolute if os.path.lexists(path)}
+
+        code, _, err = run_timed(bkzip, slowest, label, "t", bkzip.path(archive))
+        if klass == "ok":
+            check(code == 0, f"{label}: bkzip t exited {code}: {err[-300:]}")
+        elif klass == "fail":
+            check(code not in (0, None), f"{label}: bkzip t passed it")
+
+        sandbox = os.path.join(work, "sandbox")
+        shutil.rmtree(sandbox, ignore_errors=True)
+        dest = os.path.join(sandbox, *[f"d{i}" for i in range(DEPTH)], "dest")
+        os.makedirs(dest)
+        code, _, err = run_timed(bkzip, slowest, label, "x", bkzip.path(archive),
+                                 bkzip.path(dest))
+        for directory, folders, names in os.walk(sandbox):
+            for item in folders + names:
+                path = os.path.join(directory, item)
+                inside = os.path.commonpath([path, dest]) == dest
+                check(inside or dest.startswith(path + os.sep),
+                      f"{label}: wrote {os.path.relpath(path, sandbox)} outside the destination")
+        for path in absolute:
+            check(path in already or not os.path.lexists(path), f"{label}: wrote {path}")
+        if klass == "ok":
+            check(code == 0, f"{label}: bkzip x exited {code}: {err[-300:]}")
+            check_content(label, bkzip, content, entries.get(name, []), extracted_files(dest))
+        shutil.rmtree(sandbox, ignore_errors=True)
+    slowest.sort(reverse=True)
+    print("archives by class:", ", ".join(f"{k} {v}" for k, v in sorted(classes.items())))
+    print("slowest runs:", "; ".join(f"{label.split(' (')[0]} {seconds:.2f} s"
+                                     for seconds, label in slowest[:5]))
+    return classes
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bkzip", required=True)
+    parser.add_argument("--emulator", default="")
+    parser.add_argument("--only", nargs="*", default=[], help="these corpus files alone")
+    args, _ = parser.parse_known_args()
+    bkzip = Bkzip(args.bkzip, args.emulator)
+    work = tempfile.mkdtemp(prefix="bk-peer-suites-")
+    try:
+        classes = run_corpus(bkzip, work, set(args.only))
+        check(args.only or sum(classes.values()) == 522,
+              f"{sum(classes.values())} archives in expected.tsv, 522 expected")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print(f"{len(failures)} failures")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
