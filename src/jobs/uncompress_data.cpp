@@ -40,7 +40,9 @@ bool TUnCompressData::Execute() {
         // The job's contract: whatever went wrong ends here, as one callback and false.
     }
     unzipper_->OnBadCRC = nullptr;
-    if (finished && damagedEntries == 0) {
+    // So is a package file whose entry a damaged directory still names but whose data the
+    // repair could not find.
+    if (finished && damagedEntries == 0 && unzipper_->LostEntries.empty()) {
         return true;
     }
     if (onError_)
