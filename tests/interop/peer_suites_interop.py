@@ -5,6 +5,7 @@ file of entries.tsv (or the tree digest) comes out; fail: t exits non-zero; eith
 exit. No archive may crash bkzip, hang it, or make it write outside the destination."""
 
 import argparse
+import concurrent.futures
 import csv
 import hashlib
 import os
@@ -36,19 +37,6 @@ def unescape(name):
     return name.encode("ascii").decode("unicode_escape")
 
 
-def run_timed(bkzip, slowest, label, *arguments):
-    start = time.monotonic()
-    try:
-        code, out, err = bkzip.run(*arguments, timeout=HANG_SECONDS)
-    except subprocess.TimeoutExpired:
-        check(False, f"{label}: bkzip {arguments[0]} still running after {HANG_SECONDS} s")
-        return None, "", ""
-    slowest.append((time.monotonic() - start, f"{arguments[0]} {label}"))
-    # 0 and 1 are bkzip's own outcomes; anything else is a crash or an abort.
-    check(code in (0, 1), f"{label}: bkzip {arguments[0]} exited {code}: {err[-300:]}")
-    return code, out, err
-
-
 def extracted_files(folder):
     """Relative path (with /) -> sha256 hex of every file below the folder."""
     found = {}
@@ -59,6 +47,18 @@ def extracted_files(folder):
                 digest = hashlib.sha256(f.read()).hexdigest()
             found[os.path.relpath(path, folder).replace(os.sep, "/")] = digest
     return found
+
+
+def unrepresentable(bkzip, name):
+    """Whether Wine cannot give this name a file: names pass through the prefix's ANSI code
+    page (Western here), and a character it lacks becomes "?", which no file name may hold."""
+    if not bkzip.windows:
+        return False
+    try:
+        name.encode("cp1252")
+        return False
+    except UnicodeEncodeError:
+        return True
 
 
 def check_content(label, bkzip, content, expected_rows, files):
@@ -73,6 +73,8 @@ def check_content(label, bkzip, content, expected_rows, files):
     unclaimed = sorted(files.values())
     for sha, size, _, check_name, escaped in expected_rows:
         name = unescape(escaped)
+        if unrepresentable(bkzip, name):
+            continue
         # Under Wine names pass through the ANSI code page: only ASCII ones arrive as written.
         if check_name == "1" and (name.isascii() or not bkzip.windows):
             check(files.get(name) == sha, f"{label}: {name} not extracted with its bytes "
@@ -84,36 +86,48 @@ def check_content(label, bkzip, content, expected_rows, files):
             unclaimed.remove(sha)
 
 
-def run_corpus(bkzip, work, only):
-    entries = {}
-    for row in rows_of("entries.tsv"):
-        entries.setdefault(row[0], []).append(row[1:])
-    watched = {}
-    for name, kind, path in rows_of("watch.tsv"):
-        watched.setdefault(name, []).append((kind, path))
-    classes = {}
-    slowest = []
-    for name, klass, content, _oracles, note in rows_of("expected.tsv"):
-        if only and name not in only:
-            continue
-        classes[klass] = classes.get(klass, 0) + 1
+class Corpus:
+    def __init__(self, bkzip, work):
+        self.bkzip = bkzip
+        self.work = work
+        self.entries = {}
+        for row in rows_of("entries.tsv"):
+            self.entries.setdefault(row[0], []).append(row[1:])
+        self.watched = {}
+        for name, kind, path in rows_of("watch.tsv"):
+            self.watched.setdefault(name, []).append((kind, path))
+        self.slowest = []
+
+    def run(self, label, *arguments):
+        start = time.monotonic()
+        try:
+            code, out, err = self.bkzip.run(*arguments, timeout=HANG_SECONDS)
+        except subprocess.TimeoutExpired:
+            check(False, f"{label}: bkzip {arguments[0]} still running after {HANG_SECONDS} s")
+            return None, "", ""
+        self.slowest.append((time.monotonic() - start, f"{arguments[0]} {label.split(' (')[0]}"))
+        # 0 and 1 are bkzip's own outcomes; anything else is a crash or an abort.
+        check(code in (0, 1), f"{label}: bkzip {arguments[0]} exited {code}: {err[-300:]}")
+        return code, out, err
+
+    def check_archive(self, row):
+        name, klass, content, _oracles, note = row
+        bkzip = self.bkzip
         archive = os.path.join(CORPUS, name)
         label = f"{name} ({klass}: {note})"
-        absolute = [path for kind, path in watched.get(name, []) if kind == "abs"]
+        absolute = [path for kind, path in self.watched.get(name, []) if kind == "abs"]
         already = {path for path in absolute if os.path.lexists(path)}
 
-        code, _, err = run_timed(bkzip, slowest, label, "t", bkzip.path(archive))
+        code, _, err = self.run(label, "t", bkzip.path(archive))
         if klass == "ok":
             check(code == 0, f"{label}: bkzip t exited {code}: {err[-300:]}")
         elif klass == "fail":
             check(code not in (0, None), f"{label}: bkzip t passed it")
 
-        sandbox = os.path.join(work, "sandbox")
-        shutil.rmtree(sandbox, ignore_errors=True)
+        sandbox = tempfile.mkdtemp(prefix="sandbox-", dir=self.work)
         dest = os.path.join(sandbox, *[f"d{i}" for i in range(DEPTH)], "dest")
         os.makedirs(dest)
-        code, _, err = run_timed(bkzip, slowest, label, "x", bkzip.path(archive),
-                                 bkzip.path(dest))
+        code, _, err = self.run(label, "x", bkzip.path(archive), bkzip.path(dest))
         for directory, folders, names in os.walk(sandbox):
             for item in folders + names:
                 path = os.path.join(directory, item)
@@ -123,13 +137,32 @@ def run_corpus(bkzip, work, only):
         for path in absolute:
             check(path in already or not os.path.lexists(path), f"{label}: wrote {path}")
         if klass == "ok":
-            check(code == 0, f"{label}: bkzip x exited {code}: {err[-300:]}")
-            check_content(label, bkzip, content, entries.get(name, []), extracted_files(dest))
+            lost = [unescape(r[4]) for r in self.entries.get(name, [])
+                    if unrepresentable(bkzip, unescape(r[4]))]
+            failed = [line for line in err.splitlines() if line.startswith("bkzip: ")]
+            # Only the files Wine cannot name may be missing, each reported as not created.
+            excused = lost and len(failed) == len(lost) and \
+                all(line.endswith(": cannot be created, skipped") for line in failed)
+            check(code == 0 or (code == 1 and excused),
+                  f"{label}: bkzip x exited {code}: {err[-300:]}")
+            check_content(label, bkzip, content, self.entries.get(name, []),
+                          extracted_files(dest))
         shutil.rmtree(sandbox, ignore_errors=True)
-    slowest.sort(reverse=True)
+
+
+def run_corpus(bkzip, work, only, jobs):
+    corpus = Corpus(bkzip, work)
+    rows = [row for row in rows_of("expected.tsv") if not only or row[0] in only]
+    classes = {}
+    for row in rows:
+        classes[row[1]] = classes.get(row[1], 0) + 1
+    # The archives are independent: a few at a time keep both cores busy while Wine starts.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        list(pool.map(corpus.check_archive, rows))
+    corpus.slowest.sort(reverse=True)
     print("archives by class:", ", ".join(f"{k} {v}" for k, v in sorted(classes.items())))
-    print("slowest runs:", "; ".join(f"{label.split(' (')[0]} {seconds:.2f} s"
-                                     for seconds, label in slowest[:5]))
+    print("slowest runs:", "; ".join(f"{label} {seconds:.2f} s"
+                                     for seconds, label in corpus.slowest[:5]))
     return classes
 
 
@@ -138,11 +171,12 @@ def main():
     parser.add_argument("--bkzip", required=True)
     parser.add_argument("--emulator", default="")
     parser.add_argument("--only", nargs="*", default=[], help="these corpus files alone")
+    parser.add_argument("--jobs", type=int, default=(os.cpu_count() or 1) + 1)
     args, _ = parser.parse_known_args()
     bkzip = Bkzip(args.bkzip, args.emulator)
     work = tempfile.mkdtemp(prefix="bk-peer-suites-")
     try:
-        classes = run_corpus(bkzip, work, set(args.only))
+        classes = run_corpus(bkzip, work, set(args.only), args.jobs)
         check(args.only or sum(classes.values()) == 522,
               f"{sum(classes.values())} archives in expected.tsv, 522 expected")
     finally:
