@@ -2,7 +2,9 @@
 """The archives of other ZIP projects' test suites (tests/data/zip/peer-suites): each is tested
 and extracted by bkzip and must come out as expected.tsv says. ok: t and x succeed and every
 file of entries.tsv (or the tree digest) comes out; fail: t exits non-zero; either: any clean
-exit. No archive may crash bkzip, hang it, or make it write outside the destination."""
+exit. No archive may crash bkzip, hang it, or make it write outside the destination. Under
+Wine a file whose name Windows refuses may be reported as not created, and the one archive of
+65,536 files is listed rather than extracted."""
 
 import argparse
 import concurrent.futures
@@ -19,7 +21,7 @@ from bkzip_runner import Bkzip, check, failures
 
 CORPUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "zip",
                       "peer-suites")
-# Far above what any archive here takes (under a second natively): only a hang reaches it.
+# Far above what any archive here takes (seconds at most): only a hang reaches it.
 HANG_SECONDS = 120
 # Wine spends milliseconds on each file it creates and looks a new name up by reading the
 # whole folder: an archive of more files than this is only listed there (an hour's work else).
