@@ -107,12 +107,23 @@ class Corpus:
         self.slowest = []
 
     def run(self, label, *arguments):
-        start = time.monotonic()
-        try:
-            code, out, err = self.bkzip.run(*arguments, timeout=HANG_SECONDS)
-        except subprocess.TimeoutExpired:
-            check(False, f"{label}: bkzip {arguments[0]} still running after {HANG_SECONDS} s")
-            return None, "", ""
+        # The output goes to files, not pipes: with several calls at once the Wine server stays
+        # up, and the helper processes it started keep the pipes of the call that started it
+        # open, so reading them to their end waited for as long as the server lived.
+        with tempfile.TemporaryFile() as out_file, tempfile.TemporaryFile() as err_file:
+            start = time.monotonic()
+            try:
+                code = subprocess.run(self.bkzip.prefix + list(arguments),
+                                      stdin=subprocess.DEVNULL, stdout=out_file,
+                                      stderr=err_file, timeout=HANG_SECONDS).returncode
+            except subprocess.TimeoutExpired:
+                check(False, f"{label}: bkzip {arguments[0]} still running after "
+                             f"{HANG_SECONDS} s")
+                return None, "", ""
+            out_file.seek(0)
+            err_file.seek(0)
+            out = out_file.read().decode("utf-8", "surrogateescape")
+            err = err_file.read().decode("utf-8", "replace")
         self.slowest.append((time.monotonic() - start, f"{arguments[0]} {label.split(' (')[0]}"))
         # 0 and 1 are bkzip's own outcomes; anything else is a crash or an abort.
         check(code in (0, 1), f"{label}: bkzip {arguments[0]} exited {code}: {err[-300:]}")
@@ -175,12 +186,9 @@ def run_corpus(bkzip, work, only, jobs):
     for row in rows:
         classes[row[1]] = classes.get(row[1], 0) + 1
     # The archives are independent: a few at a time keep both cores busy while Wine starts a
-    # program. The first goes alone: under Wine it starts the server the others then share,
-    # which several first calls at once waited on for minutes.
-    if rows:
-        corpus.check_archive(rows[0])
+    # program.
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        list(pool.map(corpus.check_archive, rows[1:]))
+        list(pool.map(corpus.check_archive, rows))
     corpus.slowest.sort(reverse=True)
     print("archives by class:", ", ".join(f"{k} {v}" for k, v in sorted(classes.items())))
     print("slowest runs:", "; ".join(f"{label} {seconds:.2f} s"
