@@ -57,6 +57,11 @@ bool TUnCompressData::Execute() {
     }
     unzipper_->OnBadCRC = nullptr;
     unzipper_->OnSkippingFile = nullptr;
+    // So is a package file whose entry a damaged directory still names but whose data the
+    // repair could not find.
+    for (const std::string& lost : unzipper_->LostEntries) {
+        skipped_.push_back({DestinationOf(lost), TJobSkipCause::Damaged});
+    }
     if (finished && skipped_.empty()) {
         return true;
     }

@@ -137,6 +137,9 @@ public:
     uint32_t CurrentDisk = 0;
     uint32_t DiskCount = 1;
     bool Repaired = false;
+    // After a repair: the names (as FullName) of the entries the central directory lists but
+    // whose local headers the repair did not find; their data is lost. Empty otherwise.
+    std::vector<std::string> LostEntries;
     int32_t StreamBufferSize = 8192;
     // Set by a caller (from a window handler run while messages are pumped) to stop the
     // running operation at the next block with EUserCanceled "User Aborted Operation".

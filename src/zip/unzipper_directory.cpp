@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_set>
 
 namespace bk {
 namespace {
@@ -35,6 +36,56 @@ bool HasExeExtension(const std::string& name) {
     return tail == ".EXE";
 }
 
+// The central headers read after a repair, each matched to a rebuilt entry: merged into the
+// local header it points at, or found by name when the offsets no longer fit (bytes missing or
+// prepended before the entries). A header matched neither way names an entry whose data the
+// repair could not find.
+class TRepairAccount {
+public:
+    bool Merge(TSortedZip& directory, const TZipHeaderInfo& central);
+
+private:
+    bool NameFound(const TSortedZip& directory, const TZipHeaderInfo& central);
+
+    std::unordered_set<std::string> names_;
+    bool namesTaken_ = false;
+};
+
+bool TRepairAccount::Merge(TSortedZip& directory, const TZipHeaderInfo& central) {
+    int32_t index = 0;
+    // A central header is merged into the local header it points at only when both name the
+    // same file; one that names another file is no description of it.
+    if (directory.Find(&central, index) &&
+        directory.Entry(index)->FullName() == central.FullName()) {
+        TZipHeaderInfo* match = directory.Entry(index);
+        const uint64_t offset = match->LocalHeaderOffset();
+        match->Assign(&central);
+        match->SetLocalHeaderOffset(offset);
+        return true;
+    }
+    return NameFound(directory, central);
+}
+
+bool TRepairAccount::NameFound(const TSortedZip& directory, const TZipHeaderInfo& central) {
+    if (!namesTaken_) {
+        for (int32_t k = 0; k < directory.Count(); ++k) {
+            names_.insert(directory.Entry(k)->FullName());
+        }
+        namesTaken_ = true;
+    }
+    if (names_.contains(central.FullName())) {
+        return true;
+    }
+    // A local header has no host byte, so its name was converted from the OEM code page even
+    // where the central header of another host kept the stored bytes.
+    if ((central.VersionMadeBy >> 8) == 0 || (central.Flags & kFlagUtf8Name) != 0) {
+        return false;
+    }
+    std::string converted = central.FullName();
+    central.StoredToName(converted);
+    return names_.contains(converted);
+}
+
 } // namespace
 
 TStream* TUnZipper::ArchiveStream() const {
@@ -53,6 +104,7 @@ TDateTime TUnZipper::ArchiveFileDate() const {
 void TUnZipper::DiscardDirectory() {
     view_.reset();
     directory_.reset();
+    LostEntries.clear();
 }
 
 void TUnZipper::AdoptDirectory(std::unique_ptr<TSortedZip> directory) {
@@ -135,14 +187,23 @@ void TUnZipper::ReadDirectory() {
     if (found && end.CentralStartDisk() > end.DiskNumber()) {
         found = false;
     }
+    // An empty file has no end record. The default mode keeps it as the empty archive a
+    // writer starts from; a reader told how to take a file without an end record (as no
+    // archive, or as a damaged one to rebuild from local headers, of which it holds none)
+    // takes an empty file that way too, rather than as an archive that passes every test.
+    if (found && IncompleteZipMode != izAssumeMulti && stream->GetSize() == 0) {
+        found = false;
+    }
+    uint64_t directoryEnd = 0;
     if (found) {
         CurrentDisk = end.DiskNumber();
         // The last disk of a set: the other disks are not read here, so a directory that
         // needs them fails below as a damaged one.
         SetMultiDiskMode(end.DiskNumber() > 0 ? mmBlocks : mmNone);
-        if (end.TotalEntries() > 0) {
-            stream->Seek(static_cast<int64_t>(std::min<uint64_t>(end.CentralOffset(), INT64_MAX)),
-                         soBeginning);
+        const uint64_t offset = std::min<uint64_t>(end.CentralOffset(), INT64_MAX);
+        directoryEnd = offset + std::min<uint64_t>(end.CentralSize(), INT64_MAX - offset);
+        if (end.TotalEntries() > 0 || end.CentralSize() > 0) {
+            stream->Seek(static_cast<int64_t>(offset), soBeginning);
         }
     } else {
         TIncompleteZipMode mode = IncompleteZipMode;
@@ -179,16 +240,29 @@ void TUnZipper::ReadDirectory() {
         }
         stream->Seek(static_cast<int64_t>(end.CentralOffset()), soBeginning);
     };
+    TRepairAccount account;
 
     int64_t previousExtraLength = 0;
     TZipHeaderInfo* previous = nullptr;
     uint64_t i = 0;
-    while (i < end.TotalEntries()) {
+    for (;;) {
+        // The count ends the walk unless the directory's extent says more records follow: a
+        // count that wrapped past 65535 without Zip64 (65536 entries count as 0), or one that
+        // is plainly wrong. After a repair every central header that follows the local ones is
+        // read, so that each entry the directory names is found or reported lost.
+        const bool counted = i < end.TotalEntries();
+        if (!counted && !Repaired && stream->GetPosition() >= static_cast<int64_t>(directoryEnd)) {
+            break;
+        }
         if (DoProcessMessages) {
             DrainMessageQueue();
         }
         std::unique_ptr<TZipHeaderInfo> entry = NewHeader();
         bool ok = entry->ReadCentralHeader(stream);
+        if (!ok && !counted) {
+            // Past the count only whole records are taken; what follows is not the directory.
+            break;
+        }
         if (!ok && previousExtraLength > 0 && previous != nullptr) {
             // Some writers declare an extra field they never wrote: the "missing" bytes were
             // this header's start. Take the previous entry as having none and read again.
@@ -211,15 +285,8 @@ void TUnZipper::ReadDirectory() {
         }
         const int64_t skip = entry->CentralExtraLength + entry->FileCommentLength;
         if (Repaired) {
-            int32_t index = 0;
-            // A central header is merged into the local header it points at only when both
-            // name the same file; one that names another file is no description of it.
-            if (directory_->Find(entry.get(), index) &&
-                directory_->Entry(index)->FullName() == entry->FullName()) {
-                TZipHeaderInfo* match = directory_->Entry(index);
-                const uint64_t offset = match->LocalHeaderOffset();
-                match->Assign(entry.get());
-                match->SetLocalHeaderOffset(offset);
+            if (!account.Merge(*directory_, *entry)) {
+                LostEntries.push_back(entry->FullName());
             }
             stream->Seek(skip, soCurrent);
             ++i;

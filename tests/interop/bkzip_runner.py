@@ -23,9 +23,10 @@ class Bkzip:
         # Under Wine the host's root is drive Z:.
         return "Z:" + host_path.replace("/", "\\") if self.windows else host_path
 
-    def run(self, *arguments):
+    def run(self, *arguments, timeout=300):
         """Exit status, standard output and standard error of one bkzip command."""
-        result = subprocess.run(self.prefix + list(arguments), capture_output=True, timeout=300)
+        result = subprocess.run(self.prefix + list(arguments), capture_output=True,
+                                timeout=timeout)
         return result.returncode, result.stdout.decode("utf-8", "surrogateescape"), \
             result.stderr.decode("utf-8", "replace")
 

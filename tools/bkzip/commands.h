@@ -34,6 +34,10 @@ std::string SystemPath(const std::string& argument);
 void ConfigureReader(TUnZipper& reader, const std::string& archive,
                      std::vector<std::string>& messages);
 
+// Reports, one line each, the entries a repaired directory lists but could not find the data
+// of; returns how many there are.
+int ReportLostEntries(const TUnZipper& reader, const std::string& archive);
+
 // A name as listed: the stored folder and name with "/" between the parts.
 std::string ListedName(const TZipHeaderInfo& entry);
 

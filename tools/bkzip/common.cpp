@@ -30,6 +30,15 @@ void ConfigureReader(TUnZipper& reader, const std::string& archive,
     reader.SetZipName(SystemPath(archive));
 }
 
+int ReportLostEntries(const TUnZipper& reader, const std::string& archive) {
+    for (std::string name : reader.LostEntries) {
+        std::replace(name.begin(), name.end(), '\\', '/');
+        ReportFailure(archive, name + ": lost (listed in the central directory, but the "
+                                      "rebuilt directory found no local header for it)");
+    }
+    return static_cast<int>(reader.LostEntries.size());
+}
+
 std::string ListedName(const TZipHeaderInfo& entry) {
     std::string name = entry.FullName();
     std::replace(name.begin(), name.end(), '\\', '/');

@@ -69,6 +69,7 @@ int ExtractCommand(const std::vector<std::string>& arguments) {
             ++failures;
         };
         reader.UnZip();
+        failures += ReportLostEntries(reader, archive);
     } catch (const Exception& error) {
         ReportFailure(archive,
                       current.empty() ? error.Message() : current + ": " + error.Message());

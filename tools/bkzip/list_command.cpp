@@ -73,6 +73,10 @@ int ListCommand(const std::vector<std::string>& arguments) {
         std::printf("%12" PRIu64 " %12" PRIu64 "  %d entries%s\n", totalSize, totalPacked,
                     reader.Count(),
                     reader.Repaired ? " (directory rebuilt from local headers)" : "");
+        // The listing is whole only when nothing the central directory names went missing.
+        if (ReportLostEntries(reader, archive) > 0) {
+            return kExitFailure;
+        }
     } catch (const Exception& error) {
         ReportFailure(archive, error.Message());
         return kExitFailure;

@@ -42,7 +42,12 @@ int TestCommand(const std::vector<std::string>& arguments) {
             current = index;
             fname = scratch;
         };
-        reader.OnEndUnZip = [&](TObject*, int32_t, const std::string&) { ++passed; };
+        // The scratch file goes after each entry: the next one is then renamed into place
+        // without replacing a file, which ext4 would flush to disk first, every time.
+        reader.OnEndUnZip = [&](TObject*, int32_t, const std::string&) {
+            ++passed;
+            RemoveFile(scratch);
+        };
         reader.OnSkippingFile = [&](TObject*, TSkipReason reason, const std::string&, int32_t index,
                                     bool&) {
             fail(index, reason == srBadPassword ? "encrypted (not supported)"
@@ -83,6 +88,7 @@ int TestCommand(const std::vector<std::string>& arguments) {
             resumeAfter = current;
         }
         RemoveFile(scratch);
+        failures += ReportLostEntries(reader, archive);
         std::printf("%d entries passed, %d failed\n", passed, failures);
     } catch (const Exception& error) {
         if (!scratch.empty()) {

@@ -113,7 +113,14 @@ FileHandle FileCreate(const std::string& path) {
     if (fd < 0) {
         return kInvalidFileHandle;
     }
-    if (!TakeLock(fd, LOCK_EX) || ftruncate(fd, 0) != 0) {
+    if (!TakeLock(fd, LOCK_EX)) {
+        return CloseAndFail(fd);
+    }
+    // A file that is empty already (a new one above all) is not truncated: on ext4 a truncation
+    // to 0 marks the file as a replacement, whose data is then forced to disk when it closes,
+    // which made every extracted file wait for the disk.
+    struct stat opened {};
+    if (fstat(fd, &opened) != 0 || (opened.st_size != 0 && ftruncate(fd, 0) != 0)) {
         return CloseAndFail(fd);
     }
     return fd;

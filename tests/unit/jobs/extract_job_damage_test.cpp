@@ -64,5 +64,28 @@ TEST(ExtractJobDamage, TheFileAlreadyThereIsKeptWhenItsEntryIsDamaged) {
     EXPECT_EQ(FilesIn(scratch.Path() / "dest"), 1); // nothing of the attempt is left behind
 }
 
+TEST(ExtractJobDamage, APackageTheRepairCouldNotFindFailsTheJob) {
+    // The backup lost its first bytes, and the first package's local header with them: the
+    // rebuilt directory holds the second package only, while the central directory names both.
+    ScratchFolder scratch;
+    const auto archive =
+        ArchiveBuilder().Add("First.bpl", "first package").Add("Second.bpl", "second").Build();
+    WriteFile(scratch.Path() / "Bpl.dat", archive.bytes.substr(32));
+    TUnCompressData job;
+    int errors = 0;
+    job.SetOnError([&errors](TObject*) { ++errors; });
+    job.SetArchiveName(scratch.SystemPath("Bpl.dat"));
+    job.SetDestFolder(scratch.SystemPath("dest"));
+
+    EXPECT_FALSE(job.Execute());
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(ReadFile(scratch.Path() / "dest" / "Second.bpl"), "second");
+    EXPECT_EQ(FilesIn(scratch.Path() / "dest"), 1);
+    // The user is told which package did not come back.
+    ASSERT_EQ(job.Skipped().size(), 1u);
+    EXPECT_NE(job.Skipped()[0].file.find("First.bpl"), std::string::npos);
+    EXPECT_EQ(job.Skipped()[0].cause, TJobSkipCause::Damaged);
+}
+
 } // namespace
 } // namespace bk

@@ -96,6 +96,7 @@ TEST(ReaderOpen, NotArchivesMissingAndEmptyFiles) {
         EXPECT_EQ(reader.ZipName(), "");
     }
     {
+        // By default an empty file is the empty archive a writer starts from.
         TUnZipper reader;
         reader.SetZipName(scratch.SystemPath("empty.zip"));
         reader.OpenArchive();
@@ -104,6 +105,84 @@ TEST(ReaderOpen, NotArchivesMissingAndEmptyFiles) {
         reader.DoAll = true;
         EXPECT_EQ(reader.UnZip(), 0);
     }
+    {
+        // It has no end record and no local header: a reader that takes such files as no
+        // archive, or as damaged ones to rebuild, refuses it like any other.
+        TUnZipper reader;
+        reader.IncompleteZipMode = izAssumeNotAZip;
+        reader.SetZipName(scratch.SystemPath("empty.zip"));
+        EXPECT_EQ(MessageOf<ENotAZipFile>([&] { reader.OpenArchive(); }), "Not a valid zip file!");
+        reader.IncompleteZipMode = izAssumeBad;
+        reader.SetZipName(scratch.SystemPath("empty.zip"));
+        EXPECT_EQ(MessageOf<EBadZipFile>([&] { reader.OpenArchive(); }), "Not a valid zip file!");
+    }
+}
+
+struct CountCase {
+    const char* name;
+    int entries;
+    // Written into both counts of the end record; -1 leaves the true count (cut to 16 bits).
+    int storedCount;
+    // Written into the count of entries on this disk only; -1 keeps storedCount there.
+    int storedOnDisk;
+};
+
+std::ostream& operator<<(std::ostream& os, const CountCase& c) {
+    return os << c.name;
+}
+
+const CountCase kCountCases[] = {
+    {"65536 entries counted as 0", 65536, -1, -1},
+    {"65539 entries counted as 3", 65539, -1, -1},
+    {"count too low", 5, 2, -1},
+    {"total 0, this disk 1", 1, 0, 1},
+};
+
+class ReaderCount : public testing::TestWithParam<CountCase> {};
+
+// The end record's counts are 16 bits; a writer without Zip64 wraps them past 65535. The
+// directory's offset and size still say where its records end, and every one is read.
+TEST_P(ReaderCount, RecordsAreReadToTheDirectorysEnd) {
+    const CountCase& c = GetParam();
+    ArchiveBuilder builder;
+    for (int i = 0; i < c.entries; ++i) {
+        builder.Add(std::to_string(i), std::to_string(i % 10), 0);
+    }
+    auto a = builder.Build();
+    const size_t counts = a.bytes.size() - test::kEndTotalEntriesFromEnd;
+    if (c.storedCount >= 0) {
+        test::Patch16(a.bytes, counts, static_cast<uint16_t>(c.storedCount));
+        test::Patch16(a.bytes, counts - 2, static_cast<uint16_t>(c.storedCount));
+    }
+    if (c.storedOnDisk >= 0) {
+        test::Patch16(a.bytes, counts - 2, static_cast<uint16_t>(c.storedOnDisk));
+    }
+    ScratchFolder scratch;
+    test::WriteFile(scratch.Path() / "a.zip", a.bytes);
+    TUnZipper reader;
+    reader.SetZipName(scratch.SystemPath("a.zip"));
+    reader.OpenArchive();
+    ASSERT_EQ(reader.Count(), c.entries);
+    EXPECT_FALSE(reader.Repaired);
+    EXPECT_EQ(reader.Entry(c.entries - 1).FullName(), std::to_string(c.entries - 1));
+    EXPECT_EQ(reader.Entry(c.entries - 1).LocalHeaderOffset(), a.localOffsets.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReaderCount, testing::ValuesIn(kCountCases));
+
+TEST(ReaderOpen, ARecordBeyondTheDirectorysSizeIsNotRead) {
+    // A whole central header between the directory and the end record, outside the extent
+    // the end record gives, with a count that agrees with the extent: no entry of the archive.
+    auto a = ArchiveBuilder().Add("one.txt", "first").Add("two.txt", "second").Build();
+    const std::string stray = a.bytes.substr(a.centralOffset, 46 + 7);
+    a.bytes.insert(a.bytes.size() - 22, stray);
+    ScratchFolder scratch;
+    test::WriteFile(scratch.Path() / "a.zip", a.bytes);
+    TUnZipper reader;
+    reader.SetZipName(scratch.SystemPath("a.zip"));
+    reader.OpenArchive();
+    EXPECT_EQ(Names(reader), "one.txt,two.txt");
+    EXPECT_FALSE(reader.Repaired);
 }
 
 TEST(ReaderOpen, IncompleteHandlerIsAskedOnceAndMayChooseTheRepair) {
@@ -174,6 +253,9 @@ const RepairCase kRepairCases[] = {
          return a.bytes;
      },
      "a.zip", "one.txt,two.txt", true},
+    {"bytes prepended, offsets unadjusted",
+     [] { return ThreeEntries().Build(std::string(12, 'J'), false).bytes; }, "a.zip",
+     "one.txt,dir\\two.txt,three.bpl", true},
     {"self-extractor with unadjusted offsets",
      [] { return ThreeEntries().Build(std::string(20000, 'M'), false).bytes; }, "setup.exe",
      "one.txt,dir\\two.txt,three.bpl", true},
@@ -190,6 +272,7 @@ TEST_P(ReaderRepair, DamagedDirectoriesAreRebuiltFromTheLocalHeaders) {
     reader.OpenArchive();
     EXPECT_EQ(Names(reader), c.expectedNames);
     EXPECT_EQ(reader.Repaired, c.repaired);
+    EXPECT_TRUE(reader.LostEntries.empty()) << reader.LostEntries.front();
 
     // Whatever road the directory took, every entry comes out whole.
     reader.SetDestDir(scratch.SystemPath("out"));
@@ -202,6 +285,37 @@ TEST_P(ReaderRepair, DamagedDirectoriesAreRebuiltFromTheLocalHeaders) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReaderRepair, testing::ValuesIn(kRepairCases));
+
+TEST(ReaderOpen, ARepairNamesTheEntriesItCouldNotFind) {
+    // The archive's first 32 bytes are gone, and with them the first local header: the
+    // directory is rebuilt from the two local headers left, while the central directory
+    // still names all three entries.
+    auto a = ThreeEntries().Build();
+    ScratchFolder scratch;
+    test::WriteFile(scratch.Path() / "a.zip", a.bytes.substr(32));
+    for (const TIncompleteZipMode mode : {izAssumeMulti, izAssumeBad}) {
+        TUnZipper reader;
+        reader.IncompleteZipMode = mode;
+        reader.SetZipName(scratch.SystemPath("a.zip"));
+        reader.OpenArchive();
+        EXPECT_TRUE(reader.Repaired);
+        EXPECT_EQ(Names(reader), "dir\\two.txt,three.bpl");
+        EXPECT_EQ(reader.LostEntries, std::vector<std::string>{"one.txt"});
+
+        // What is intact still comes out.
+        reader.SetDestDir(scratch.SystemPath("out"));
+        reader.RecreateDirs = true;
+        reader.OverwriteMode = Always;
+        reader.DoAll = true;
+        EXPECT_EQ(reader.UnZip(), 2);
+        EXPECT_EQ(test::ReadFile(scratch.Path() / "out" / "three.bpl"), std::string(70000, '3'));
+        EXPECT_EQ(reader.LostEntries, std::vector<std::string>{"one.txt"});
+
+        // Another archive forgets them.
+        reader.SetZipName(scratch.SystemPath("other.zip"));
+        EXPECT_TRUE(reader.LostEntries.empty());
+    }
+}
 
 TEST(ReaderOpen, HeaderDeclaringAMissingExtraFieldIsToleratedOnce) {
     auto a = ArchiveBuilder().Add("one.txt", "first").Add("two.txt", "second").Build();

@@ -1,6 +1,7 @@
 // Updating archives: entries carried over byte for byte, replaced in place, appended, kept.
 #include "zip/zipper.h"
 
+#include "reader_archive_builder.h"
 #include "writer_test_support.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +214,49 @@ TEST(WriterUpdate, CarriedEntryLosesItsDataDescriptorAndKeepsOtherToolsExtraBloc
     const size_t central = bytes.find(std::string("PK\x01\x02", 4));
     EXPECT_EQ(test::U16(bytes, central + 30), 9);
     EXPECT_EQ(bytes.substr(central + 46 + 5, 9), kTimeBlock);
+}
+
+TEST(WriterUpdate, MoreThan65535EntriesAreCountedInTheZip64EndRecords) {
+    // A package folder of 65,540 files, saved by a tool whose end record wrapped the count
+    // (65,540 counted as 4), gets one file more: every entry is carried over, and the counts
+    // that no longer fit 16 bits go into the Zip64 end record, escaped in the classic one.
+    constexpr uint32_t kCarried = 65540;
+    test::ArchiveBuilder builder;
+    for (uint32_t i = 0; i < kCarried; ++i) {
+        builder.Add(std::to_string(i) + ".bpl", "", 0);
+    }
+    ScratchFolder folder;
+    test::WriteFile(folder.Path() / "Bpl.dat", builder.Build().bytes);
+    WriteSource(folder, "src\\new.bpl", "new");
+    TZipper zipper;
+    test::SetUpAsBackup(zipper, folder, "Bpl.dat");
+    zipper.FilesList = {folder.SystemPath("src\\new.bpl")};
+    EXPECT_EQ(zipper.Zip(), 1);
+
+    const std::string bytes = ReadFile(folder.Path() / "Bpl.dat");
+    ASSERT_GT(bytes.size(), size_t{22 + 20 + 56});
+    const size_t end = bytes.size() - 22;
+    const size_t locator = end - 20;
+    const size_t zip64 = locator - 56;
+    EXPECT_EQ(test::U32(bytes, end), 0x06054B50u);
+    EXPECT_EQ(test::U16(bytes, end + 8), 0xFFFF);  // entries on this disk
+    EXPECT_EQ(test::U16(bytes, end + 10), 0xFFFF); // entries in all
+    EXPECT_EQ(test::U32(bytes, locator), 0x07064B50u);
+    EXPECT_EQ(test::U32(bytes, locator + 8), zip64);
+    EXPECT_EQ(test::U32(bytes, zip64), 0x06064B50u);
+    EXPECT_EQ(test::U32(bytes, zip64 + 24), kCarried + 1); // entries on this disk, low half
+    EXPECT_EQ(test::U32(bytes, zip64 + 28), 0u);
+    EXPECT_EQ(test::U32(bytes, zip64 + 32), kCarried + 1); // entries in all, low half
+    EXPECT_EQ(test::U32(bytes, zip64 + 36), 0u);
+    const uint32_t centralSize = test::U32(bytes, zip64 + 40);
+    EXPECT_EQ(test::U32(bytes, zip64 + 48) + centralSize, zip64);
+
+    TUnZipper reader;
+    reader.SetZipName(folder.SystemPath("Bpl.dat"));
+    reader.OpenArchive();
+    ASSERT_EQ(reader.Count(), static_cast<int32_t>(kCarried + 1));
+    EXPECT_FALSE(reader.Repaired);
+    EXPECT_EQ(reader.Entry(static_cast<int32_t>(kCarried)).FullName(), "new.bpl");
 }
 
 } // namespace
