@@ -27,7 +27,7 @@ xe=$(entry_of 'Delphi XE')
 [ -n "$xe" ] || fail "Delphi XE is not listed: $(drive state)"
 drive tick 0
 drive tick "$xe"
-saved=$(tree_sums "$backup")
+saved=$(backup_sums "$backup")
 drive click restore
 closing=$(box_text)
 echo "$closing"
@@ -40,7 +40,7 @@ grep -qF 'Delphi XE的版本号“..\..\x”不能用作文件夹名' <<<"$closi
 expect_state "backup enabled"
 sleep 3 # the library import runs on its own; the package list must not come
 reg_query "$d7_key\\Known Packages" | grep -qF 'Extra.bpl' || fail "the package list was replaced"
-[ "$(tree_sums "$backup")" = "$saved" ] || fail "the restore changed the backup"
+[ "$(backup_sums "$backup")" = "$saved" ] || fail "the restore changed the backup"
 
 drive click backup
 closing=$(box_text)

@@ -11,7 +11,7 @@ wait_main
 drive tick 0
 run_command backup
 close_bokarin
-saved=$(tree_sums "$backup")
+saved=$(backup_sums "$backup")
 
 known() { reg_query "$d7_key\\Known Packages"; }
 current=$root_win
@@ -36,6 +36,6 @@ move_and_restore() { # move_and_restore 'C:\New place' /unix/new/place
 }
 move_and_restore 'C:\Delphi7' "$drive_c/Delphi7"
 move_and_restore 'C:\Tools\Delphi 7' "$drive_c/Tools/Delphi 7"
-[ "$(tree_sums "$backup")" = "$saved" ] ||
-    fail "the backup changed:"$'\n'"$(diff <(echo "$saved") <(tree_sums "$backup"))"
+[ "$(backup_sums "$backup")" = "$saved" ] ||
+    fail "the backup changed:"$'\n'"$(diff <(echo "$saved") <(backup_sums "$backup"))"
 rm -rf "$drive_c/Delphi7" "$drive_c/Tools"
