@@ -42,6 +42,9 @@ bool TUnCompressData::Execute() {
     bool finished = false;
     try {
         unzipper_->Password.clear();
+        // A backup is one file: one without an end record (cut short, or emptied) is not an
+        // archive to restore from, never an archive that holds no packages.
+        unzipper_->IncompleteZipMode = izAssumeNotAZip;
         unzipper_->SetZipName(archiveName_);
         unzipper_->OpenArchive();
         unzipper_->FilesList.push_back("*.*");

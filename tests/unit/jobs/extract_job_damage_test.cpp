@@ -87,5 +87,20 @@ TEST(ExtractJobDamage, APackageTheRepairCouldNotFindFailsTheJob) {
     EXPECT_EQ(job.Skipped()[0].cause, TJobSkipCause::Damaged);
 }
 
+TEST(ExtractJobDamage, AnEmptyBackupFileIsNoArchiveToRestoreFrom) {
+    // A Bpl.dat cut to nothing (a full disk, a copy that stopped) holds no end record: a restore
+    // from it brings nothing back and must say so, not pass as an archive without packages.
+    ScratchFolder scratch;
+    WriteFile(scratch.Path() / "Bpl.dat", "");
+    TUnCompressData job;
+    int errors = 0;
+    job.SetOnError([&errors](TObject*) { ++errors; });
+    job.SetArchiveName(scratch.SystemPath("Bpl.dat"));
+    job.SetDestFolder(scratch.SystemPath("dest"));
+
+    EXPECT_FALSE(job.Execute());
+    EXPECT_EQ(errors, 1);
+}
+
 } // namespace
 } // namespace bk
