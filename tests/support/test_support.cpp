@@ -11,9 +11,9 @@ namespace bk::test {
 
 namespace fs = std::filesystem;
 
-fs::path SharedPath() { return fs::path(BK_SHARED_DIR); }
-
 fs::path SourcePath() { return fs::path(BK_SOURCE_DIR); }
+
+fs::path TestDataPath() { return SourcePath() / "tests" / "data"; }
 
 std::string ToSystemPath(const fs::path& hostPath) {
     std::string text = hostPath.string();
