@@ -1,6 +1,6 @@
 // Measures the Shrink, Reduce and Implode decoders: MB/s of output per method on ZIP archives.
 //
-// usage: legacy_decode [archive.zip ...]   (default: the legacy archives of tests/data/zip/third_party)
+// usage: legacy_decode [archive.zip ...]   (default: the legacy archives of tests/data/zip)
 // Each legacy entry is decoded from memory, repeatedly for at least a quarter of a second;
 // its output is checked against the entry's CRC-32 so a fast wrong decoder cannot pass.
 // Time is the process's processor time where std::clock gives it (Linux), so other work on
