@@ -1,6 +1,6 @@
 // Measures the Shrink, Reduce and Implode decoders: MB/s of output per method on ZIP archives.
 //
-// usage: legacy_decode [archive.zip ...]   (default: the legacy archives of the shared corpus)
+// usage: legacy_decode [archive.zip ...]   (default: the legacy archives of tests/data/zip)
 // Each legacy entry is decoded from memory, repeatedly for at least a quarter of a second;
 // its output is checked against the entry's CRC-32 so a fast wrong decoder cannot pass.
 // Time is the process's processor time where std::clock gives it (Linux), so other work on
@@ -123,7 +123,7 @@ const char* MethodName(uint16_t method) {
 }
 
 std::vector<std::string> DefaultArchives() {
-    const std::string corpus = std::string(BK_SHARED_DIR) + "/testdata/zip/third_party/";
+    const std::string corpus = std::string(BK_TESTDATA_DIR) + "/zip/third_party/";
     std::vector<std::string> archives;
     for (const char* name : {"generated-legacy/shrink.zip",
                              "generated-legacy/shrink-fulltable.zip",

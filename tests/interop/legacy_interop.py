@@ -67,10 +67,10 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bkzip", required=True)
     parser.add_argument("--emulator")
-    parser.add_argument("--shared", required=True)
+    parser.add_argument("--testdata", required=True)
     args = parser.parse_args()
     bkzip = Bkzip(args.bkzip, args.emulator)
-    base = os.path.join(args.shared, "testdata", "zip", "third_party")
+    base = os.path.join(args.testdata, "zip", "third_party")
 
     rows = {}
     with open(os.path.join(base, "entries.tsv"), newline="", encoding="utf-8") as f:

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Reading archives made by other tools: Info-ZIP zip, 7-Zip, Python's zipfile and bsdtar make
 archives of a small tree at test time; bkzip must list them and extract them byte-identical.
-Then every third-party archive of the shared test data must list and decode as entries.tsv
+Then every third-party archive of tests/data/zip/third_party/ must list and decode as entries.tsv
 records, or fail the way it records for damaged ones."""
 
 import argparse
@@ -133,8 +133,8 @@ def check_tool_archives(bkzip, work, files):
           f"masks chose {extracted}: {err}")
 
 
-def check_third_party(bkzip, shared):
-    base = os.path.join(shared, "testdata", "zip", "third_party")
+def check_third_party(bkzip, testdata):
+    base = os.path.join(testdata, "zip", "third_party")
     rows = {}
     with open(os.path.join(base, "entries.tsv"), newline="", encoding="utf-8") as f:
         for row in csv.DictReader(f, delimiter="\t"):
@@ -214,7 +214,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bkzip", required=True)
     parser.add_argument("--emulator", default="")
-    parser.add_argument("--shared", required=True)
+    parser.add_argument("--testdata", required=True)
     args = parser.parse_args()
     bkzip = Bkzip(args.bkzip, args.emulator)
     # No Wine server is kept up between calls: its helper processes then held the output pipes
@@ -224,7 +224,7 @@ def main():
         tree = os.path.join(work, "tree")
         files = make_tree(tree)
         check_tool_archives(bkzip, work, files)
-        check_third_party(bkzip, args.shared)
+        check_third_party(bkzip, args.testdata)
         check_failures_name_the_archive(bkzip, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)

@@ -114,7 +114,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bkzip", required=True)
     parser.add_argument("--emulator")
-    parser.add_argument("--shared")
+    parser.add_argument("--testdata")
     args = parser.parse_args()
     BKZIP = [args.emulator, args.bkzip] if args.emulator else [args.bkzip]
     WINDOWS = bool(args.emulator)

@@ -27,7 +27,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bkzip", required=True)
     parser.add_argument("--emulator")
-    parser.add_argument("--shared")
+    parser.add_argument("--testdata")
     args = parser.parse_args()
     if args.emulator or "/asan/" in args.bkzip:
         # Moving 4 GiB under Wine or the sanitizers would take most of CI's time; the same

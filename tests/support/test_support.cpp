@@ -11,9 +11,13 @@ namespace bk::test {
 
 namespace fs = std::filesystem;
 
-fs::path SharedPath() { return fs::path(BK_SHARED_DIR); }
+fs::path SourcePath() {
+    return fs::path(BK_SOURCE_DIR);
+}
 
-fs::path SourcePath() { return fs::path(BK_SOURCE_DIR); }
+fs::path TestDataPath() {
+    return SourcePath() / "tests" / "data";
+}
 
 std::string ToSystemPath(const fs::path& hostPath) {
     std::string text = hostPath.string();
@@ -30,8 +34,7 @@ ScratchFolder::ScratchFolder() {
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     for (;;) {
         path_ = fs::temp_directory_path() /
-                ("bk-test-" + std::to_string(stamp % 1000000007) + "-" +
-                 std::to_string(counter++));
+                ("bk-test-" + std::to_string(stamp % 1000000007) + "-" + std::to_string(counter++));
         if (fs::create_directories(path_)) {
             break;
         }

@@ -1,4 +1,4 @@
-// Test helpers: where the shared test data lives, scratch folders, whole-file reads and writes.
+// Test helpers: where the test data lives, scratch folders, whole-file reads and writes.
 #pragma once
 
 #include <filesystem>
@@ -6,11 +6,11 @@
 
 namespace bk::test {
 
-// The shared folder beside the checkout (testdata/ lives there), as a host path.
-std::filesystem::path SharedPath();
-
 // The checkout's top folder (where tests/ lives), as a host path: fixtures kept beside tests.
 std::filesystem::path SourcePath();
+
+// tests/data of the checkout, as a host path: test data shared by several test programs.
+std::filesystem::path TestDataPath();
 
 // A host path in the form the system uses inside: backslashes, and on Windows the drive.
 std::string ToSystemPath(const std::filesystem::path& hostPath);

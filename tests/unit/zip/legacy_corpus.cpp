@@ -55,7 +55,7 @@ const TLegacyCorpusEntry kLegacyCorpus[] = {
 const size_t kLegacyCorpusSize = std::size(kLegacyCorpus);
 
 std::string ThirdPartyPath(const std::string& relative) {
-    return (SharedPath() / "testdata" / "zip" / "third_party" / relative).string();
+    return (TestDataPath() / "zip" / "third_party" / relative).string();
 }
 
 uint32_t Crc32Of(const std::string& bytes) {

@@ -8,7 +8,7 @@
 namespace bk::test {
 
 struct TLegacyCorpusEntry {
-    const char* archive; // below testdata/zip/third_party/
+    const char* archive; // below tests/data/zip/third_party/
     unsigned index;      // position of the entry's local header in the archive
     uint16_t method;
     uint16_t flags;
