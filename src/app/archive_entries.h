@@ -22,15 +22,3 @@ std::vector<ArchiveEntry> ReadArchiveEntries(const std::string& archive);
 uint32_t FileCrc32(const std::string& path);
 
 } // namespace bk
-
-namespace bk {
-
-// Decodes every entry of the archive (into a scratch file in the temporary folder) and checks
-// its CRC-32. entries counts those that passed; each problem names an entry or the archive.
-struct ArchiveTestResult {
-    int passed = 0;
-    std::vector<std::string> problems;
-};
-ArchiveTestResult TestArchive(const std::string& archive);
-
-} // namespace bk

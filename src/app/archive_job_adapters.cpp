@@ -7,20 +7,6 @@ namespace bk {
 
 namespace {
 
-SkipCause CauseOf(TJobSkipCause cause) {
-    switch (cause) {
-    case TJobSkipCause::Unreadable:
-        return SkipCause::Unreadable;
-    case TJobSkipCause::NotReplaced:
-        return SkipCause::NotReplaced;
-    case TJobSkipCause::Encrypted:
-        return SkipCause::Encrypted;
-    case TJobSkipCause::Damaged:
-        return SkipCause::Damaged;
-    }
-    return SkipCause::Damaged;
-}
-
 // Forwards the three callbacks with the sender as the command sees it, and the job's settings.
 template <class Interface, class Job> class JobAdapter : public Interface {
 public:
@@ -41,7 +27,7 @@ public:
     std::vector<SkippedFile> Skipped() const override {
         std::vector<SkippedFile> files;
         for (const TJobSkip& skip : job_.Skipped()) {
-            files.push_back({skip.file, CauseOf(skip.cause)});
+            files.push_back({skip.file, skip.cause});
         }
         return files;
     }

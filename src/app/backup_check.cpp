@@ -1,7 +1,6 @@
 // Describing installations and checking their backup files.
 #include "app/backup_check.h"
 
-#include "app/archive_entries.h"
 #include "app/backup_store.h"
 #include "app/path_helpers.h"
 #include "catalogue/parent_path.h"
@@ -10,6 +9,7 @@
 #include "platform/file_handle.h"
 #include "platform/file_system.h"
 #include "platform/reg_file_text.h"
+#include "zip/archive_test.h"
 #include "ziplib/dos_time.h"
 
 #include <algorithm>
@@ -47,12 +47,23 @@ FileCheck CheckRegFile(const std::string& path) {
 FileCheck CheckArchive(const std::string& path) {
     if (!FileExists(path))
         return {path, false, "缺少"};
-    const ArchiveTestResult result = TestArchive(path);
-    if (result.problems.empty())
-        return {path, true, "正常，" + std::to_string(result.passed) + " 个文件"};
+    std::vector<std::string> problems;
+    int32_t passed = 0;
+    try {
+        const ArchiveTestResult result = TestArchive(path);
+        passed = result.passed;
+        for (const ArchiveTestFailure& failure : result.failures)
+            problems.push_back(failure.entry + ": " + failure.cause);
+        if (!result.error.empty())
+            problems.push_back(result.error);
+    } catch (const std::exception& error) {
+        problems.push_back(error.what());
+    }
+    if (problems.empty())
+        return {path, true, "正常，" + std::to_string(passed) + " 个文件"};
     std::string finding = "损坏：";
-    for (size_t i = 0; i < result.problems.size(); ++i)
-        finding += (i ? "；" : "") + AnsiToUtf8(result.problems[i]);
+    for (size_t i = 0; i < problems.size(); ++i)
+        finding += (i ? "；" : "") + AnsiToUtf8(problems[i]);
     return {path, false, finding};
 }
 

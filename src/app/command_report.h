@@ -3,19 +3,15 @@
 #pragma once
 
 #include "app/main_view.h"
+#include "jobs/job_events.h"
 
 #include <string>
 #include <vector>
 
 namespace bk {
 
-// Why a package file was left out of a backup or a restore.
-enum class SkipCause {
-    Unreadable,  // the source could not be opened (locked by another program, no rights)
-    NotReplaced, // the destination could not be written (read-only, in use, no rights)
-    Encrypted,   // the entry is encrypted; no password is known
-    Damaged,     // the entry's data failed its CRC-32 or size check
-};
+// Why a package file was left out of a backup or a restore: the causes the jobs report.
+using SkipCause = TJobSkipCause;
 
 struct SkippedFile {
     std::string path; // system (ANSI) text

@@ -3,6 +3,7 @@
 
 #include "platform/exceptions.h"
 #include "platform/file_system.h"
+#include "zip/archive_test.h"
 #include "zip/unzipper.h"
 #include "zip/zip_exceptions.h"
 
@@ -11,21 +12,6 @@ namespace bk {
 namespace {
 
 constexpr int kMaxKeptCopies = 1000;
-
-std::string FolderOf(const std::string& path) {
-    const size_t cut = path.find_last_of('\\');
-    return cut == std::string::npos ? std::string(".\\") : path.substr(0, cut + 1);
-}
-
-// A file to decode entries into: in the temporary folder, else beside the archive (where the
-// job has just written, so it can write).
-std::string ScratchFile(const std::string& archive) {
-    std::string scratch = MakeUniqueTempFile(TempFolder(), "BKV");
-    if (scratch.empty()) {
-        scratch = MakeUniqueTempFile(FolderOf(archive), "BKV");
-    }
-    return scratch;
-}
 
 } // namespace
 
@@ -64,43 +50,10 @@ std::string SetDamagedArchiveAside(const std::string& path) {
 }
 
 bool ArchiveIsIntact(const std::string& path) {
-    const std::string scratch = ScratchFile(path);
-    if (scratch.empty()) {
-        return false;
-    }
-    bool intact = true;
-    try {
-        TUnZipper reader;
-        reader.SetZipName(path);
-        // Without an end record there is nothing to rebuild from: the archive is not whole.
-        reader.IncompleteZipMode = izAssumeNotAZip;
-        reader.OpenArchive();
-        int32_t files = 0;
-        for (int32_t i = 0; i < reader.Count(); ++i) {
-            if (!reader.Entry(i).FileName().empty()) {
-                ++files;
-            }
-        }
-        reader.DoAll = true;
-        reader.RecreateDirs = false;
-        reader.OverwriteMode = Always;
-        reader.RetainAttributes = false;
-        reader.OnStartUnZip = [&scratch](TObject*, int32_t, std::string& fname, bool&) {
-            fname = scratch;
-        };
-        reader.OnSkippingFile = [&intact](TObject*, TSkipReason, const std::string&, int32_t,
-                                          bool&) { intact = false; };
-        reader.OnBadCRC = [&intact](TObject*, uint32_t, uint32_t, int32_t) { intact = false; };
-        const int32_t decoded = reader.UnZip();
-        // A directory the reader had to rebuild from the local headers was not as written.
-        if (reader.Repaired || decoded != files) {
-            intact = false;
-        }
-    } catch (const Exception&) {
-        intact = false;
-    }
-    RemoveFile(scratch);
-    return intact;
+    // The job runs from the window, which stays live while the archive is read back.
+    ArchiveTestOptions options;
+    options.processMessages = true;
+    return TestArchive(path, options).Intact();
 }
 
 } // namespace bk

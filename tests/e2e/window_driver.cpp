@@ -154,25 +154,30 @@ int Click(const std::string& which) {
     return 0;
 }
 
+// Presses the box's button for answer (ok, retry or cancel) and waits until the box is gone,
+// so the next step sees the next box.
+int PressButton(const Box& box, const std::string& answer) {
+    const int id = answer == "retry" ? IDRETRY : answer == "cancel" ? IDCANCEL : IDOK;
+    HWND button = GetDlgItem(box.hwnd, id);
+    if (!button)
+        return Fail("the box has no " + answer + " button");
+    PostMessageW(button, BM_CLICK, 0, 0);
+    for (int j = 0; j < 50 && IsWindow(box.hwnd); ++j)
+        Sleep(100);
+    return 0;
+}
+
 int AnswerBox(const std::string& key, const std::string& answer, int seconds) {
     auto expected = kMessageTexts.find(key);
     if (expected == kMessageTexts.end())
         return Fail("unknown message key " + key);
-    int id = answer == "retry" ? IDRETRY : answer == "cancel" ? IDCANCEL : IDOK;
     for (int i = 0; i < seconds * 10; ++i) {
         for (const Box& box : MessageBoxes()) {
             if (box.text != expected->second)
                 return Fail("box shows \"" + box.text + "\" (" + box.title + "), expected " + key);
             std::printf("box %s | %s\n", box.title.c_str(), box.text.c_str());
             std::fflush(stdout);
-            HWND button = GetDlgItem(box.hwnd, id);
-            if (!button)
-                return Fail("the box has no " + answer + " button");
-            PostMessageW(button, BM_CLICK, 0, 0);
-            // Wait until this box is gone, so the next step sees the next box.
-            for (int j = 0; j < 50 && IsWindow(box.hwnd); ++j)
-                Sleep(100);
-            return 0;
+            return PressButton(box, answer);
         }
         Sleep(100);
     }
@@ -195,18 +200,11 @@ int WaitBox(const std::string& key, int seconds) {
 // For messages whose text is made at run time (the files a command left out): the scenario
 // looks at what is printed.
 int AnswerAnyBox(const std::string& answer, int seconds) {
-    int id = answer == "retry" ? IDRETRY : answer == "cancel" ? IDCANCEL : IDOK;
     for (int i = 0; i < seconds * 10; ++i) {
         for (const Box& box : MessageBoxes()) {
             std::printf("title %s\n%s\n", box.title.c_str(), box.text.c_str());
             std::fflush(stdout);
-            HWND button = GetDlgItem(box.hwnd, id);
-            if (!button)
-                return Fail("the box has no " + answer + " button");
-            PostMessageW(button, BM_CLICK, 0, 0);
-            for (int j = 0; j < 50 && IsWindow(box.hwnd); ++j)
-                Sleep(100);
-            return 0;
+            return PressButton(box, answer);
         }
         Sleep(100);
     }

@@ -40,6 +40,8 @@ int ReportLostEntries(const TUnZipper& reader, const std::string& archive);
 
 // A name as listed: the stored folder and name with "/" between the parts.
 std::string ListedName(const TZipHeaderInfo& entry);
+// The same for a name as FullName gives it.
+std::string ListedName(std::string fullName);
 
 // Draws a bar on standard error while percentages come in, when it is a terminal.
 class ProgressBar {

@@ -2,6 +2,7 @@
 #include "commands.h"
 
 #include "platform/console.h"
+#include "zip/archive_test.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -31,18 +32,19 @@ void ConfigureReader(TUnZipper& reader, const std::string& archive,
 }
 
 int ReportLostEntries(const TUnZipper& reader, const std::string& archive) {
-    for (std::string name : reader.LostEntries) {
-        std::replace(name.begin(), name.end(), '\\', '/');
-        ReportFailure(archive, name + ": lost (listed in the central directory, but the "
-                                      "rebuilt directory found no local header for it)");
+    for (const std::string& name : reader.LostEntries) {
+        ReportFailure(archive, ListedName(name) + ": " + kLostEntryCause);
     }
     return static_cast<int>(reader.LostEntries.size());
 }
 
+std::string ListedName(std::string fullName) {
+    std::replace(fullName.begin(), fullName.end(), '\\', '/');
+    return fullName;
+}
+
 std::string ListedName(const TZipHeaderInfo& entry) {
-    std::string name = entry.FullName();
-    std::replace(name.begin(), name.end(), '\\', '/');
-    return name;
+    return ListedName(entry.FullName());
 }
 
 ProgressBar::ProgressBar() : enabled_(StandardErrorIsTerminal()) {}

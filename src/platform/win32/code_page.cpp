@@ -1,33 +1,21 @@
 // Win32 code pages: CharToOem / OemToChar, and conversions through the wide form.
 #include "platform/code_page.h"
 
+#include "platform/win32/win32_support.h"
 #include "platform/win32/windows_api.h"
-
-#include <vector>
 
 namespace bk {
 
 namespace {
 
+// Text the conversion cannot carry stays as it was.
 std::string Recode(const std::string& text, UINT from, UINT to) {
-    if (text.empty()) {
+    const std::wstring wide = win32::ToWide(text, from);
+    if (wide.empty()) {
         return text;
     }
-    const int length = static_cast<int>(text.size());
-    const int wideLength = MultiByteToWideChar(from, 0, text.data(), length, nullptr, 0);
-    if (wideLength <= 0) {
-        return text;
-    }
-    std::vector<wchar_t> wide(static_cast<size_t>(wideLength));
-    MultiByteToWideChar(from, 0, text.data(), length, wide.data(), wideLength);
-    const int outLength =
-        WideCharToMultiByte(to, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
-    if (outLength <= 0) {
-        return text;
-    }
-    std::string out(static_cast<size_t>(outLength), '\0');
-    WideCharToMultiByte(to, 0, wide.data(), wideLength, out.data(), outLength, nullptr, nullptr);
-    return out;
+    std::string out = win32::FromWide(wide, to);
+    return out.empty() ? text : out;
 }
 
 } // namespace

@@ -1,35 +1,12 @@
 // The console on Windows: standard handles, the parent's console, and the code page of each.
 #include "platform/console.h"
 
+#include "platform/win32/win32_support.h"
 #include "platform/win32/windows_api.h"
-
-#include <vector>
 
 namespace bk {
 
 namespace {
-
-std::wstring Widen(const std::string& utf8) {
-    if (utf8.empty())
-        return {};
-    int length =
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length > 0 ? length : 0), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
-                        length);
-    return wide;
-}
-
-std::string Narrow(const std::wstring& wide, UINT codePage) {
-    if (wide.empty())
-        return {};
-    int length = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()),
-                                     nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(length > 0 ? length : 0), '\0');
-    WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), out.data(), length,
-                        nullptr, nullptr);
-    return out;
-}
 
 bool IsConsole(HANDLE handle) {
     DWORD mode = 0;
@@ -65,7 +42,7 @@ bool StandardErrorIsTerminal() {
 }
 
 bool WriteOutputLine(const std::string& utf8Text) {
-    const std::wstring line = Widen(utf8Text) + L"\r\n";
+    const std::wstring line = win32::ToWide(utf8Text, CP_UTF8) + L"\r\n";
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     if (out != nullptr && out != INVALID_HANDLE_VALUE) {
         if (IsConsole(out))
@@ -75,7 +52,7 @@ bool WriteOutputLine(const std::string& utf8Text) {
         UINT codePage = GetConsoleOutputCP();
         if (codePage == 0)
             codePage = GetACP();
-        const std::string bytes = Narrow(line, codePage);
+        const std::string bytes = win32::FromWide(line, codePage);
         DWORD written = 0;
         return WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) !=
                    FALSE &&

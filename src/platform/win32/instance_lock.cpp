@@ -1,6 +1,7 @@
 // The instance lock on Windows: a named semaphore of one unit in the session's namespace.
 #include "platform/instance_lock.h"
 
+#include "platform/win32/win32_support.h"
 #include "platform/win32/windows_api.h"
 
 #include <string>
@@ -14,10 +15,7 @@ bool InstanceLock::TryAcquire(const std::string& name) {
     std::string text = "Local\\Bokarin ";
     for (char c : name)
         text += c == '\\' ? '/' : c;
-    const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length > 0 ? length : 1), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), length);
-    HANDLE semaphore = CreateSemaphoreW(nullptr, 1, 1, wide.c_str());
+    HANDLE semaphore = CreateSemaphoreW(nullptr, 1, 1, win32::ToWide(text, CP_ACP).c_str());
     if (semaphore == nullptr)
         return false;
     // The unit goes back when its holder releases it or ends; a holder that crashed closes its

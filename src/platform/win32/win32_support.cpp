@@ -1,10 +1,35 @@
-// Win32 backend helpers: file times and DOS date-times.
+// Win32 backend helpers: file times and DOS date-times, text to and from UTF-16.
 #include "platform/win32/win32_support.h"
 
 #include "platform/date_time.h"
 #include "platform/file_handle.h"
 
 namespace bk::win32 {
+
+std::wstring ToWide(const std::string& text, UINT codePage) {
+    if (text.empty())
+        return {};
+    const int length = static_cast<int>(text.size());
+    const int size = MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
+    if (size <= 0)
+        return {};
+    std::wstring wide(static_cast<size_t>(size), L'\0');
+    MultiByteToWideChar(codePage, 0, text.data(), length, wide.data(), size);
+    return wide;
+}
+
+std::string FromWide(const std::wstring& text, UINT codePage) {
+    if (text.empty())
+        return {};
+    const int length = static_cast<int>(text.size());
+    const int size =
+        WideCharToMultiByte(codePage, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    if (size <= 0)
+        return {};
+    std::string narrow(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(codePage, 0, text.data(), length, narrow.data(), size, nullptr, nullptr);
+    return narrow;
+}
 
 uint32_t DosDateTimeOf(const FILETIME& utc) {
     FILETIME local{};

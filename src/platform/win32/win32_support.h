@@ -1,4 +1,5 @@
-// What the Win32 code shares: one owner for every OS handle, FILETIME to and from DOS date-times.
+// What the Win32 code shares: one owner for every OS handle, FILETIME to and from DOS date-times,
+// text to and from UTF-16.
 #pragma once
 
 #include "platform/win32/windows_api.h"
@@ -129,6 +130,11 @@ using ScreenDc = ScopedHandle<ScreenDcTraits>;
 uint32_t DosDateTimeOf(const FILETIME& utc);
 // A DOS date-time in local time as a UTC file time; false when its fields are not a real time.
 bool FileTimeOf(uint32_t dosDateTime, FILETIME& utc);
+
+// Text of a code page (CP_ACP, CP_UTF8, CP_OEMCP, ...) as UTF-16, and UTF-16 as text of one;
+// empty when it cannot be converted.
+std::wstring ToWide(const std::string& text, UINT codePage);
+std::string FromWide(const std::wstring& text, UINT codePage);
 
 // Windows refuses to write, replace or delete a read-only file. Wine maps the attribute to the
 // Unix write permission, which root passes, so the check is made here as well: true (with

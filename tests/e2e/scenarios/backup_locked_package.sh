@@ -1,11 +1,7 @@
 # e2e scenario (sourced by run-scenario): a package held open by another program during a backup is named in the closing message, which says the work is incomplete; the rest is saved.
 reset_delphi
 seed_delphi
-app=$(reg_string "$d7_key" App)
-root_win=${app%\\*}
-root_win=${root_win%\\*}
-bpl_win="$root_win\\Projects\\Bpl"
-bpl=$(unix_path "$bpl_win")
+read_delphi7_folders
 pkgs=$(cd "$bpl" && ls -- *.bpl | LC_ALL=C sort)
 pkg=$(head -n1 <<<"$pkgs")
 [ -n "$pkg" ] || fail "no package in $bpl"

@@ -1,10 +1,5 @@
 # e2e scenario (sourced by run-scenario): backing up one ticked installation, then another, writes their files.
-reset_delphi
-seed_delphi
-start_bokarin
-wait_main
-drive tick 0
-run_command backup
+backup_delphi7_in_window
 expect_files "$backup/7" KnownPackages.reg SearchPath.reg Config.dat Bpl.dat
 expect_files "$backup" System32Bpl.dat
 [ ! -e "$backup/15.0" ] || fail "Delphi XE was backed up without its tick"

@@ -4,10 +4,7 @@ seed_delphi
 install_bokarin
 expect_cli 0 /backup "Delphi 7"
 
-# Where the seeded Delphi 7 lives, in Windows terms, read back from its registration.
-app=$(reg_query "$d7_key" /v App | sed -n 's/.*REG_SZ *//p')
-[ -n "$app" ] || fail "no App value for Delphi 7"
-bpl_win="${app%\\Bin\\*}\\Projects\\Bpl"
+read_delphi7_folders
 bpl_dir="$d7/Projects/Bpl"
 
 # Since the backup: a package added (registered, its file built) and one deleted (unregistered,

@@ -2,11 +2,8 @@
 reset_delphi
 seed_delphi
 install_bokarin
-app=$(reg_string "$d7_key" App)
-root_win=${app%\\*}
-root_win=${root_win%\\*}
-bpl_win="$root_win\\Projects\\Bpl"
-pkg=$(cd "$(unix_path "$bpl_win")" && ls -- *.bpl | LC_ALL=C sort | head -n1)
+read_delphi7_folders
+pkg=$(cd "$bpl" && ls -- *.bpl | LC_ALL=C sort | head -n1)
 [ -n "$pkg" ] || fail "no package in $bpl_win"
 
 lock_file "$bpl_win\\$pkg"

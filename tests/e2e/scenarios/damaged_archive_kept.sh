@@ -1,10 +1,5 @@
 # e2e scenario (sourced by run-scenario): a backup whose Bpl.dat was damaged beforehand keeps the damaged file beside it, writes a fresh, tested archive and says so.
-reset_delphi
-seed_delphi
-start_bokarin
-wait_main
-drive tick 0
-run_command backup
+backup_delphi7_in_window
 names=$(archive_names "$backup/7/Bpl.dat")
 
 printf 'no archive any more' >"$backup/7/Bpl.dat"

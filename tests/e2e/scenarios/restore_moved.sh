@@ -1,10 +1,5 @@
 # e2e scenario (sourced by run-scenario): a restore after the installation moved imports the rewritten paths and brings files back.
-reset_delphi
-seed_delphi
-start_bokarin
-wait_main
-drive tick 0
-run_command backup
+backup_delphi7_in_window
 close_bokarin
 
 # The installation now lives in C:\Delphi7; a package was registered since, the search

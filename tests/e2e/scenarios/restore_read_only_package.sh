@@ -1,12 +1,7 @@
 # e2e scenario (sourced by run-scenario): a read-only package at the destination of a restore is named in the closing message, which says the work is incomplete.
 reset_delphi
 seed_delphi
-# The package folder as the IDE's own registry value gives it: <root>\Projects\Bpl.
-app=$(reg_string "$d7_key" App)
-root_win=${app%\\*}
-root_win=${root_win%\\*}
-bpl_win="$root_win\\Projects\\Bpl"
-bpl=$(unix_path "$bpl_win")
+read_delphi7_folders
 pkg=$(cd "$bpl" && ls -- *.bpl | head -n1)
 [ -n "$pkg" ] || fail "no package in $bpl"
 

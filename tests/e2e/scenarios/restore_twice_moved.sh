@@ -1,9 +1,7 @@
 # e2e scenario (sourced by run-scenario): two restores, the installation moved before each, import the paths of where it is each time and leave every backup file as it was saved.
 reset_delphi
 seed_delphi
-app=$(reg_string "$d7_key" App)
-root_win=${app%\\*}
-root_win=${root_win%\\*}
+read_delphi7_folders
 exe_rel=${app#"$root_win\\"} # Bin\delphi32.exe
 
 start_bokarin

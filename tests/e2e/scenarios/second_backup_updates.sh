@@ -1,10 +1,5 @@
 # e2e scenario (sourced by run-scenario): a second backup updates the archive, keeping entries of deleted packages.
-reset_delphi
-seed_delphi
-start_bokarin
-wait_main
-drive tick 0
-run_command backup
+backup_delphi7_in_window
 # Rebuild one package (newer), add one, delete one; then back up again.
 echo "rebuilt" >"$d7/Projects/Bpl/SynEdit_R7.bpl"
 touch -d "@$(($(date +%s) + 120))" "$d7/Projects/Bpl/SynEdit_R7.bpl"

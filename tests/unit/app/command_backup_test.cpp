@@ -174,19 +174,13 @@ TEST_F(BackupCommand, AnUnreadableKeyLeavesThatInstallationAsItWasAndTheOthersGo
 }
 
 TEST_F(BackupCommand, RefusedVersionsAndFoldersTouchNothingOfTheirs) {
-    services.installations.clear();
     TDelphiItem noApp = test::Delphi7();
     noApp.SetAppPath("");
     noApp.SetBplPath("Projects\\Bpl\\");
     TDelphiItem odd = test::DelphiXE();
     odd.SetVersion("..\\..\\x");
-    services.installations = {noApp, odd};
-    TfrmMain other(view, services);
-    view.entries.clear();
-    other.FormCreate();
-    view.Tick(0);
-    view.Tick(1);
-    other.BtnBackupClick();
+    const auto window = test::OpenAllTicked(view, services, {noApp, odd});
+    window->BtnBackupClick();
 
     // Delphi 7's registry and root still go into its backup; its packages do not, and the
     // refused version has no file at all.

@@ -188,6 +188,16 @@ TEST_F(CommandLineOnTheSystem, BackupVerifyDiffRestoreAndUndo) {
         EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << log;
 }
 
+TEST_F(CommandLineOnTheSystem, VerifyNamesAPackageTheArchivesRepairCouldNotFind) {
+    ASSERT_EQ(Run({"/backup", "Delphi 7"}), kExitDone) << printed_;
+    // The first local header is gone: the directory is rebuilt from the others, which still
+    // decode whole, and the first package, listed in the central directory, has no data left.
+    const std::string archive = test::ReadFile(Host(backup_ + "7\\Bpl.dat"));
+    test::WriteFile(Host(backup_ + "7\\Bpl.dat"), archive.substr(32));
+    EXPECT_EQ(Run({"/verify", "Delphi 7"}), kExitPartly);
+    EXPECT_TRUE(Shows("错误 " + backup_ + "7\\Bpl.dat：损坏：A.bpl: lost (")) << printed_;
+}
+
 TEST_F(CommandLineOnTheSystem, NoBackupNoUndoSetMeansNothingToDo) {
     EXPECT_EQ(Run({"/restore", "Delphi 7"}), kExitNothing);
     EXPECT_TRUE(Shows("没有备份：Delphi 7")) << printed_;

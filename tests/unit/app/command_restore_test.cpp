@@ -98,15 +98,10 @@ TEST_F(RestoreCommand, AnEscapingErrorStillCompletesThenShowsItsOwnText) {
 }
 
 TEST_F(RestoreCommand, AQuoteInTheBackupPathStartsNoRegistryEditor) {
-    services.installations.clear();
     TDelphiItem odd = test::DelphiXE();
     odd.SetVersion("15\" /x");
-    services.installations.push_back(odd);
-    TfrmMain other(view, services);
-    view.entries.clear();
-    other.FormCreate();
-    view.Tick(0);
-    other.BtnRevertClick();
+    const auto window = test::OpenAllTicked(view, services, {odd});
+    window->BtnRevertClick();
     for (const std::string& entry : log)
         EXPECT_EQ(entry.find("StartProcess"), std::string::npos) << entry;
     // The quote cannot name a folder: the version is refused before anything is done for it.
@@ -140,18 +135,12 @@ TEST_F(RestoreCommand, FilesLeftOutAreNamedTenAtMostAndTheRestCounted) {
 }
 
 TEST_F(RestoreCommand, AnUnknownRootImportsNoPackageListAndARelativeFolderGetsNoPackages) {
-    services.installations.clear();
     TDelphiItem noApp = test::Delphi7();
     noApp.SetAppPath("");
     // Below the current drive's root: what "$(DELPHI)\\Projects\\Bpl" gives without a root.
     noApp.SetBplPath("\\Projects\\Bpl\\");
-    services.installations = {noApp, test::DelphiXE()};
-    TfrmMain other(view, services);
-    view.entries.clear();
-    other.FormCreate();
-    view.Tick(0);
-    view.Tick(1);
-    other.BtnRevertClick();
+    const auto window = test::OpenAllTicked(view, services, {noApp, test::DelphiXE()});
+    window->BtnRevertClick();
 
     for (const std::string& entry : log) {
         EXPECT_EQ(entry.find("ReplaceRootPath C:\\Tool\\Backup\\7\\"), std::string::npos) << entry;
@@ -167,16 +156,10 @@ TEST_F(RestoreCommand, AnUnknownRootImportsNoPackageListAndARelativeFolderGetsNo
 }
 
 TEST_F(RestoreCommand, AVersionTextThatLeavesTheBackupFolderIsRefused) {
-    services.installations.clear();
     TDelphiItem odd = test::DelphiXE();
     odd.SetVersion("..\\..\\x");
-    services.installations = {test::Delphi7(), odd};
-    TfrmMain other(view, services);
-    view.entries.clear();
-    other.FormCreate();
-    view.Tick(0);
-    view.Tick(1);
-    other.BtnRevertClick();
+    const auto window = test::OpenAllTicked(view, services, {test::Delphi7(), odd});
+    window->BtnRevertClick();
 
     for (const std::string& entry : log)
         EXPECT_EQ(entry.find("x\\"), std::string::npos) << entry;

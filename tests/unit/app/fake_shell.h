@@ -1,6 +1,7 @@
 // A scripted window and system for the main window's logic: every call is logged in order.
 #pragma once
 
+#include "app/frm_main.h"
 #include "app/main_view.h"
 #include "app/shell_services.h"
 #include "platform/registry.h"
@@ -279,6 +280,19 @@ inline TDelphiItem DelphiXE() {
                     "Software\\Embarcadero\\BDS\\8.0\\Library",
                     "Software\\Embarcadero\\BDS\\8.0\\Known Packages",
                     "C:\\Users\\Public\\Documents\\RAD Studio\\8.0\\Bpl\\");
+}
+
+// A window made afresh over these installations, every entry it lists ticked: for the tests
+// whose installations differ from their fixture's.
+inline std::unique_ptr<TfrmMain> OpenAllTicked(FakeView& view, FakeServices& services,
+                                               std::vector<TDelphiItem> installations) {
+    services.installations = std::move(installations);
+    auto window = std::make_unique<TfrmMain>(view, services);
+    view.entries.clear();
+    window->FormCreate();
+    for (int i = 0; i < view.VersionEntryCount(); ++i)
+        view.Tick(i);
+    return window;
 }
 
 } // namespace bk::test

@@ -33,51 +33,43 @@ int FilesIn(const fs::path& folder) {
     return files;
 }
 
-TEST(ExtractJobDamage, ADamagedEntryFailsTheJobOnceAndTheIntactOnesComeBack) {
+// A restore from scratch/Bpl.dat into scratch/dest, counting the job's error callbacks.
+class ExtractJobDamage : public ::testing::Test {
+protected:
+    bool Restore(const std::string& archive) {
+        WriteFile(scratch.Path() / "Bpl.dat", archive);
+        job.SetOnError([this](TObject*) { ++errors; });
+        job.SetArchiveName(scratch.SystemPath("Bpl.dat"));
+        job.SetDestFolder(scratch.SystemPath("dest"));
+        return job.Execute();
+    }
+
     ScratchFolder scratch;
-    WriteFile(
-        scratch.Path() / "Bpl.dat",
-        ArchiveBuilder().Add("Good.bpl", "fine").Add(DamagedEntry("Broken.bpl")).Build().bytes);
     TUnCompressData job;
     int errors = 0;
-    job.SetOnError([&errors](TObject*) { ++errors; });
-    job.SetArchiveName(scratch.SystemPath("Bpl.dat"));
-    job.SetDestFolder(scratch.SystemPath("dest"));
+};
 
-    EXPECT_FALSE(job.Execute());
+TEST_F(ExtractJobDamage, ADamagedEntryFailsTheJobOnceAndTheIntactOnesComeBack) {
+    EXPECT_FALSE(Restore(
+        ArchiveBuilder().Add("Good.bpl", "fine").Add(DamagedEntry("Broken.bpl")).Build().bytes));
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(ReadFile(scratch.Path() / "dest" / "Good.bpl"), "fine");
     EXPECT_FALSE(fs::exists(scratch.Path() / "dest" / "Broken.bpl"));
 }
 
-TEST(ExtractJobDamage, TheFileAlreadyThereIsKeptWhenItsEntryIsDamaged) {
-    ScratchFolder scratch;
-    WriteFile(scratch.Path() / "Bpl.dat",
-              ArchiveBuilder().Add(DamagedEntry("Pkg.bpl")).Build().bytes);
+TEST_F(ExtractJobDamage, TheFileAlreadyThereIsKeptWhenItsEntryIsDamaged) {
     WriteFile(scratch.Path() / "dest" / "Pkg.bpl", "the package the IDE uses now");
-    TUnCompressData job;
-    job.SetArchiveName(scratch.SystemPath("Bpl.dat"));
-    job.SetDestFolder(scratch.SystemPath("dest"));
-
-    EXPECT_FALSE(job.Execute());
+    EXPECT_FALSE(Restore(ArchiveBuilder().Add(DamagedEntry("Pkg.bpl")).Build().bytes));
     EXPECT_EQ(ReadFile(scratch.Path() / "dest" / "Pkg.bpl"), "the package the IDE uses now");
     EXPECT_EQ(FilesIn(scratch.Path() / "dest"), 1); // nothing of the attempt is left behind
 }
 
-TEST(ExtractJobDamage, APackageTheRepairCouldNotFindFailsTheJob) {
+TEST_F(ExtractJobDamage, APackageTheRepairCouldNotFindFailsTheJob) {
     // The backup lost its first bytes, and the first package's local header with them: the
     // rebuilt directory holds the second package only, while the central directory names both.
-    ScratchFolder scratch;
     const auto archive =
         ArchiveBuilder().Add("First.bpl", "first package").Add("Second.bpl", "second").Build();
-    WriteFile(scratch.Path() / "Bpl.dat", archive.bytes.substr(32));
-    TUnCompressData job;
-    int errors = 0;
-    job.SetOnError([&errors](TObject*) { ++errors; });
-    job.SetArchiveName(scratch.SystemPath("Bpl.dat"));
-    job.SetDestFolder(scratch.SystemPath("dest"));
-
-    EXPECT_FALSE(job.Execute());
+    EXPECT_FALSE(Restore(archive.bytes.substr(32)));
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(ReadFile(scratch.Path() / "dest" / "Second.bpl"), "second");
     EXPECT_EQ(FilesIn(scratch.Path() / "dest"), 1);
@@ -87,18 +79,10 @@ TEST(ExtractJobDamage, APackageTheRepairCouldNotFindFailsTheJob) {
     EXPECT_EQ(job.Skipped()[0].cause, TJobSkipCause::Damaged);
 }
 
-TEST(ExtractJobDamage, AnEmptyBackupFileIsNoArchiveToRestoreFrom) {
+TEST_F(ExtractJobDamage, AnEmptyBackupFileIsNoArchiveToRestoreFrom) {
     // A Bpl.dat cut to nothing (a full disk, a copy that stopped) holds no end record: a restore
     // from it brings nothing back and must say so, not pass as an archive without packages.
-    ScratchFolder scratch;
-    WriteFile(scratch.Path() / "Bpl.dat", "");
-    TUnCompressData job;
-    int errors = 0;
-    job.SetOnError([&errors](TObject*) { ++errors; });
-    job.SetArchiveName(scratch.SystemPath("Bpl.dat"));
-    job.SetDestFolder(scratch.SystemPath("dest"));
-
-    EXPECT_FALSE(job.Execute());
+    EXPECT_FALSE(Restore(""));
     EXPECT_EQ(errors, 1);
 }
 
