@@ -13,8 +13,8 @@
 //     }
 //
 // A failed call does nothing and fails the way the system would: FileCreate / FileOpen return
-// kInvalidFileHandle, FileWrite returns -1 (or the short count of LimitWrittenBytes), the
-// boolean calls return false; LastOSError() then gives "disk full" for writes and commits and
+// kInvalidFileHandle, FileRead and FileWrite return -1 (or the short count of LimitWrittenBytes),
+// the boolean calls return false; LastOSError() then gives "disk full" for writes and commits and
 // "access denied" for the others. Counting is per process and not meant for threads.
 #pragma once
 
@@ -25,6 +25,7 @@ namespace bk::fault {
 enum class Op {
     Create,       // FileCreate, and FileOpen / TFileStream with fmCreate
     Open,         // FileOpen of an existing file
+    Read,         // FileRead
     Write,        // FileWrite
     Commit,       // FileCommit
     SetSize,      // FileSetSize

@@ -137,7 +137,7 @@ void TZipper::UpdateExistingEntries() {
 
 void TZipper::CopyEntryUnchanged(TZipHeaderInfo& header) {
     TStream& archive = *ArchiveStream();
-    TStream& output = *run_->output;
+    TStream& output = run_->Output();
     archive.Seek(static_cast<int64_t>(header.LocalHeaderOffset()), soBeginning);
     uint8_t fixed[kLocalHeaderFixedSize];
     if (archive.Read(fixed, kLocalHeaderFixedSize) != kLocalHeaderFixedSize ||

@@ -96,25 +96,30 @@ int32_t TZipper::RunZip() {
             }
         }
         if (FileExists(ZipName())) {
-            run_->updating = true;
             std::string folder = TempPath;
             if (folder.empty() || !DirectoryExists(folder)) {
                 folder = TempFolder();
             }
-            run_->outputName = MakeTempFileName(folder);
+            run_->archive = TTempArchive::Temporary(ZipName(), folder);
             EnsureOpen();
-            OpenOutput();
+            OpenOutput(true);
             UpdateExistingEntries();
         } else {
-            run_->outputName = ZipName();
-            OpenOutput();
+            run_->archive = TTempArchive::InPlace(ZipName(), FlushFilesOnClose);
+            OpenOutput(false);
         }
         // Items are taken in order; the list is only read from here on.
         for (size_t i = 0; i < FilesList.size(); ++i) {
             AddFileEntry(FilesList[i]);
         }
         WriteCentralDirectory();
-        CloseOutput();
+        // The old archive is closed only once the new one is proven whole: a failure before
+        // leaves the component as it was.
+        const std::string name = ZipName();
+        run_->archive->Keep([&] {
+            ClearArchive();
+            SetZipName(name);
+        });
     } catch (...) {
         FinishFailed();
         throw;
@@ -125,12 +130,8 @@ int32_t TZipper::RunZip() {
     return written;
 }
 
-void TZipper::OpenOutput() {
-    run_->output =
-        CreateArchiveFile
-            ? CreateArchiveFile(run_->outputName)
-            : std::make_unique<TLFNFileStream>(run_->outputName, StreamBufferSize, false, fmCreate);
-    run_->outputCreated = true;
+void TZipper::OpenOutput(bool updating) {
+    run_->archive->Open(CreateArchiveFile, StreamBufferSize);
     const int32_t room =
         static_cast<int32_t>(FilesList.size()) + (Directory() ? Directory()->Count() : 0);
     run_->byName = std::make_unique<TSortedZip>(dupError);
@@ -141,7 +142,7 @@ void TZipper::OpenOutput() {
     run_->inOrder->SortMode = ByNone;
     run_->inOrder->SetCapacity(room);
     run_->endRecord = std::make_unique<TEndCentral>();
-    if (run_->updating || EndCentral().CommentChanged) {
+    if (updating || EndCentral().CommentChanged) {
         ArchiveComment(); // the comment travels with the record; load it first
         run_->endRecord->Assign(&EndCentral());
         run_->endRecord->SetTotalEntries(0);
@@ -215,7 +216,7 @@ bool TZipper::AddFileEntry(const std::string& item) {
         OemRoundTrip(path);
     }
     header->SetFileName(isFolder ? std::string() : NamePartOf(path));
-    header->SetLocalHeaderOffset(static_cast<uint64_t>(run_->output->GetPosition()));
+    header->SetLocalHeaderOffset(static_cast<uint64_t>(run_->Output().GetPosition()));
     header->InternalAttributes = 0;
     header->SetDiskNumberStart(0);
     if (storePaths_) {
@@ -245,7 +246,7 @@ bool TZipper::AddFileEntry(const std::string& item) {
         return false;
     }
 
-    TStream& output = *run_->output;
+    TStream& output = run_->Output();
     const TLocalHeaderSlot slot = WriteProvisionalLocalHeader(*header, output);
     if (isFolder) {
         if (OnEndZip) {
@@ -284,7 +285,7 @@ void TZipper::CompressEntryData(TZipHeaderInfo& header, TStream& source, const s
     if (!run_->compression) {
         run_->compression = std::make_unique<TCompressionWorkspace>();
     }
-    TEntryCompressor compressor(source, *run_->output, progress, run_->compression.get());
+    TEntryCompressor compressor(source, run_->Output(), progress, run_->compression.get());
     const TCompressedEntry entry = compressor.CompressEntryData(store, PackLevel);
     header.CompressionMethod = entry.method;
     header.SetCompressedSize(entry.compressedSize);
@@ -312,7 +313,7 @@ void TZipper::AddToNewDirectory(std::unique_ptr<TZipHeaderInfo> header) {
 }
 
 void TZipper::WriteCentralDirectory() {
-    TStream& output = *run_->output;
+    TStream& output = run_->Output();
     TEndCentral& end = *run_->endRecord;
     const int64_t start = output.GetPosition();
     end.SetCentralOffset(static_cast<uint64_t>(start));
@@ -335,38 +336,9 @@ void TZipper::WriteCentralDirectory() {
     end.WriteEndRecord(output);
 }
 
-void TZipper::CloseOutput() {
-    // The buffer is written out here, where a failure can still abandon the archive.
-    const int64_t size = run_->output->GetPosition();
-    if (auto* buffered = dynamic_cast<TS_BufferStream*>(run_->output.get())) {
-        buffered->Flush();
-    }
-    run_->output.reset();
-    if (run_->updating || FlushFilesOnClose) {
-        CommitFileToDisk(run_->outputName);
-    }
-    // A write the file layer lost without saying so would leave a short archive.
-    TFileStream check(run_->outputName, fmOpenRead | fmShareDenyNone);
-    if (check.GetSize() != size) {
-        throw ENotEnoughRoom("Not enough room to write archive");
-    }
-}
-
 void TZipper::FinishSucceeded() {
     TRun& run = *run_;
-    try {
-        if (run.updating) {
-            const std::string name = ZipName();
-            ClearArchive();
-            SetZipName(name);
-            ReplaceArchive(run.outputName, name);
-        }
-    } catch (...) {
-        // The old archive is still whole; the new one is given up.
-        RemoveFile(run.outputName);
-        FinishFailed();
-        throw;
-    }
+    run.archive.reset();
     if (Dispose) {
         DisposeFiles();
     }
@@ -388,12 +360,11 @@ void TZipper::FinishSucceeded() {
 
 void TZipper::FinishFailed() {
     TRun& run = *run_;
-    run.output.reset(); // a failing final flush has nothing more to lose
+    if (run.archive) {
+        run.archive->Discard();
+    }
     run.byName.reset();
     run.inOrder.reset();
-    if (run.outputCreated || (run.updating && !run.outputName.empty())) {
-        RemoveFile(run.outputName);
-    }
     SortMode = run.savedSortMode;
     KeepZipOpen = run.savedKeepZipOpen;
     run.endRecord.reset();

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "platform/folder_listing.h"
-#include "zip/archive_replacement.h"
 #include "zip/end_central.h"
 #include "zip/entry_compression.h"
 #include "zip/sorted_zip.h"
+#include "zip/temp_archive.h"
 #include "zip/unzipper.h"
 #include "zip/zip_header_info.h"
 #include "ziplib/buffer_stream.h"
@@ -136,7 +136,7 @@ private:
     struct TRun;
 
     int32_t RunZip();
-    void OpenOutput();
+    void OpenOutput(bool updating);
     void ExpandFilesList();
     bool ListFile(const std::string& path, TSearchRec& found) const;
     bool PassesFreshenAndArchiveBit(const std::string& path, uint32_t attributes);
@@ -146,7 +146,6 @@ private:
     void CopyEntryUnchanged(TZipHeaderInfo& header);
     void AddToNewDirectory(std::unique_ptr<TZipHeaderInfo> header);
     void WriteCentralDirectory();
-    void CloseOutput();
     void FinishSucceeded();
     void FinishFailed();
     void DisposeFiles();

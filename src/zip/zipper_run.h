@@ -2,6 +2,7 @@
 #pragma once
 
 #include "zip/entry_compression.h"
+#include "zip/temp_archive.h"
 #include "zip/zipper.h"
 
 #include <memory>
@@ -12,12 +13,9 @@ namespace bk {
 
 // One Zip run: what exists only while the archive is being written.
 struct TZipper::TRun {
-    std::string outputName;
-    bool updating = false;
-    bool outputCreated = false;
-    std::unique_ptr<TStream> output;
-    std::unique_ptr<TSortedZip> byName;  // the duplicate test; owns nothing
-    std::unique_ptr<TSortedZip> inOrder; // the new directory; owns the entries
+    std::unique_ptr<TTempArchive> archive; // what is being written, until kept or discarded
+    std::unique_ptr<TSortedZip> byName;    // the duplicate test; owns nothing
+    std::unique_ptr<TSortedZip> inOrder;   // the new directory; owns the entries
     std::unique_ptr<TEndCentral> endRecord;
     int32_t entriesWritten = 0;
     std::vector<std::string> disposeList;
@@ -25,6 +23,8 @@ struct TZipper::TRun {
     std::unique_ptr<TCompressionWorkspace> compression; // for new entries, made on first use
     TZipSortMode savedSortMode = ByNone;
     bool savedKeepZipOpen = false;
+
+    TStream& Output() { return archive->Stream(); }
 };
 
 } // namespace bk

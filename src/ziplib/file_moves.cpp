@@ -23,22 +23,36 @@ std::string FolderOf(const std::string& path) {
 }
 
 // Copies source into a fresh file beside target and returns its path; the bytes are on the disk
-// before the caller renames the copy into place.
+// before the caller renames the copy into place. The copy is proven whole: a read that fails is
+// an error (EReadError), never taken for the end of the file, and the copy must be as long as
+// the source was when it was opened.
 std::string CopyBesideTarget(const std::string& source, const std::string& target,
                              int64_t& copied) {
     TFileStream in(source, fmOpenRead | fmShareDenyWrite);
+    const int64_t size = in.GetSize();
+    in.SetPosition(0);
     const std::string temp = MakeTempFileName(FolderOf(target));
     try {
         TFileStream out(temp, fmCreate);
         std::vector<char> block(64 * 1024);
         copied = 0;
         for (;;) {
-            const int32_t n = in.Read(block.data(), static_cast<int32_t>(block.size()));
-            if (n <= 0) {
+            const int32_t n =
+                FileRead(in.Handle(), block.data(), static_cast<int32_t>(block.size()));
+            if (n < 0) {
+                throw EReadError("Cannot read file \"" + source + "\". " +
+                                 SysErrorMessage(LastOSError()));
+            }
+            if (n == 0) {
                 break;
             }
             out.WriteBuffer(block.data(), n);
             copied += n;
+        }
+        if (copied != size) {
+            throw EReadError("Cannot read file \"" + source +
+                             "\". Its size changed while it was "
+                             "being copied.");
         }
         if (!FileCommit(out.Handle())) {
             throw EWriteError("Stream write error");

@@ -123,6 +123,9 @@ int32_t FileRead(FileHandle handle, void* buffer, int32_t count) {
     if (count <= 0) {
         return 0;
     }
+    if (fault::Hit(fault::Op::Read)) {
+        return -1;
+    }
     for (;;) {
         const ssize_t n = read(static_cast<int>(handle), buffer, static_cast<size_t>(count));
         if (n >= 0) {

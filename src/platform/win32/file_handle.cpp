@@ -75,6 +75,9 @@ int32_t FileRead(FileHandle handle, void* buffer, int32_t count) {
     if (count <= 0) {
         return 0;
     }
+    if (fault::Hit(fault::Op::Read)) {
+        return -1;
+    }
     DWORD done = 0;
     if (!ReadFile(ToHandle(handle), buffer, static_cast<DWORD>(count), &done, nullptr)) {
         return -1;

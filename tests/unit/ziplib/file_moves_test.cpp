@@ -137,6 +137,29 @@ TEST(FileMoves, CopyFailingAtAnyStepKeepsTheTarget) {
     EXPECT_TRUE(test::ReadFile(folder.Path() / "Bpl.dat") == data);
 }
 
+// A read that fails half-way through the copy is a failure, not the end of the file: a copy
+// that stops short must never take the target's place.
+TEST(FileMoves, CopyWhoseReadFailsHalfWayKeepsTheTarget) {
+    ScratchFolder folder;
+    std::string data;
+    for (int i = 0; data.size() < 200000; ++i) {
+        data += "block " + std::to_string(i) + ";";
+    }
+    test::WriteFile(folder.Path() / "new.zip", data);
+    test::WriteFile(folder.Path() / "Bpl.dat", "old");
+    test::WriteFile(folder.Path() / "Bpl.dat$$$" / "blocker", "b");
+    fault::ScopedFaults faults;
+    for (const int nth : {1, 2, 3}) {
+        faults.Reset();
+        fault::FailNth(fault::Op::Read, nth);
+        EXPECT_THROW(MoveOrCopyFile(folder.SystemPath("new.zip"), folder.SystemPath("Bpl.dat")),
+                     EReadError)
+            << "read " << nth;
+        EXPECT_TRUE(test::ReadFile(folder.Path() / "Bpl.dat") == "old") << "read " << nth;
+        EXPECT_EQ(CountEntries(folder), 3) << "read " << nth;
+    }
+}
+
 TEST(FileMoves, MakeTempFileName) {
     ScratchFolder folder;
     const std::string first = MakeTempFileName(folder.SystemPath());
