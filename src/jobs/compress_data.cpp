@@ -1,6 +1,8 @@
 // The compress job over the archive writer.
 #include "jobs/compress_data.h"
 
+#include "platform/text.h"
+
 namespace bk {
 
 TCompressData::TCompressData() : zipper_(std::make_unique<TZipper>()) {}

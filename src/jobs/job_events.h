@@ -15,8 +15,4 @@ using TJobProgressEvent = std::function<void(TObject* sender, int32_t percent)>;
 using TJobCompleteEvent = std::function<void(TObject* sender, int32_t fileCount)>;
 using TJobErrorEvent = std::function<void(TObject* sender)>;
 
-// The lines of a text as a string list takes them: a line ends at CR, LF or CR LF, and a final
-// line end does not start another, empty line.
-std::vector<std::string> SplitLines(const std::string& text);
-
 } // namespace bk

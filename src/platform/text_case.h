@@ -10,9 +10,4 @@ namespace bk {
 // sequences stay intact.
 std::string AnsiUpperCase(const std::string& text);
 
-// The text with only the ASCII letters a to z upper-cased, whatever the code page.
-std::string UpperAscii(const std::string& text);
-// Equal texts when the case of the ASCII letters A to Z is ignored; every other byte must match.
-bool SameTextAscii(const std::string& a, const std::string& b);
-
 } // namespace bk

@@ -4,6 +4,7 @@
 #include "platform/code_page.h"
 #include "platform/date_time.h"
 #include "platform/folder_listing.h"
+#include "platform/text.h"
 #include "zip/record_bytes.h"
 #include "zip/signatures.h"
 #include "zip/zip_exceptions.h"
@@ -23,15 +24,6 @@ namespace {
 // the streams' buffers by, so an update of an unchanged archive costs little more than a copy
 // of it, while progress and message pumping still come every few milliseconds.
 constexpr int32_t kCopyBlockSize = 256 * 1024;
-
-std::string LowerAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
 
 // The old local extra field without its Zip64 block: the new header writes its own, and a
 // reader must not meet two. Only whole blocks are kept.

@@ -1,5 +1,6 @@
 // Extraction: choosing entries, where each one goes, overwriting, writing, times and checks.
 #include "platform/file_system.h"
+#include "platform/path.h"
 #include "zip/extraction_state.h"
 #include "zip/record_bytes.h"
 #include "zip/unzipper.h"
@@ -69,11 +70,7 @@ std::pair<std::string, std::string> TUnZipper::EffectiveName(const TZipHeaderInf
         return {entry.Directory(), entry.FileName()};
     }
     const std::string cut = full.substr(0, nul);
-    const size_t slash = cut.find_last_of("\\:");
-    if (slash == std::string::npos) {
-        return {std::string(), cut};
-    }
-    return {cut.substr(0, slash + 1), cut.substr(slash + 1)};
+    return {FolderPartOf(cut), NamePartOf(cut)};
 }
 
 std::string TUnZipper::DestinationFolder(const TZipHeaderInfo& entry) const {

@@ -4,8 +4,9 @@
 #include "platform/code_page.h"
 #include "platform/date_time.h"
 #include "platform/file_handle.h"
-#include "platform/file_stream.h"
 #include "platform/file_system.h"
+#include "platform/path.h"
+#include "platform/text.h"
 #include "zip/local_header_slot.h"
 #include "zip/zip_exceptions.h"
 #include "zip/zip_messages.h"
@@ -21,19 +22,6 @@ namespace bk {
 namespace {
 
 constexpr uint32_t kMessageSourceShrank = 208;
-
-std::string Trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-std::string NamePartOf(const std::string& path) {
-    const size_t slash = path.find_last_of("\\:");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 } // namespace
 
@@ -72,7 +60,7 @@ int32_t TZipper::Zip() {
 }
 
 int32_t TZipper::RunZip() {
-    if (Trimmed(ZipName()).empty()) {
+    if (Trim(ZipName(), " \t\r\n").empty()) {
         return 0;
     }
     run_ = std::make_unique<TRun>();

@@ -6,6 +6,7 @@
 #include "platform/file_handle.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
+#include "platform/path.h"
 
 #include <vector>
 
@@ -18,8 +19,8 @@ constexpr const char* kErrorText = "Error";
 constexpr const char* kCouldNotCopyText = "Could not copy from ";
 
 std::string FolderOf(const std::string& path) {
-    const size_t cut = path.find_last_of("\\:");
-    return cut == std::string::npos ? std::string(".\\") : path.substr(0, cut + 1);
+    const std::string folder = FolderPartOf(path);
+    return folder.empty() ? std::string(".\\") : folder;
 }
 
 // Copies source into a fresh file beside target and returns its path; the bytes are on the disk
@@ -65,22 +66,6 @@ std::string CopyBesideTarget(const std::string& source, const std::string& targe
 }
 
 } // namespace
-
-std::string DrivePartOf(const std::string& path) {
-    if (path.size() >= 2 && path[1] == ':') {
-        return path.substr(0, 2);
-    }
-    if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') {
-        // \\server\share: up to the backslash after the share name.
-        const size_t server = path.find('\\', 2);
-        if (server == std::string::npos) {
-            return path;
-        }
-        const size_t share = path.find('\\', server + 1);
-        return share == std::string::npos ? path : path.substr(0, share);
-    }
-    return {};
-}
 
 bool RenameOverFile(const std::string& source, const std::string& target) {
     if (AnsiCompareText(DrivePartOf(source), DrivePartOf(target)) != 0) {

@@ -5,9 +5,6 @@
 
 namespace bk {
 
-// The drive part of a path: "C:" for "C:\x", "\\server\share" for a UNC path, else empty.
-std::string DrivePartOf(const std::string& path);
-
 // Renames source to target, replacing an existing target file: the target is first renamed to
 // target + "$$$", the source renamed to target, then the "$$$" file deleted. False at once when
 // the two paths are on different drives; when the source cannot be renamed, the old target is

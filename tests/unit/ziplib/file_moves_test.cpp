@@ -22,13 +22,6 @@ int CountEntries(const ScratchFolder& folder) {
     return count;
 }
 
-TEST(FileMoves, DrivePart) {
-    EXPECT_EQ(DrivePartOf("C:\\x\\y"), "C:");
-    EXPECT_EQ(DrivePartOf("\\\\server\\share\\x"), "\\\\server\\share");
-    EXPECT_EQ(DrivePartOf("\\tmp\\x"), "");
-    EXPECT_EQ(DrivePartOf("x"), "");
-}
-
 TEST(FileMoves, RenameOverFileReplacesTheTarget) {
     ScratchFolder folder;
     test::WriteFile(folder.Path() / "new.zip", "new");
