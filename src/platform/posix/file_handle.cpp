@@ -2,7 +2,7 @@
 #include "platform/file_handle.h"
 #include "platform/file_handle_backend.h"
 
-#include "platform/fault_injection.h"
+#include "platform/fault_seam.h"
 
 #include "platform/posix/posix_support.h"
 

@@ -3,7 +3,7 @@
 #include "zip/temp_archive.h"
 
 #include "platform/exceptions.h"
-#include "platform/fault_injection.h"
+#include "fault_injection.h"
 #include "platform/file_stream.h"
 #include "test_support.h"
 #include "zip/zip_exceptions.h"
