@@ -1,6 +1,6 @@
 // Program entry of Bokarin.exe: common controls, the main window, the message loop.
 #include "app/system_services.h"
-#include "platform/win32/ui/main_window.h"
+#include "app/win32/main_window.h"
 
 #include <commctrl.h>
 

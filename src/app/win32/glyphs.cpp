@@ -1,5 +1,5 @@
 // Button glyphs: 16 x 16 maps of palette letters turned into icons with a transparency mask.
-#include "platform/win32/ui/glyphs.h"
+#include "app/win32/glyphs.h"
 
 #include <array>
 #include <cstdint>

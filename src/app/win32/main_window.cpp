@@ -1,10 +1,10 @@
 // The main window "Bokarin": layout at 96 DPI scaled to the screen's, message boxes, events.
-#include "platform/win32/ui/main_window.h"
+#include "app/win32/main_window.h"
 
 #include "app/event_guard.h"
 #include "app/shell_texts.h"
-#include "platform/win32/ui/glyphs.h"
-#include "platform/win32/ui/resource_ids.h"
+#include "app/win32/glyphs.h"
+#include "app/win32/resource_ids.h"
 #include "platform/win32/ui/wide_text.h"
 
 namespace bk::ui {
