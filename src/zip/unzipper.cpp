@@ -93,6 +93,7 @@ void TUnZipper::Assign(const TPersistent* source) {
     DoProcessMessages = other->DoProcessMessages;
     RetainAttributes = other->RetainAttributes;
     ReplaceReadOnly = other->ReplaceReadOnly;
+    Threads = other->Threads;
     OnStartUnZipInfo = other->OnStartUnZipInfo;
     OnFilePercentDone = other->OnFilePercentDone;
     OnTotalPercentDone = other->OnTotalPercentDone;

@@ -138,6 +138,10 @@ public:
     uint32_t DiskCount = 1;
     bool Repaired = false;
     int32_t StreamBufferSize = 8192;
+    // Worker threads for compressing (TZipper) or extracting entries: 0 for one per core (at
+    // most 8), 1 for everything on the calling thread. Archives, events and their order are
+    // the same whatever the count.
+    int32_t Threads = 0;
     // Set by a caller (from a window handler run while messages are pumped) to stop the
     // running operation at the next block with EUserCanceled "User Aborted Operation".
     bool CancelRequested = false;

@@ -97,9 +97,11 @@ int32_t TZipper::RunZip() {
             OpenOutput(false);
         }
         // Items are taken in order; the list is only read from here on.
+        StartCompressingAhead();
         for (size_t i = 0; i < FilesList.size(); ++i) {
-            AddFileEntry(FilesList[i]);
+            AddFileEntry(FilesList[i], run_->pipeline ? static_cast<int64_t>(i) : -1);
         }
+        run_->pipeline.reset();
         WriteCentralDirectory();
         // The old archive is closed only once the new one is proven whole: a failure before
         // leaves the component as it was.
@@ -139,7 +141,7 @@ void TZipper::OpenOutput(bool updating) {
     }
 }
 
-bool TZipper::AddFileEntry(const std::string& item) {
+bool TZipper::AddFileEntry(const std::string& item, int64_t pipelineIndex) {
     std::unique_ptr<TZipHeaderInfo> header = NewHeader();
     const bool isFolder = !item.empty() && item.back() == '\\';
     std::unique_ptr<TStream> source;
@@ -241,7 +243,7 @@ bool TZipper::AddFileEntry(const std::string& item) {
             OnEndZip(this, path, 0, 0, 0);
         }
     } else {
-        CompressEntryData(*header, *source, path);
+        CompressEntryData(*header, *source, path, pipelineIndex);
         const int64_t end = output.GetPosition();
         output.Seek(static_cast<int64_t>(header->LocalHeaderOffset()), soBeginning);
         WriteFinalLocalHeader(*header, output, slot);
@@ -266,15 +268,51 @@ bool TZipper::AddFileEntry(const std::string& item) {
     return true;
 }
 
-void TZipper::CompressEntryData(TZipHeaderInfo& header, TStream& source, const std::string& path) {
+void TZipper::StartCompressingAhead() {
+    const int32_t threads = EffectiveThreadCount(Threads);
+    if (threads <= 1) {
+        return;
+    }
+    std::vector<TCompressionPipeline::TItem> items(FilesList.size());
+    size_t files = 0;
+    for (size_t i = 0; i < FilesList.size(); ++i) {
+        const std::string& item = FilesList[i];
+        if (item.empty() || item.back() == '\\') {
+            continue;
+        }
+        // The name the entry will have, as AddFileEntry forms it, decides store or deflate.
+        std::string path = Store83Names ? ShortPathOf(item) : item;
+        if (OEMConvert == oemAlways) {
+            OemRoundTrip(path);
+        }
+        items[i].path = item;
+        items[i].store = PackLevel == 0 || NameInList(NoCompressList, NamePartOf(path));
+        ++files;
+    }
+    if (files > 1) {
+        run_->pipeline = std::make_unique<TCompressionPipeline>(std::move(items), PackLevel,
+                                                                threads, StreamBufferSize);
+    }
+}
+
+void TZipper::CompressEntryData(TZipHeaderInfo& header, TStream& source, const std::string& path,
+                                int64_t pipelineIndex) {
     const uint64_t sizeWhenOpened = header.UncompressedSize();
     const bool store = PackLevel == 0 || NameInList(NoCompressList, header.FileName());
     TSourceProgress progress(*this, sizeWhenOpened);
-    if (!run_->compression) {
-        run_->compression = std::make_unique<TCompressionWorkspace>();
+    std::optional<TCompressedEntry> ahead;
+    if (run_->pipeline && pipelineIndex >= 0) {
+        ahead = run_->pipeline->Deliver(static_cast<size_t>(pipelineIndex), store, PackLevel,
+                                        run_->Output(), progress);
     }
-    TEntryCompressor compressor(source, run_->Output(), progress, run_->compression.get());
-    const TCompressedEntry entry = compressor.CompressEntryData(store, PackLevel);
+    if (!ahead) {
+        if (!run_->compression) {
+            run_->compression = std::make_unique<TCompressionWorkspace>();
+        }
+        TEntryCompressor compressor(source, run_->Output(), progress, run_->compression.get());
+        ahead = compressor.CompressEntryData(store, PackLevel);
+    }
+    const TCompressedEntry entry = *ahead;
     header.CompressionMethod = entry.method;
     header.SetCompressedSize(entry.compressedSize);
     if (store) {
@@ -348,6 +386,7 @@ void TZipper::FinishSucceeded() {
 
 void TZipper::FinishFailed() {
     TRun& run = *run_;
+    run.pipeline.reset(); // the workers stop before anything they read from goes
     if (run.archive) {
         run.archive->Discard();
     }

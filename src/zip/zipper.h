@@ -140,8 +140,11 @@ private:
     void ExpandFilesList();
     bool ListFile(const std::string& path, TSearchRec& found) const;
     bool PassesFreshenAndArchiveBit(const std::string& path, uint32_t attributes);
-    bool AddFileEntry(const std::string& item);
-    void CompressEntryData(TZipHeaderInfo& header, TStream& source, const std::string& path);
+    // pipelineIndex: the item's place in the items compressed ahead, -1 for none.
+    bool AddFileEntry(const std::string& item, int64_t pipelineIndex = -1);
+    void CompressEntryData(TZipHeaderInfo& header, TStream& source, const std::string& path,
+                           int64_t pipelineIndex);
+    void StartCompressingAhead();
     void UpdateExistingEntries();
     void CopyEntryUnchanged(TZipHeaderInfo& header);
     void AddToNewDirectory(std::unique_ptr<TZipHeaderInfo> header);

@@ -1,6 +1,7 @@
 // The state of one Zip run of the writer, shared by the units of the zip driver.
 #pragma once
 
+#include "zip/compression_pipeline.h"
 #include "zip/entry_compression.h"
 #include "zip/temp_archive.h"
 #include "zip/zipper.h"
@@ -21,6 +22,7 @@ struct TZipper::TRun {
     std::vector<std::string> disposeList;
     std::unique_ptr<uint8_t[]> copyBlock; // for carried-over entries, made on first use
     std::unique_ptr<TCompressionWorkspace> compression; // for new entries, made on first use
+    std::unique_ptr<TCompressionPipeline> pipeline;     // new entries compressed ahead
     TZipSortMode savedSortMode = ByNone;
     bool savedKeepZipOpen = false;
 

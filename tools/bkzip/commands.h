@@ -34,6 +34,10 @@ std::string SystemPath(const std::string& argument);
 void ConfigureReader(TUnZipper& reader, const std::string& archive,
                      std::vector<std::string>& messages);
 
+// "-jN" (N from 1): the number of worker threads, -j1 for everything on one thread. True when
+// the argument has that form; threads is then set.
+bool ParseThreadsOption(const std::string& argument, int32_t& threads);
+
 // A name as listed: the stored folder and name with "/" between the parts.
 std::string ListedName(const TZipHeaderInfo& entry);
 
