@@ -46,6 +46,48 @@ std::string ExtraWithoutZip64(const std::string& extra) {
 
 } // namespace
 
+// An update that would carry every entry over as it stands, replace none, add none and drop
+// none leaves the archive as it is: not rewritten, not committed again. Every item must match
+// an entry of its own that is not older than its file; the entries are reported as kept. A
+// repaired directory or a changed comment is written out the usual way.
+bool TZipper::KeepUnchangedArchive() {
+    if (Repaired || EndCentral().CommentChanged || (ZipAction == zaReplace && !FilesList.empty())) {
+        return false;
+    }
+    TSortedZip& directory = *Directory();
+    std::unordered_map<std::string, int32_t> entryByKey;
+    for (int32_t i = 0; i < directory.Count(); ++i) {
+        const TZipHeaderInfo& entry = *directory.Entry(i);
+        if (entry.EntryStatus == 2 || !entryByKey.emplace(LowerAscii(entry.FullName()), i).second) {
+            return false; // a deletion, or two entries of one name: the update decides
+        }
+    }
+    std::vector<size_t> itemOfEntry(static_cast<size_t>(directory.Count()), FilesList.size());
+    for (size_t k = 0; k < FilesList.size(); ++k) {
+        const auto match = entryByKey.find(EntryKeyOf(FilesList[k]));
+        if (match == entryByKey.end()) {
+            return false; // a new entry
+        }
+        const auto entry = static_cast<size_t>(match->second);
+        if (itemOfEntry[entry] != FilesList.size() ||
+            EntryDateTime(match->second) < FileDateTimeOf(FilesList[k])) {
+            return false; // a second item of the name, or a newer file
+        }
+        itemOfEntry[entry] = k;
+    }
+    for (int32_t i = 0; i < directory.Count(); ++i) {
+        if (OnUpdate) {
+            OnUpdate(this, uaKeeping, i);
+        }
+        const size_t item = itemOfEntry[static_cast<size_t>(i)];
+        if (Dispose && item != FilesList.size()) {
+            run_->disposeList.push_back(FilesList[item]);
+        }
+    }
+    FilesList.clear();
+    return true;
+}
+
 void TZipper::UpdateExistingEntries() {
     TSortedZip& directory = *Directory();
     // Each item's key, computed once; an item matched to an entry leaves the list.

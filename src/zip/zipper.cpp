@@ -83,33 +83,26 @@ int32_t TZipper::RunZip() {
                 throw EUserCanceled("User canceled Zip operation");
             }
         }
+        bool unchanged = false;
         if (FileExists(ZipName())) {
-            std::string folder = TempPath;
-            if (folder.empty() || !DirectoryExists(folder)) {
-                folder = TempFolder();
-            }
-            run_->archive = TTempArchive::Temporary(ZipName(), folder);
             EnsureOpen();
-            OpenOutput(true);
-            UpdateExistingEntries();
+            unchanged = KeepUnchangedArchive();
+            if (!unchanged) {
+                std::string folder = TempPath;
+                if (folder.empty() || !DirectoryExists(folder)) {
+                    folder = TempFolder();
+                }
+                run_->archive = TTempArchive::Temporary(ZipName(), folder);
+                OpenOutput(true);
+                UpdateExistingEntries();
+            }
         } else {
             run_->archive = TTempArchive::InPlace(ZipName(), FlushFilesOnClose);
             OpenOutput(false);
         }
-        // Items are taken in order; the list is only read from here on.
-        StartCompressingAhead();
-        for (size_t i = 0; i < FilesList.size(); ++i) {
-            AddFileEntry(FilesList[i], run_->pipeline ? static_cast<int64_t>(i) : -1);
+        if (!unchanged) {
+            WriteNewEntriesAndFinish();
         }
-        run_->pipeline.reset();
-        WriteCentralDirectory();
-        // The old archive is closed only once the new one is proven whole: a failure before
-        // leaves the component as it was.
-        const std::string name = ZipName();
-        run_->archive->Keep([&] {
-            ClearArchive();
-            SetZipName(name);
-        });
     } catch (...) {
         FinishFailed();
         throw;
@@ -118,6 +111,23 @@ int32_t TZipper::RunZip() {
     const int32_t written = run_->entriesWritten;
     run_.reset();
     return written;
+}
+
+void TZipper::WriteNewEntriesAndFinish() {
+    // Items are taken in order; the list is only read from here on.
+    StartCompressingAhead();
+    for (size_t i = 0; i < FilesList.size(); ++i) {
+        AddFileEntry(FilesList[i], run_->pipeline ? static_cast<int64_t>(i) : -1);
+    }
+    run_->pipeline.reset();
+    WriteCentralDirectory();
+    // The old archive is closed only once the new one is proven whole: a failure before
+    // leaves the component as it was.
+    const std::string name = ZipName();
+    run_->archive->Keep([&] {
+        ClearArchive();
+        SetZipName(name);
+    });
 }
 
 void TZipper::OpenOutput(bool updating) {
@@ -364,13 +374,16 @@ void TZipper::WriteCentralDirectory() {
 
 void TZipper::FinishSucceeded() {
     TRun& run = *run_;
+    const bool rewritten = run.archive != nullptr;
     run.archive.reset();
     if (Dispose) {
         DisposeFiles();
     }
-    EndCentral().Assign(run.endRecord.get());
-    AdoptDirectory(std::move(run.inOrder));
-    ArchiveDate = FileDateTimeOf(ZipName());
+    if (rewritten) {
+        EndCentral().Assign(run.endRecord.get());
+        AdoptDirectory(std::move(run.inOrder));
+        ArchiveDate = FileDateTimeOf(ZipName());
+    }
     SortMode = ByNone;
     KeepZipOpen = run.savedKeepZipOpen;
     Sort(run.savedSortMode);

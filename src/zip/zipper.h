@@ -145,6 +145,8 @@ private:
     void CompressEntryData(TZipHeaderInfo& header, TStream& source, const std::string& path,
                            int64_t pipelineIndex);
     void StartCompressingAhead();
+    bool KeepUnchangedArchive();
+    void WriteNewEntriesAndFinish();
     void UpdateExistingEntries();
     void CopyEntryUnchanged(TZipHeaderInfo& header);
     void AddToNewDirectory(std::unique_ptr<TZipHeaderInfo> header);
