@@ -44,28 +44,38 @@ def make_corpus(folder, files, copies):
     return sorted(os.listdir(folder))
 
 
-def measure(command, cwd, prepare):
-    """Wall seconds, CPU seconds (user + system, children included) and peak resident KiB."""
+def measure(command, cwd, prepare, self_timed=False):
+    """Wall seconds, CPU seconds (user + system, children included) and peak resident KiB.
+    A self-timed command prints its own seconds first: they stand for both wall and CPU."""
     if prepare:
         prepare()
     with tempfile.NamedTemporaryFile("r") as report:
         started = time.perf_counter()
+        stdout = subprocess.DEVNULL
+        if self_timed:
+            stdout = open(os.path.join(cwd or ".", ".timed"), "w")
         child = subprocess.Popen(["/usr/bin/time", "-o", report.name, "-f", "%M"] + command,
-                                 cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                 cwd=cwd, stdout=stdout, stderr=subprocess.DEVNULL)
         _, status, usage = os.wait4(child.pid, 0)
         wall = time.perf_counter() - started
+        if self_timed:
+            stdout.close()
         code = os.waitstatus_to_exitcode(status)
         if code != 0:
             raise SystemExit("failed (%d): %s" % (code, " ".join(command)))
         peak = int(report.read().split()[-1])
-    return wall, usage.ru_utime + usage.ru_stime, peak
+    cpu = usage.ru_utime + usage.ru_stime
+    if self_timed:
+        with open(os.path.join(cwd or ".", ".timed")) as timed:
+            wall = cpu = float(timed.read().split()[0])
+    return wall, cpu, peak
 
 
 def compare(title, runs, rows, prepare):
     results = [[] for _ in rows]
     for _ in range(runs):
-        for index, (_, command, cwd) in enumerate(rows):
-            results[index].append(measure(command, cwd, prepare))
+        for index, (label, command, cwd) in enumerate(rows):
+            results[index].append(measure(command, cwd, prepare, label.endswith("*")))
     print("\n" + title)
     print("  %-30s %9s %6s %9s %6s %9s" % ("", "wall s", "ratio", "cpu s", "ratio", "peak MiB"))
     base = None
@@ -138,7 +148,8 @@ def main():
                 os.makedirs(dest)
 
             extract = [
-                ("floor (inflate in memory)", [extract_floor, one], None),
+                # Timed inside: inflating only, after the archive is read into memory.
+                ("floor (inflate in memory) *", [extract_floor, one], work),
                 ("bkzip x -j1", [bkzip, "x", "-j1", one, dest], None),
                 ("bkzip x (all cores)", [bkzip, "x", one, dest], None),
                 ("7zz x -mmt=on", ["7zz", "x", "-y", "-mmt=on", "-o" + dest, one], None),
@@ -162,7 +173,8 @@ def main():
             compare("update that changes nothing", args.runs, update, settle)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    print("\nload average at the end: %s" % " ".join("%.2f" % l for l in os.getloadavg()))
+    print("\n* timed inside the program: inflating alone, the archive already in memory")
+    print("load average at the end: %s" % " ".join("%.2f" % l for l in os.getloadavg()))
     return 0
 
 

@@ -76,7 +76,9 @@ TCompressionPipeline::TCompressionPipeline(std::vector<TItem> items, int packLev
     workers = std::max(workers, 1);
     budgetPerWorker_ = std::min(kBudgetPerWorker, kBudgetTotal / workers);
     budgetTotal_ = budgetPerWorker_ * workers;
-    maxAhead_ = static_cast<size_t>(workers) * 4;
+    // Small entries finished ahead cost little: while one large entry is written, the other
+    // workers may run many entries ahead, until the budgets stop them.
+    maxAhead_ = static_cast<size_t>(workers) * 32;
     for (int32_t i = 0; i < workers; ++i) {
         try {
             workers_.emplace_back([this] { Work(); });

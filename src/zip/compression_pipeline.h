@@ -32,7 +32,7 @@ int32_t EffectiveThreadCount(int32_t requested);
 // Memory stays bounded: the entry the calling thread waits for (the head) streams through as it
 // is produced; any other entry waits once it holds `budgetPerWorker` bytes, or once all that is
 // held reaches the workers' budgets together. No entry larger than the budget is ever held
-// whole, and at most a few entries per worker are taken ahead.
+// whole, and at most 32 entries per worker are taken ahead.
 class TCompressionPipeline {
 public:
     struct TItem {
