@@ -2,8 +2,8 @@
 // discarded, and never put in place unless every byte arrived.
 #include "zip/temp_archive.h"
 
-#include "platform/exceptions.h"
 #include "fault_injection.h"
+#include "platform/exceptions.h"
 #include "platform/file_stream.h"
 #include "test_support.h"
 #include "zip/zip_exceptions.h"

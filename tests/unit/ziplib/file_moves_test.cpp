@@ -1,6 +1,6 @@
 // Putting files into place: rename over a file, move-or-copy, temporary names.
-#include "platform/exceptions.h"
 #include "fault_injection.h"
+#include "platform/exceptions.h"
 #include "platform/file_system.h"
 #include "platform/folder_listing.h"
 #include "test_support.h"
