@@ -1,6 +1,10 @@
 // Upper-casing ANSI text with the system's locale rules.
 #pragma once
 
+// The ASCII-only case helpers (UpperAscii, LowerAscii, SameTextAscii) live with the other small
+// text helpers; callers that compare names often want both.
+#include "platform/text.h"
+
 #include <string>
 
 namespace bk {
