@@ -32,6 +32,16 @@ void InstallHooks(const Hooks* hooks);
 
 namespace detail {
 const Hooks* InstalledHooks();
+} // namespace detail
+
+// True while a test watches the file layer. The engine then keeps its work on the calling
+// thread: a test arms "the nth call" in the order one thread makes them, and calls of worker
+// threads would interleave with those in no fixed order.
+inline bool Watched() {
+    return detail::InstalledHooks() != nullptr;
+}
+
+namespace detail {
 // Sets the calling thread's system error code: disk full, or access denied. Each backend.
 void SetInjectedError(bool diskFull);
 } // namespace detail

@@ -2,6 +2,7 @@
 #include "zip/compression_pipeline.h"
 
 #include "platform/exceptions.h"
+#include "platform/fault_seam.h"
 #include "platform/file_handle.h"
 #include "ziplib/lfn_file_stream.h"
 
@@ -21,6 +22,9 @@ constexpr int64_t kBudgetPerWorker = 8 << 20;
 } // namespace
 
 int32_t EffectiveThreadCount(int32_t requested) {
+    if (fault::Watched()) {
+        return 1;
+    }
     if (requested > 0) {
         return std::min(requested, kMaxThreads);
     }

@@ -18,7 +18,8 @@
 namespace bk {
 
 // How many workers the engine uses when the caller leaves the choice to it: one per core, at
-// most 8. `requested` > 0 is taken as it is (1: everything on the calling thread).
+// most 8. `requested` > 0 is taken as it is (1: everything on the calling thread). While a
+// test's fault seam watches the file layer, always 1 (platform/fault_seam.h).
 int32_t EffectiveThreadCount(int32_t requested);
 
 // Workers each open one source file at a time, compress it with their own deflate state and

@@ -107,6 +107,10 @@ void Reset() {
     Installed() = State{};
 }
 
+void Unwatch() {
+    InstallHooks(nullptr);
+}
+
 int Calls(Op op) {
     const std::lock_guard<std::mutex> guard(TheLock());
     return Installed().calls[static_cast<size_t>(op)];

@@ -1,5 +1,5 @@
 // The tests' side of the file layer's fault seam: make chosen file operations fail on purpose.
-// Any call below installs the counting hooks (platform/fault_seam.h) for the rest of the run.
+// Any call below installs the counting hooks (platform/fault_seam.h) until Unwatch.
 //
 // Tests of code that writes files (archives, temporary files, extracted files) use it to show
 // that a failure at any point is reported and that no file is lost or left half-written:
@@ -38,11 +38,19 @@ void Reset();
 // Calls of op seen since the last Reset, failed ones included.
 int Calls(Op op);
 
-// Disarms every fault when it goes out of scope, so a failing test leaves none behind.
+// Stops watching the file layer: no call is counted or failed until the next call above.
+void Unwatch();
+
+// Watches the file layer while it lives and disarms every fault when it goes, so a failing test
+// leaves none behind. While it lives the engine works on the calling thread alone
+// (fault::Watched), so calls come in the order the test counts them.
 class ScopedFaults {
 public:
     ScopedFaults() { fault::Reset(); }
-    ~ScopedFaults() { fault::Reset(); }
+    ~ScopedFaults() {
+        fault::Reset();
+        fault::Unwatch();
+    }
     ScopedFaults(const ScopedFaults&) = delete;
     ScopedFaults& operator=(const ScopedFaults&) = delete;
     void Reset() { fault::Reset(); }
