@@ -71,21 +71,29 @@ def measure(command, cwd, prepare, self_timed=False):
     return wall, cpu, peak
 
 
-def compare(title, runs, rows, prepare):
+def compare(title, runs, rows, prepare, startup=None):
     results = [[] for _ in rows]
     for _ in range(runs):
         for index, (label, command, cwd) in enumerate(rows):
             results[index].append(measure(command, cwd, prepare, label.endswith("*")))
     print("\n" + title)
     print("  %-30s %9s %6s %9s %6s %9s" % ("", "wall s", "ratio", "cpu s", "ratio", "peak MiB"))
-    base = None
-    for (label, _, _), measured in zip(rows, results):
-        wall = statistics.median(r[0] for r in measured)
-        cpu = statistics.median(r[1] for r in measured)
-        peak = max(r[2] for r in measured) / 1024
-        base = base or (wall, cpu)
+    summary = []
+    for measured in results:
+        summary.append((statistics.median(r[0] for r in measured),
+                        statistics.median(r[1] for r in measured),
+                        max(r[2] for r in measured) / 1024))
+    # Ratios against the first row, or, after a start-up row, against the row that follows it.
+    base = summary[0 if startup is None else startup + 1]
+    for (label, _, _), (wall, cpu, peak) in zip(rows, summary):
         print("  %-30s %9.3f %6.2f %9.3f %6.2f %9.1f" %
               (label, wall, wall / base[0], cpu, cpu / base[1], peak))
+    if startup is not None:
+        # The start-up row only starts a process: what every row pays before doing anything.
+        net = [max(s[0] - summary[startup][0], 1e-6) for s in summary]
+        print("  net of starting a process: %s (ratio %.2f)" %
+              (", ".join("%s %.3f s" % (rows[i][0], net[i])
+                         for i in range(startup + 1, len(rows))), net[-1] / net[startup + 1]))
 
 
 def main():
@@ -161,6 +169,7 @@ def main():
 
             copy = os.path.join(work, "copy.zip")
             update = [
+                ("starting a process (true)", ["true"], None),
                 ("cp of the archive", ["cp", one, copy], None),
                 ("bkzip a (update, nothing new)", [bkzip, "a", one, corpus], None),
             ]
@@ -170,7 +179,7 @@ def main():
                     os.remove(copy)
                 os.sync()
 
-            compare("update that changes nothing", args.runs, update, settle)
+            compare("update that changes nothing", args.runs, update, settle, startup=0)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("\n* timed inside the program: inflating alone, the archive already in memory")

@@ -25,6 +25,9 @@ namespace bk {
 namespace {
 constexpr uint16_t kArchiveReadMode = fmOpenRead | fmShareDenyWrite; // as the component's own
 constexpr uint32_t kPump = 0;
+// Events pass to the calling thread in batches: one lock and one wake-up per batch rather than
+// per block, and the window still gets its turns every few hundred kilobytes.
+constexpr size_t kEventBatch = 16;
 } // namespace
 
 // One worker's decoder: its own archive handle and buffers. It reads, pumps and writes exactly
@@ -71,14 +74,31 @@ public:
         } catch (...) {
             decoded.crc32 = crc_;
             decoded.compressedLeft = left_;
+            try {
+                Flush(); // what happened before the failure is replayed all the same
+            } catch (const TStopped&) {
+            }
             throw;
         }
         decoded.crc32 = crc_;
         decoded.compressedLeft = left_;
+        Flush();
     }
 
 private:
-    void Pump() { pipeline_.Event(position_, kPump); }
+    void Add(uint32_t event) {
+        pending_.push_back(event);
+        if (pending_.size() >= kEventBatch) {
+            Flush();
+        }
+    }
+    void Flush() {
+        if (!pending_.empty()) {
+            pipeline_.Events(position_, pending_);
+            pending_.clear();
+        }
+    }
+    void Pump() { Add(kPump); }
 
     bool RefillInput() {
         Pump();
@@ -152,7 +172,7 @@ private:
         }
         crc_ = static_cast<uint32_t>(crc32(crc_, output_.get(), n));
         decoded_->bytesWritten += n;
-        pipeline_.Event(position_, n);
+        Add(n);
     }
 
     TExtractionPipeline& pipeline_;
@@ -166,6 +186,7 @@ private:
     uint32_t crc_ = 0;
     uint64_t left_ = 0;
     uint64_t expected_ = 0;
+    std::vector<uint32_t> pending_;
 };
 
 TExtractionPipeline::TExtractionPipeline(std::string archive, std::vector<TItem> items,
@@ -278,14 +299,14 @@ void TExtractionPipeline::Decode(size_t position, TWorkerDecoder& decoder) {
     changed_.notify_all();
 }
 
-void TExtractionPipeline::Event(size_t position, uint32_t event) {
+void TExtractionPipeline::Events(size_t position, const std::vector<uint32_t>& events) {
     {
         const std::lock_guard<std::mutex> guard(lock_);
         TJob& job = jobs_[position];
         if (stopping_ || job.dropped) {
             throw TStopped{};
         }
-        job.events.push_back(event);
+        job.events.insert(job.events.end(), events.begin(), events.end());
     }
     changed_.notify_all();
 }

@@ -67,7 +67,7 @@ private:
 
     void Work();
     void Decode(size_t position, TWorkerDecoder& decoder);
-    void Event(size_t position, uint32_t event);
+    void Events(size_t position, const std::vector<uint32_t>& events);
     void Drop(TJob& job);
 
     std::string archive_;
