@@ -12,7 +12,6 @@
 #include "zip/zip_messages.h"
 #include "zip/zipper_run.h"
 #include "ziplib/dos_time.h"
-#include "ziplib/file_moves.h"
 #include "ziplib/lfn_file_stream.h"
 #include "ziplib/names.h"
 #include "ziplib/text_helpers.h"
