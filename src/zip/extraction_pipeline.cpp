@@ -49,6 +49,7 @@ public:
     // Decodes item into out; position names the job the events belong to.
     void Decode(size_t position, const TItem& item, TStream& out, TDecoded& decoded) {
         position_ = position;
+        pending_.clear();
         out_ = &out;
         decoded_ = &decoded;
         crc_ = 0;
@@ -94,8 +95,10 @@ private:
     }
     void Flush() {
         if (!pending_.empty()) {
-            pipeline_.Events(position_, pending_);
-            pending_.clear();
+            // Emptied first: a job given up must not pass its events on to the next one.
+            std::vector<uint32_t> batch;
+            batch.swap(pending_);
+            pipeline_.Events(position_, batch);
         }
     }
     void Pump() { Add(kPump); }
