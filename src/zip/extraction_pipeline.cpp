@@ -197,8 +197,9 @@ TExtractionPipeline::TExtractionPipeline(std::string archive, std::vector<TItem>
     : archive_(std::move(archive)), items_(std::move(items)), commitFiles_(commitFiles),
       jobs_(items_.size()) {
     workers = std::max(workers, 1);
-    // Entries ahead wait on the disk, not in memory; a few per worker keep them all busy.
-    maxAhead_ = static_cast<size_t>(workers) * 4;
+    // Entries ahead wait on the disk, not in memory: while one large entry is decoded, the
+    // other workers may run many small ones ahead.
+    maxAhead_ = static_cast<size_t>(workers) * 32;
     for (int32_t i = 0; i < workers; ++i) {
         try {
             workers_.emplace_back([this] { Work(); });
