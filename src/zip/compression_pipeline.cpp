@@ -159,6 +159,9 @@ void TCompressionPipeline::Compress(size_t index, TCompressionWorkspace& workspa
     } catch (...) {
         error = std::current_exception();
     }
+    // Closed before the entry is handed over: the calling thread may open the file next, and
+    // Windows refuses an open that a handle still held does not share.
+    source.reset();
     {
         const std::lock_guard<std::mutex> guard(lock_);
         job.result = result;
