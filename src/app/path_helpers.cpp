@@ -7,25 +7,13 @@
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "platform/folder_listing.h"
+#include "platform/text.h"
 #include "platform/text_case.h"
 #include "ziplib/message_pump.h"
 
 namespace bk {
 
 namespace {
-
-// Blanks and control characters: every byte up to the space.
-std::string TrimControls(const std::string& text) {
-    size_t start = 0;
-    size_t end = text.size();
-    while (start < end && static_cast<uint8_t>(text[start]) <= ' ') {
-        ++start;
-    }
-    while (end > start && static_cast<uint8_t>(text[end - 1]) <= ' ') {
-        --end;
-    }
-    return text.substr(start, end - start);
-}
 
 // The extension of a name: from its last dot, dot included; empty when it has none.
 std::string ExtensionOf(const std::string& name) {

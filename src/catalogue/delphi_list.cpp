@@ -2,7 +2,7 @@
 #include "catalogue/delphi_list.h"
 
 #include "platform/list_error.h"
-#include "platform/text_case.h"
+#include "platform/text.h"
 
 namespace bk {
 

@@ -4,6 +4,7 @@
 #include "catalogue/parent_path.h"
 
 #include "platform/code_page.h"
+#include "platform/path.h"
 
 namespace bk {
 
@@ -25,8 +26,7 @@ size_t Utf16Length(const std::string& utf8, size_t byteCount) {
 
 std::string ExtractFilePath(const std::string& path) {
     const std::string text = AnsiToUtf8(path);
-    const size_t at = text.find_last_of("\\:");
-    return at == std::string::npos ? std::string() : Utf8ToAnsi(text.substr(0, at + 1));
+    return Utf8ToAnsi(FolderPartOf(text));
 }
 
 std::string GetParentPath(const std::string& path) {

@@ -3,6 +3,7 @@
 
 #include "jobs/archive_check.h"
 #include "platform/file_system.h"
+#include "platform/text.h"
 
 namespace bk {
 

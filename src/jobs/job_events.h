@@ -30,8 +30,4 @@ struct TJobSkip {
     TJobSkipCause cause;
 };
 
-// The lines of a text as a string list takes them: a line ends at CR, LF or CR LF, and a final
-// line end does not start another, empty line.
-std::vector<std::string> SplitLines(const std::string& text);
-
 } // namespace bk

@@ -1,5 +1,5 @@
 // Writing through a file handle, where the fault-injection seam cuts writes short for tests.
-#include "platform/fault_injection.h"
+#include "platform/fault_seam.h"
 #include "platform/file_handle_backend.h"
 
 namespace bk {

@@ -1,50 +1,15 @@
 // Reads REGEDIT4 text into key blocks and values.
 #include "platform/reg_file_text.h"
 
+#include "platform/text.h"
 #include "platform/text_case.h"
 
 namespace bk {
 
 namespace {
 
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(line);
-            line.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            }
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty()) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
-}
-
-std::string TrimLeft(const std::string& text) {
-    size_t start = 0;
-    while (start < text.size() && IsBlank(text[start])) {
-        ++start;
-    }
-    return text.substr(start);
-}
-
-std::string TrimRight(std::string text) {
-    while (!text.empty() && IsBlank(text.back())) {
-        text.pop_back();
-    }
-    return text;
 }
 
 bool StartsWithNoCase(const std::string& text, size_t at, const std::string& prefix) {

@@ -1,6 +1,10 @@
 // Upper-casing ANSI text with the system's locale rules.
 #pragma once
 
+// The ASCII-only case helpers (UpperAscii, LowerAscii, SameTextAscii) live with the other small
+// text helpers; callers that compare names often want both.
+#include "platform/text.h"
+
 #include <string>
 
 namespace bk {
@@ -9,10 +13,5 @@ namespace bk {
 // Windows). The length in bytes never changes. POSIX: only the ASCII letters change, so UTF-8
 // sequences stay intact.
 std::string AnsiUpperCase(const std::string& text);
-
-// The text with only the ASCII letters a to z upper-cased, whatever the code page.
-std::string UpperAscii(const std::string& text);
-// Equal texts when the case of the ASCII letters A to Z is ignored; every other byte must match.
-bool SameTextAscii(const std::string& a, const std::string& b);
 
 } // namespace bk

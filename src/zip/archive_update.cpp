@@ -4,6 +4,7 @@
 #include "platform/code_page.h"
 #include "platform/date_time.h"
 #include "platform/folder_listing.h"
+#include "platform/text.h"
 #include "zip/record_bytes.h"
 #include "zip/signatures.h"
 #include "zip/zip_exceptions.h"
@@ -23,15 +24,6 @@ namespace {
 // the streams' buffers by, so an update of an unchanged archive costs little more than a copy
 // of it, while progress and message pumping still come every few milliseconds.
 constexpr int32_t kCopyBlockSize = 256 * 1024;
-
-std::string LowerAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
 
 // The old local extra field without its Zip64 block: the new header writes its own, and a
 // reader must not meet two. Only whole blocks are kept.
@@ -53,6 +45,48 @@ std::string ExtraWithoutZip64(const std::string& extra) {
 }
 
 } // namespace
+
+// An update that would carry every entry over as it stands, replace none, add none and drop
+// none leaves the archive as it is: not rewritten, not committed again. Every item must match
+// an entry of its own that is not older than its file; the entries are reported as kept. A
+// repaired directory or a changed comment is written out the usual way.
+bool TZipper::KeepUnchangedArchive() {
+    if (Repaired || EndCentral().CommentChanged || (ZipAction == zaReplace && !FilesList.empty())) {
+        return false;
+    }
+    TSortedZip& directory = *Directory();
+    std::unordered_map<std::string, int32_t> entryByKey;
+    for (int32_t i = 0; i < directory.Count(); ++i) {
+        const TZipHeaderInfo& entry = *directory.Entry(i);
+        if (entry.EntryStatus == 2 || !entryByKey.emplace(LowerAscii(entry.FullName()), i).second) {
+            return false; // a deletion, or two entries of one name: the update decides
+        }
+    }
+    std::vector<size_t> itemOfEntry(static_cast<size_t>(directory.Count()), FilesList.size());
+    for (size_t k = 0; k < FilesList.size(); ++k) {
+        const auto match = entryByKey.find(EntryKeyOf(FilesList[k]));
+        if (match == entryByKey.end()) {
+            return false; // a new entry
+        }
+        const auto entry = static_cast<size_t>(match->second);
+        if (itemOfEntry[entry] != FilesList.size() ||
+            EntryDateTime(match->second) < FileDateTimeOf(FilesList[k])) {
+            return false; // a second item of the name, or a newer file
+        }
+        itemOfEntry[entry] = k;
+    }
+    for (int32_t i = 0; i < directory.Count(); ++i) {
+        if (OnUpdate) {
+            OnUpdate(this, uaKeeping, i);
+        }
+        const size_t item = itemOfEntry[static_cast<size_t>(i)];
+        if (Dispose && item != FilesList.size()) {
+            run_->disposeList.push_back(FilesList[item]);
+        }
+    }
+    FilesList.clear();
+    return true;
+}
 
 void TZipper::UpdateExistingEntries() {
     TSortedZip& directory = *Directory();
@@ -137,7 +171,7 @@ void TZipper::UpdateExistingEntries() {
 
 void TZipper::CopyEntryUnchanged(TZipHeaderInfo& header) {
     TStream& archive = *ArchiveStream();
-    TStream& output = *run_->output;
+    TStream& output = run_->Output();
     archive.Seek(static_cast<int64_t>(header.LocalHeaderOffset()), soBeginning);
     uint8_t fixed[kLocalHeaderFixedSize];
     if (archive.Read(fixed, kLocalHeaderFixedSize) != kLocalHeaderFixedSize ||

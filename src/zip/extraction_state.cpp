@@ -174,6 +174,19 @@ void TExtractionState::Inflate() {
     }
 }
 
+void TExtractionState::BeginReplay() {
+    bytesWritten_ = 0;
+    outputCount_ = 0;
+}
+
+void TExtractionState::Replay(uint32_t event) {
+    if (event == 0) {
+        owner_.PumpMessages();
+        return;
+    }
+    Progress(event);
+}
+
 void TExtractionState::EmitBlock() {
     const uint32_t n = outputCount_;
     if (n == 0) {
@@ -186,6 +199,11 @@ void TExtractionState::EmitBlock() {
         throw ECantWriteUCF(LoadZipMessage(kMsgCantWrite));
     }
     owner_.CRC32UpdateBuffer(output_.get(), n);
+    Progress(n);
+    outputCount_ = 0;
+}
+
+void TExtractionState::Progress(uint32_t n) {
     bytesWritten_ += n;
     if (owner_.OnFilePercentDone) {
         owner_.OnFilePercentDone(&owner_, PercentOf(static_cast<int64_t>(bytesWritten_),
@@ -195,7 +213,6 @@ void TExtractionState::EmitBlock() {
         OperationDone += n;
         owner_.OnTotalPercentDone(&owner_, PercentOf(OperationDone, OperationTotal));
     }
-    outputCount_ = 0;
 }
 
 } // namespace bk

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace bk {
 
+class TExtractionPipeline;
 class TStream;
 class TUnZipper;
 
@@ -42,12 +44,22 @@ public:
     int64_t OperationTotal = 0;
     int64_t OperationDone = 0;
 
+    // Entries decoded ahead by workers, and each entry's place among them (-1: not ahead).
+    TExtractionPipeline* Ahead = nullptr;
+    std::vector<int32_t> AheadPosition;
+    // What DecodeEntry reports while a worker decodes: the start of an entry, then for each
+    // event 0 for the window's turn or n for a block of n bytes written.
+    void BeginReplay();
+    void Replay(uint32_t event);
+
 private:
     // Reads the next block of compressed bytes into the input buffer; false when none came.
     bool RefillInput();
     void CopyStored();
     void Inflate();
     void UnknownMethod();
+    // A block of n bytes reached the file: the counts and the progress events.
+    void Progress(uint32_t n);
 
     TUnZipper& owner_;
     std::unique_ptr<uint8_t[]> input_;

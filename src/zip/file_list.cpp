@@ -4,50 +4,14 @@
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/folder_listing.h"
+#include "platform/path.h"
+#include "platform/text.h"
 #include "ziplib/dir_search.h"
 #include "ziplib/names.h"
 #include "ziplib/text_helpers.h"
 #include "ziplib/wildcard_match.h"
 
 namespace bk {
-
-namespace {
-
-std::string LowerAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
-
-std::string NamePartOf(const std::string& path) {
-    const size_t slash = path.find_last_of("\\:");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool HasFolderPart(const std::string& path) {
-    return path.find_first_of("\\:") != std::string::npos;
-}
-
-// The drive part of a folder: "C:" or "\\server\share", else empty.
-size_t DrivePartLength(const std::string& folder) {
-    if (folder.size() >= 2 && folder[1] == ':') {
-        return 2;
-    }
-    if (folder.rfind("\\\\", 0) == 0) {
-        const size_t server = folder.find('\\', 2);
-        if (server == std::string::npos) {
-            return folder.size();
-        }
-        const size_t share = folder.find('\\', server + 1);
-        return share == std::string::npos ? folder.size() : share;
-    }
-    return 0;
-}
-
-} // namespace
 
 bool NameInList(const std::vector<std::string>& masks, const std::string& path) {
     const std::string full = LowerAscii(path);
@@ -84,7 +48,7 @@ std::string TZipper::StoredFolderOf(const std::string& path) {
         folder = MakeRelative(folder);
     }
     if (!storeVolumes_ && !folder.empty()) {
-        folder.erase(0, DrivePartLength(folder));
+        folder.erase(0, DrivePartOf(folder).size());
         if (!folder.empty() && folder[0] == '\\') {
             folder.erase(0, 1);
         }

@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/file_system.h"
 #include "platform/list_error.h"
+#include "platform/path.h"
 #include "zip/record_bytes.h"
 #include "zip/zip_exceptions.h"
 #include "zip/zip_messages.h"
@@ -92,6 +93,7 @@ void TUnZipper::Assign(const TPersistent* source) {
     DoProcessMessages = other->DoProcessMessages;
     RetainAttributes = other->RetainAttributes;
     ReplaceReadOnly = other->ReplaceReadOnly;
+    Threads = other->Threads;
     OnStartUnZipInfo = other->OnStartUnZipInfo;
     OnFilePercentDone = other->OnFilePercentDone;
     OnTotalPercentDone = other->OnTotalPercentDone;
@@ -131,8 +133,7 @@ void TUnZipper::SetZipName(const std::string& value) {
     }
     std::string name = value;
     if (!name.empty() && name.back() == '?') {
-        const size_t cut = name.find_last_of("\\:");
-        std::string folder = cut == std::string::npos ? std::string() : name.substr(0, cut + 1);
+        std::string folder = FolderPartOf(name);
         if (folder.empty() || !DirectoryPresent(folder)) {
             folder = "C:\\";
         }

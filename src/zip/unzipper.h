@@ -17,6 +17,7 @@
 namespace bk {
 
 class TLFNFileStream;
+class TExtractionPipeline;
 class TExtractionState;
 
 enum TUZOverwriteMode : uint8_t { Prompt, Always, Never, ifNewer, ifOlder };
@@ -141,6 +142,10 @@ public:
     // whose local headers the repair did not find; their data is lost. Empty otherwise.
     std::vector<std::string> LostEntries;
     int32_t StreamBufferSize = 8192;
+    // Worker threads for compressing (TZipper) or extracting entries: 0 for one per core (at
+    // most 8), 1 for everything on the calling thread. Archives, events and their order are
+    // the same whatever the count.
+    int32_t Threads = 0;
     // Set by a caller (from a window handler run while messages are pumped) to stop the
     // running operation at the next block with EUserCanceled "User Aborted Operation".
     bool CancelRequested = false;
@@ -204,6 +209,10 @@ private:
     friend class TExtractionState;
 
     void ExtractEntry(int32_t index, TExtractionState& state);
+    // After the data is in the partial file: checked, renamed into place, dated, reported.
+    void FinishEntry(int32_t index, TExtractionState& state, const std::string& fname,
+                     const std::string& partial, bool success);
+    std::unique_ptr<TExtractionPipeline> StartDecodingAhead(TExtractionState& state);
     std::string DestinationFolder(const TZipHeaderInfo& entry) const;
     static std::pair<std::string, std::string> EffectiveName(const TZipHeaderInfo& entry);
     bool MayOverwrite(int32_t index, std::string& fname);

@@ -1,5 +1,8 @@
 // Extraction: choosing entries, where each one goes, overwriting, writing, times and checks.
 #include "platform/file_system.h"
+#include "platform/path.h"
+#include "zip/compression_pipeline.h"
+#include "zip/extraction_pipeline.h"
 #include "zip/extraction_state.h"
 #include "zip/record_bytes.h"
 #include "zip/unzipper.h"
@@ -69,11 +72,7 @@ std::pair<std::string, std::string> TUnZipper::EffectiveName(const TZipHeaderInf
         return {entry.Directory(), entry.FileName()};
     }
     const std::string cut = full.substr(0, nul);
-    const size_t slash = cut.find_last_of("\\:");
-    if (slash == std::string::npos) {
-        return {std::string(), cut};
-    }
-    return {cut.substr(0, slash + 1), cut.substr(slash + 1)};
+    return {FolderPartOf(cut), NamePartOf(cut)};
 }
 
 std::string TUnZipper::DestinationFolder(const TZipHeaderInfo& entry) const {
@@ -171,13 +170,47 @@ int32_t TUnZipper::ExtractChosen() {
         OnStartUnZipInfo(this, chosen, state.OperationTotal, stopNow);
     }
     if (chosen > 0 && !stopNow) {
+        // Destroyed before `closing` on every path: no file decoded ahead outlives the run.
+        std::unique_ptr<TExtractionPipeline> ahead = StartDecodingAhead(state);
         for (int32_t i = 0; i < Count(); ++i) {
             if (Entry(i).ToExtract) {
                 ExtractEntry(i, state);
             }
         }
+        state.Ahead = nullptr;
     }
     return extractedCount_;
+}
+
+std::unique_ptr<TExtractionPipeline> TUnZipper::StartDecodingAhead(TExtractionState& state) {
+    const int32_t threads = EffectiveThreadCount(Threads);
+    if (threads <= 1 || endCentral_->DiskNumber() != 0 || streamMode_) {
+        return nullptr;
+    }
+    std::vector<TExtractionPipeline::TItem> items;
+    state.AheadPosition.assign(static_cast<size_t>(Count()), -1);
+    for (int32_t i = 0; i < Count(); ++i) {
+        const TZipHeaderInfo& entry = Entry(i);
+        // Stored and deflated entries only: the older methods may ask the user things.
+        if (!entry.ToExtract || entry.FileName().empty() || entry.IsEncrypted() ||
+            (entry.CompressionMethod != 0 && entry.CompressionMethod != 8)) {
+            continue;
+        }
+        std::string folder = DestinationFolder(entry);
+        if (folder.empty()) {
+            continue;
+        }
+        state.AheadPosition[static_cast<size_t>(i)] = static_cast<int32_t>(items.size());
+        items.push_back({std::move(folder), entry.LocalHeaderOffset(), entry.CompressionMethod,
+                         entry.CompressedSize(), entry.UncompressedSize()});
+    }
+    if (items.size() < 2) {
+        return nullptr;
+    }
+    auto pipeline = std::make_unique<TExtractionPipeline>(zipName_, std::move(items), threads,
+                                                          FlushFilesOnClose);
+    state.Ahead = pipeline.get();
+    return pipeline;
 }
 
 void TUnZipper::SkipEntry(TExtractionState& state, TSkipReason reason, const std::string& fname,
@@ -291,9 +324,26 @@ void TUnZipper::ExtractEntry(int32_t index, TExtractionState& state) {
     // once it has proved intact. A damaged entry, a full disk or an error half-way must never
     // cost the user the file that was there before.
     const size_t targetCut = fname.find_last_of('\\');
-    const std::string partial = MakeUniqueTempFile(
-        targetCut == std::string::npos ? std::string(".\\") : fname.substr(0, targetCut + 1),
-        "BKZ");
+    const std::string targetFolder =
+        targetCut == std::string::npos ? std::string(".\\") : fname.substr(0, targetCut + 1);
+    std::optional<TExtractionPipeline::TDecoded> ahead;
+    const int32_t position = state.Ahead ? state.AheadPosition[static_cast<size_t>(index)] : -1;
+    if (position >= 0) {
+        state.BeginReplay();
+        ahead = state.Ahead->Take(static_cast<size_t>(position), targetFolder,
+                                  [&state](uint32_t event) { state.Replay(event); });
+    }
+    if (ahead) {
+        if (ahead->error) {
+            RemoveFile(ahead->partial);
+            std::rethrow_exception(ahead->error);
+        }
+        CrcRegister = ~ahead->crc32;
+        header.SetCompressedSize(ahead->compressedLeft);
+        FinishEntry(index, state, fname, ahead->partial, ahead->success);
+        return;
+    }
+    const std::string partial = MakeUniqueTempFile(targetFolder, "BKZ");
     std::unique_ptr<TLFNFileStream> output;
     if (!partial.empty()) {
         try {
@@ -331,7 +381,12 @@ void TUnZipper::ExtractEntry(int32_t index, TExtractionState& state) {
         success = false;
     }
     output.reset();
+    FinishEntry(index, state, fname, partial, success);
+}
 
+void TUnZipper::FinishEntry(int32_t index, TExtractionState& state, const std::string& fname,
+                            const std::string& partial, bool success) {
+    const TZipHeaderInfo& header = WorkingHeader();
     const uint32_t computed = ~CrcRegister;
     const TZipHeaderInfo& stored = Entry(index);
     // Fewer bytes than the directory says would leave the pre-sized file's tail as zeros: that

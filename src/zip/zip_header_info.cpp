@@ -2,6 +2,7 @@
 #include "zip/zip_header_info.h"
 
 #include "platform/code_page.h"
+#include "platform/path.h"
 #include "zip/entry_name_codec.h"
 #include "zip/escaped_field.h"
 #include "zip/record_bytes.h"
@@ -107,14 +108,8 @@ void TZipHeaderInfo::SetDirectory(const std::string& value) {
 }
 
 void TZipHeaderInfo::SplitName(const std::string& name) {
-    const size_t cut = name.find_last_of("\\:");
-    if (cut == std::string::npos) {
-        directory_.clear();
-        fileName_ = name;
-    } else {
-        directory_ = name.substr(0, cut + 1);
-        fileName_ = name.substr(cut + 1);
-    }
+    directory_ = FolderPartOf(name);
+    fileName_ = NamePartOf(name);
     RecomputeNameLength();
 }
 

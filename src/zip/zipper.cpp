@@ -4,14 +4,14 @@
 #include "platform/code_page.h"
 #include "platform/date_time.h"
 #include "platform/file_handle.h"
-#include "platform/file_stream.h"
 #include "platform/file_system.h"
+#include "platform/path.h"
+#include "platform/text.h"
 #include "zip/local_header_slot.h"
 #include "zip/zip_exceptions.h"
 #include "zip/zip_messages.h"
 #include "zip/zipper_run.h"
 #include "ziplib/dos_time.h"
-#include "ziplib/file_moves.h"
 #include "ziplib/lfn_file_stream.h"
 #include "ziplib/names.h"
 #include "ziplib/text_helpers.h"
@@ -21,19 +21,6 @@ namespace bk {
 namespace {
 
 constexpr uint32_t kMessageSourceShrank = 208;
-
-std::string Trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-std::string NamePartOf(const std::string& path) {
-    const size_t slash = path.find_last_of("\\:");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 } // namespace
 
@@ -72,7 +59,7 @@ int32_t TZipper::Zip() {
 }
 
 int32_t TZipper::RunZip() {
-    if (Trimmed(ZipName()).empty()) {
+    if (Trim(ZipName(), " \t\r\n").empty()) {
         return 0;
     }
     run_ = std::make_unique<TRun>();
@@ -95,26 +82,26 @@ int32_t TZipper::RunZip() {
                 throw EUserCanceled("User canceled Zip operation");
             }
         }
+        bool unchanged = false;
         if (FileExists(ZipName())) {
-            run_->updating = true;
-            std::string folder = TempPath;
-            if (folder.empty() || !DirectoryExists(folder)) {
-                folder = TempFolder();
-            }
-            run_->outputName = MakeTempFileName(folder);
             EnsureOpen();
-            OpenOutput();
-            UpdateExistingEntries();
+            unchanged = KeepUnchangedArchive();
+            if (!unchanged) {
+                std::string folder = TempPath;
+                if (folder.empty() || !DirectoryExists(folder)) {
+                    folder = TempFolder();
+                }
+                run_->archive = TTempArchive::Temporary(ZipName(), folder);
+                OpenOutput(true);
+                UpdateExistingEntries();
+            }
         } else {
-            run_->outputName = ZipName();
-            OpenOutput();
+            run_->archive = TTempArchive::InPlace(ZipName(), FlushFilesOnClose);
+            OpenOutput(false);
         }
-        // Items are taken in order; the list is only read from here on.
-        for (size_t i = 0; i < FilesList.size(); ++i) {
-            AddFileEntry(FilesList[i]);
+        if (!unchanged) {
+            WriteNewEntriesAndFinish();
         }
-        WriteCentralDirectory();
-        CloseOutput();
     } catch (...) {
         FinishFailed();
         throw;
@@ -125,12 +112,25 @@ int32_t TZipper::RunZip() {
     return written;
 }
 
-void TZipper::OpenOutput() {
-    run_->output =
-        CreateArchiveFile
-            ? CreateArchiveFile(run_->outputName)
-            : std::make_unique<TLFNFileStream>(run_->outputName, StreamBufferSize, false, fmCreate);
-    run_->outputCreated = true;
+void TZipper::WriteNewEntriesAndFinish() {
+    // Items are taken in order; the list is only read from here on.
+    StartCompressingAhead();
+    for (size_t i = 0; i < FilesList.size(); ++i) {
+        AddFileEntry(FilesList[i], run_->pipeline ? static_cast<int64_t>(i) : -1);
+    }
+    run_->pipeline.reset();
+    WriteCentralDirectory();
+    // The old archive is closed only once the new one is proven whole: a failure before
+    // leaves the component as it was.
+    const std::string name = ZipName();
+    run_->archive->Keep([&] {
+        ClearArchive();
+        SetZipName(name);
+    });
+}
+
+void TZipper::OpenOutput(bool updating) {
+    run_->archive->Open(CreateArchiveFile, StreamBufferSize);
     const int32_t room =
         static_cast<int32_t>(FilesList.size()) + (Directory() ? Directory()->Count() : 0);
     run_->byName = std::make_unique<TSortedZip>(dupError);
@@ -141,7 +141,7 @@ void TZipper::OpenOutput() {
     run_->inOrder->SortMode = ByNone;
     run_->inOrder->SetCapacity(room);
     run_->endRecord = std::make_unique<TEndCentral>();
-    if (run_->updating || EndCentral().CommentChanged) {
+    if (updating || EndCentral().CommentChanged) {
         ArchiveComment(); // the comment travels with the record; load it first
         run_->endRecord->Assign(&EndCentral());
         run_->endRecord->SetTotalEntries(0);
@@ -150,7 +150,7 @@ void TZipper::OpenOutput() {
     }
 }
 
-bool TZipper::AddFileEntry(const std::string& item) {
+bool TZipper::AddFileEntry(const std::string& item, int64_t pipelineIndex) {
     std::unique_ptr<TZipHeaderInfo> header = NewHeader();
     const bool isFolder = !item.empty() && item.back() == '\\';
     std::unique_ptr<TStream> source;
@@ -215,7 +215,7 @@ bool TZipper::AddFileEntry(const std::string& item) {
         OemRoundTrip(path);
     }
     header->SetFileName(isFolder ? std::string() : NamePartOf(path));
-    header->SetLocalHeaderOffset(static_cast<uint64_t>(run_->output->GetPosition()));
+    header->SetLocalHeaderOffset(static_cast<uint64_t>(run_->Output().GetPosition()));
     header->InternalAttributes = 0;
     header->SetDiskNumberStart(0);
     if (storePaths_) {
@@ -245,14 +245,14 @@ bool TZipper::AddFileEntry(const std::string& item) {
         return false;
     }
 
-    TStream& output = *run_->output;
+    TStream& output = run_->Output();
     const TLocalHeaderSlot slot = WriteProvisionalLocalHeader(*header, output);
     if (isFolder) {
         if (OnEndZip) {
             OnEndZip(this, path, 0, 0, 0);
         }
     } else {
-        CompressEntryData(*header, *source, path);
+        CompressEntryData(*header, *source, path, pipelineIndex);
         const int64_t end = output.GetPosition();
         output.Seek(static_cast<int64_t>(header->LocalHeaderOffset()), soBeginning);
         WriteFinalLocalHeader(*header, output, slot);
@@ -277,15 +277,51 @@ bool TZipper::AddFileEntry(const std::string& item) {
     return true;
 }
 
-void TZipper::CompressEntryData(TZipHeaderInfo& header, TStream& source, const std::string& path) {
+void TZipper::StartCompressingAhead() {
+    const int32_t threads = EffectiveThreadCount(Threads);
+    if (threads <= 1) {
+        return;
+    }
+    std::vector<TCompressionPipeline::TItem> items(FilesList.size());
+    size_t files = 0;
+    for (size_t i = 0; i < FilesList.size(); ++i) {
+        const std::string& item = FilesList[i];
+        if (item.empty() || item.back() == '\\') {
+            continue;
+        }
+        // The name the entry will have, as AddFileEntry forms it, decides store or deflate.
+        std::string path = Store83Names ? ShortPathOf(item) : item;
+        if (OEMConvert == oemAlways) {
+            OemRoundTrip(path);
+        }
+        items[i].path = item;
+        items[i].store = PackLevel == 0 || NameInList(NoCompressList, NamePartOf(path));
+        ++files;
+    }
+    if (files > 1) {
+        run_->pipeline = std::make_unique<TCompressionPipeline>(std::move(items), PackLevel,
+                                                                threads, StreamBufferSize);
+    }
+}
+
+void TZipper::CompressEntryData(TZipHeaderInfo& header, TStream& source, const std::string& path,
+                                int64_t pipelineIndex) {
     const uint64_t sizeWhenOpened = header.UncompressedSize();
     const bool store = PackLevel == 0 || NameInList(NoCompressList, header.FileName());
     TSourceProgress progress(*this, sizeWhenOpened);
-    if (!run_->compression) {
-        run_->compression = std::make_unique<TCompressionWorkspace>();
+    std::optional<TCompressedEntry> ahead;
+    if (run_->pipeline && pipelineIndex >= 0) {
+        ahead = run_->pipeline->Deliver(static_cast<size_t>(pipelineIndex), store, PackLevel,
+                                        run_->Output(), progress);
     }
-    TEntryCompressor compressor(source, *run_->output, progress, run_->compression.get());
-    const TCompressedEntry entry = compressor.CompressEntryData(store, PackLevel);
+    if (!ahead) {
+        if (!run_->compression) {
+            run_->compression = std::make_unique<TCompressionWorkspace>();
+        }
+        TEntryCompressor compressor(source, run_->Output(), progress, run_->compression.get());
+        ahead = compressor.CompressEntryData(store, PackLevel);
+    }
+    const TCompressedEntry entry = *ahead;
     header.CompressionMethod = entry.method;
     header.SetCompressedSize(entry.compressedSize);
     if (store) {
@@ -312,7 +348,7 @@ void TZipper::AddToNewDirectory(std::unique_ptr<TZipHeaderInfo> header) {
 }
 
 void TZipper::WriteCentralDirectory() {
-    TStream& output = *run_->output;
+    TStream& output = run_->Output();
     TEndCentral& end = *run_->endRecord;
     const int64_t start = output.GetPosition();
     end.SetCentralOffset(static_cast<uint64_t>(start));
@@ -335,44 +371,18 @@ void TZipper::WriteCentralDirectory() {
     end.WriteEndRecord(output);
 }
 
-void TZipper::CloseOutput() {
-    // The buffer is written out here, where a failure can still abandon the archive.
-    const int64_t size = run_->output->GetPosition();
-    if (auto* buffered = dynamic_cast<TS_BufferStream*>(run_->output.get())) {
-        buffered->Flush();
-    }
-    run_->output.reset();
-    if (run_->updating || FlushFilesOnClose) {
-        CommitFileToDisk(run_->outputName);
-    }
-    // A write the file layer lost without saying so would leave a short archive.
-    TFileStream check(run_->outputName, fmOpenRead | fmShareDenyNone);
-    if (check.GetSize() != size) {
-        throw ENotEnoughRoom("Not enough room to write archive");
-    }
-}
-
 void TZipper::FinishSucceeded() {
     TRun& run = *run_;
-    try {
-        if (run.updating) {
-            const std::string name = ZipName();
-            ClearArchive();
-            SetZipName(name);
-            ReplaceArchive(run.outputName, name);
-        }
-    } catch (...) {
-        // The old archive is still whole; the new one is given up.
-        RemoveFile(run.outputName);
-        FinishFailed();
-        throw;
-    }
+    const bool rewritten = run.archive != nullptr;
+    run.archive.reset();
     if (Dispose) {
         DisposeFiles();
     }
-    EndCentral().Assign(run.endRecord.get());
-    AdoptDirectory(std::move(run.inOrder));
-    ArchiveDate = FileDateTimeOf(ZipName());
+    if (rewritten) {
+        EndCentral().Assign(run.endRecord.get());
+        AdoptDirectory(std::move(run.inOrder));
+        ArchiveDate = FileDateTimeOf(ZipName());
+    }
     SortMode = ByNone;
     KeepZipOpen = run.savedKeepZipOpen;
     Sort(run.savedSortMode);
@@ -388,12 +398,12 @@ void TZipper::FinishSucceeded() {
 
 void TZipper::FinishFailed() {
     TRun& run = *run_;
-    run.output.reset(); // a failing final flush has nothing more to lose
+    run.pipeline.reset(); // the workers stop before anything they read from goes
+    if (run.archive) {
+        run.archive->Discard();
+    }
     run.byName.reset();
     run.inOrder.reset();
-    if (run.outputCreated || (run.updating && !run.outputName.empty())) {
-        RemoveFile(run.outputName);
-    }
     SortMode = run.savedSortMode;
     KeepZipOpen = run.savedKeepZipOpen;
     run.endRecord.reset();

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "platform/folder_listing.h"
-#include "zip/archive_replacement.h"
 #include "zip/end_central.h"
 #include "zip/entry_compression.h"
 #include "zip/sorted_zip.h"
+#include "zip/temp_archive.h"
 #include "zip/unzipper.h"
 #include "zip/zip_header_info.h"
 #include "ziplib/buffer_stream.h"
@@ -136,17 +136,21 @@ private:
     struct TRun;
 
     int32_t RunZip();
-    void OpenOutput();
+    void OpenOutput(bool updating);
     void ExpandFilesList();
     bool ListFile(const std::string& path, TSearchRec& found) const;
     bool PassesFreshenAndArchiveBit(const std::string& path, uint32_t attributes);
-    bool AddFileEntry(const std::string& item);
-    void CompressEntryData(TZipHeaderInfo& header, TStream& source, const std::string& path);
+    // pipelineIndex: the item's place in the items compressed ahead, -1 for none.
+    bool AddFileEntry(const std::string& item, int64_t pipelineIndex = -1);
+    void CompressEntryData(TZipHeaderInfo& header, TStream& source, const std::string& path,
+                           int64_t pipelineIndex);
+    void StartCompressingAhead();
+    bool KeepUnchangedArchive();
+    void WriteNewEntriesAndFinish();
     void UpdateExistingEntries();
     void CopyEntryUnchanged(TZipHeaderInfo& header);
     void AddToNewDirectory(std::unique_ptr<TZipHeaderInfo> header);
     void WriteCentralDirectory();
-    void CloseOutput();
     void FinishSucceeded();
     void FinishFailed();
     void DisposeFiles();

@@ -16,6 +16,12 @@ TS_BufferStream::TS_BufferStream(TStream& inner, int32_t bufferSize)
     innerPosition_ = inner_.GetPosition();
 }
 
+TS_BufferStream::TS_BufferStream(std::unique_ptr<TStream> inner, int32_t bufferSize)
+    : owned_(std::move(inner)), inner_(*owned_), bufferSize_(std::max<int32_t>(bufferSize, 1)) {
+    buffer_ = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(bufferSize_));
+    innerPosition_ = inner_.GetPosition();
+}
+
 TS_BufferStream::~TS_BufferStream() {
     if (mode_ == Mode::Writing) {
         WriteOut();

@@ -12,7 +12,7 @@ namespace bk {
 // The buffer size every file of the archive engine is opened with.
 constexpr int32_t kStreamBufferSize = 8192;
 
-// Reads and writes go through one buffer; the inner stream (not owned) is only reached when
+// Reads and writes go through one buffer; the inner stream (owned or borrowed) is only reached when
 // the buffer runs empty or full, or a seek really moves. The logical position is always the
 // inner stream's position plus the pending count (buffered bytes not yet consumed, negated, when
 // reading; bytes not yet passed on when writing).
@@ -26,7 +26,10 @@ class TS_BufferStream : public TStream {
 public:
     enum class Mode : uint8_t { Idle = 0, Reading = 1, Writing = 2 };
 
+    // Borrows inner, which must outlive this stream.
     TS_BufferStream(TStream& inner, int32_t bufferSize);
+    // Owns inner: it is closed after the pending bytes are written out to it.
+    TS_BufferStream(std::unique_ptr<TStream> inner, int32_t bufferSize);
     ~TS_BufferStream() override;
     TS_BufferStream(const TS_BufferStream&) = delete;
     TS_BufferStream& operator=(const TS_BufferStream&) = delete;
@@ -80,6 +83,7 @@ private:
     int32_t PendingCount() const;
     void StartWriting();
 
+    std::unique_ptr<TStream> owned_; // declared first: destroyed after the write-out
     TStream& inner_;
     // The inner stream's position, kept here so that a seek that does not move costs no call.
     int64_t innerPosition_ = 0;

@@ -6,6 +6,7 @@
 #include "platform/file_handle.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
+#include "platform/path.h"
 
 #include <vector>
 
@@ -18,27 +19,41 @@ constexpr const char* kErrorText = "Error";
 constexpr const char* kCouldNotCopyText = "Could not copy from ";
 
 std::string FolderOf(const std::string& path) {
-    const size_t cut = path.find_last_of("\\:");
-    return cut == std::string::npos ? std::string(".\\") : path.substr(0, cut + 1);
+    const std::string folder = FolderPartOf(path);
+    return folder.empty() ? std::string(".\\") : folder;
 }
 
 // Copies source into a fresh file beside target and returns its path; the bytes are on the disk
-// before the caller renames the copy into place.
+// before the caller renames the copy into place. The copy is proven whole: a read that fails is
+// an error (EReadError), never taken for the end of the file, and the copy must be as long as
+// the source was when it was opened.
 std::string CopyBesideTarget(const std::string& source, const std::string& target,
                              int64_t& copied) {
     TFileStream in(source, fmOpenRead | fmShareDenyWrite);
+    const int64_t size = in.GetSize();
+    in.SetPosition(0);
     const std::string temp = MakeTempFileName(FolderOf(target));
     try {
         TFileStream out(temp, fmCreate);
         std::vector<char> block(64 * 1024);
         copied = 0;
         for (;;) {
-            const int32_t n = in.Read(block.data(), static_cast<int32_t>(block.size()));
-            if (n <= 0) {
+            const int32_t n =
+                FileRead(in.Handle(), block.data(), static_cast<int32_t>(block.size()));
+            if (n < 0) {
+                throw EReadError("Cannot read file \"" + source + "\". " +
+                                 SysErrorMessage(LastOSError()));
+            }
+            if (n == 0) {
                 break;
             }
             out.WriteBuffer(block.data(), n);
             copied += n;
+        }
+        if (copied != size) {
+            throw EReadError("Cannot read file \"" + source +
+                             "\". Its size changed while it was "
+                             "being copied.");
         }
         if (!FileCommit(out.Handle())) {
             throw EWriteError("Stream write error");
@@ -51,22 +66,6 @@ std::string CopyBesideTarget(const std::string& source, const std::string& targe
 }
 
 } // namespace
-
-std::string DrivePartOf(const std::string& path) {
-    if (path.size() >= 2 && path[1] == ':') {
-        return path.substr(0, 2);
-    }
-    if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') {
-        // \\server\share: up to the backslash after the share name.
-        const size_t server = path.find('\\', 2);
-        if (server == std::string::npos) {
-            return path;
-        }
-        const size_t share = path.find('\\', server + 1);
-        return share == std::string::npos ? path : path.substr(0, share);
-    }
-    return {};
-}
 
 bool RenameOverFile(const std::string& source, const std::string& target) {
     if (AnsiCompareText(DrivePartOf(source), DrivePartOf(target)) != 0) {

@@ -2,6 +2,7 @@
 #include "ziplib/folders.h"
 
 #include "platform/file_system.h"
+#include "platform/path.h"
 
 #include <vector>
 
@@ -36,11 +37,11 @@ void ForceDirectory(const std::string& path) {
     std::string folder = StripTrailingBackslash(path);
     while (!IsWalkEnd(folder) && !DirectoryPresent(folder)) {
         missing.push_back(folder);
-        size_t cut = folder.find_last_of("\\:");
+        size_t cut = LastSeparatorOf(folder);
         if (cut != std::string::npos && cut + 1 == folder.size()) {
             // A name ending in a colon ("pkg:", only ever from a damaged archive) is no drive
             // root: its parent starts before it, so every step of the walk gets shorter.
-            cut = cut == 0 ? std::string::npos : folder.find_last_of("\\:", cut - 1);
+            cut = cut == 0 ? std::string::npos : LastSeparatorOf(folder, cut - 1);
         }
         if (cut == std::string::npos) {
             break;

@@ -5,13 +5,17 @@ namespace bk {
 
 TLFNFileStream::TLFNFileStream(const std::string& fileName, int32_t bufferSize, bool commit,
                                uint16_t mode)
-    : detail::OwnedFileStream(fileName, mode), TS_BufferStream(*file, bufferSize) {
+    : TLFNFileStream(std::make_unique<TFileStream>(fileName, mode), bufferSize, commit, mode) {}
+
+TLFNFileStream::TLFNFileStream(std::unique_ptr<TFileStream> file, int32_t bufferSize, bool commit,
+                               uint16_t mode)
+    : TS_BufferStream(std::move(file), bufferSize), file_(static_cast<TFileStream&>(Inner())) {
     SetCommitOnDestroy(commit && (mode & 3) != 0);
 }
 
 void TLFNFileStream::SetSize(int64_t newSize) {
     Flush();
-    file->SetSize(newSize);
+    file_.SetSize(newSize);
     InnerMoved();
 }
 

@@ -10,33 +10,30 @@
 
 namespace bk {
 
-namespace detail {
-// Holds the file stream so that it exists before the buffer over it and is closed after it.
-struct OwnedFileStream {
-    OwnedFileStream(const std::string& fileName, uint16_t mode)
-        : file(std::make_unique<TFileStream>(fileName, mode)) {}
-    std::unique_ptr<TFileStream> file;
-};
-} // namespace detail
-
 // Opens fileName with an open-mode word (fmCreate 0xFFFF, 0x0020 read/deny write, 0x0040
 // read/deny none, ...); raises EFCreateError / EFOpenError with the system's reason, leaving
 // nothing open. With commit set, a stream opened for writing (mode AND 3 non-zero, fmCreate
 // included) asks the system to commit the file to disk on destruction when anything was
 // written. Destruction writes out the buffer, commits, then closes the file; call Flush() first
 // to learn whether the last bytes reached the file.
-class TLFNFileStream : private detail::OwnedFileStream, public TS_BufferStream {
+class TLFNFileStream : public TS_BufferStream {
 public:
     TLFNFileStream(const std::string& fileName, int32_t bufferSize, bool commit, uint16_t mode);
     ~TLFNFileStream() override = default;
 
     // The operating-system handle of the open file.
-    FileHandle Handle() const { return file->Handle(); }
-    const std::string& FileName() const { return file->FileName(); }
+    FileHandle Handle() const { return file_.Handle(); }
+    const std::string& FileName() const { return file_.FileName(); }
 
     // Sets the file's size directly (pending bytes are written out first); the position ends
     // at the new size. Raises EStreamError on failure.
     void SetSize(int64_t newSize) override;
+
+private:
+    TLFNFileStream(std::unique_ptr<TFileStream> file, int32_t bufferSize, bool commit,
+                   uint16_t mode);
+
+    TFileStream& file_; // owned by the buffer
 };
 
 } // namespace bk

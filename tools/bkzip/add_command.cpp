@@ -12,11 +12,12 @@ namespace bk::bkzip {
 namespace {
 
 void PrintAddUsage() {
-    std::fputs("usage: bkzip a [-0..-9] [-r|-f] ARCHIVE ROOTDIR [FILE|MASK|FOLDER/...]\n"
+    std::fputs("usage: bkzip a [-0..-9] [-r|-f] [-jN] ARCHIVE ROOTDIR [FILE|MASK|FOLDER/...]\n"
                "  names are relative to ROOTDIR; without FILE, all of ROOTDIR and below;\n"
                "  -0..-9 deflate level (0 stores, default 6); an existing archive is updated:\n"
                "  newer files replace their entries, new files are added, the rest is kept;\n"
-               "  -r replaces every entry that has a file, -f only refreshes existing entries\n",
+               "  -r replaces every entry that has a file, -f only refreshes existing entries;\n"
+               "  -jN compresses with N threads (-j1: one; default one per core, at most 8)\n",
                stderr);
 }
 
@@ -37,8 +38,12 @@ std::string FullSystemPath(const std::string& argument, const std::filesystem::p
 int AddCommand(const std::vector<std::string>& arguments) {
     int level = 6;
     TZipAction action = zaUpdate;
+    int32_t threads = 0;
     std::vector<std::string> positional;
     for (const std::string& argument : arguments) {
+        if (positional.empty() && ParseThreadsOption(argument, threads)) {
+            continue;
+        }
         if (positional.empty() && argument.size() == 2 && argument[0] == '-') {
             if (argument[1] >= '0' && argument[1] <= '9') {
                 level = argument[1] - '0';
@@ -75,6 +80,7 @@ int AddCommand(const std::vector<std::string>& arguments) {
         zipper.SetRootDir(SystemPath(root.lexically_normal().string()));
         zipper.PackLevel = level;
         zipper.ZipAction = action;
+        zipper.Threads = threads;
         for (size_t i = 2; i < positional.size(); ++i) {
             zipper.FilesList.push_back(FullSystemPath(positional[i], root));
         }

@@ -37,6 +37,9 @@ void ConfigureReader(TUnZipper& reader, const std::string& archive,
 // Reports, one line each, the entries a repaired directory lists but could not find the data
 // of; returns how many there are.
 int ReportLostEntries(const TUnZipper& reader, const std::string& archive);
+// "-jN" (N from 1): the number of worker threads, -j1 for everything on one thread. True when
+// the argument has that form; threads is then set.
+bool ParseThreadsOption(const std::string& argument, int32_t& threads);
 
 // A name as listed: the stored folder and name with "/" between the parts.
 std::string ListedName(const TZipHeaderInfo& entry);

@@ -43,6 +43,24 @@ std::string ListedName(std::string fullName) {
     return fullName;
 }
 
+bool ParseThreadsOption(const std::string& argument, int32_t& threads) {
+    if (argument.size() < 3 || argument.compare(0, 2, "-j") != 0 || argument.size() > 4) {
+        return false;
+    }
+    int32_t value = 0;
+    for (size_t i = 2; i < argument.size(); ++i) {
+        if (argument[i] < '0' || argument[i] > '9') {
+            return false;
+        }
+        value = value * 10 + (argument[i] - '0');
+    }
+    if (value < 1) {
+        return false;
+    }
+    threads = value;
+    return true;
+}
+
 std::string ListedName(const TZipHeaderInfo& entry) {
     return ListedName(entry.FullName());
 }

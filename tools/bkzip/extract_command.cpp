@@ -23,9 +23,17 @@ const char* SkipText(TSkipReason reason) {
 
 } // namespace
 
-int ExtractCommand(const std::vector<std::string>& arguments) {
+int ExtractCommand(const std::vector<std::string>& options) {
+    int32_t threads = 0;
+    std::vector<std::string> arguments;
+    for (const std::string& option : options) {
+        if (arguments.empty() && ParseThreadsOption(option, threads)) {
+            continue;
+        }
+        arguments.push_back(option);
+    }
     if (arguments.size() < 2) {
-        std::fputs("usage: bkzip x ARCHIVE DESTDIR [MASK...]\n", stderr);
+        std::fputs("usage: bkzip x [-jN] ARCHIVE DESTDIR [MASK...]\n", stderr);
         return kExitUsage;
     }
     const std::string& archive = arguments[0];
@@ -39,6 +47,7 @@ int ExtractCommand(const std::vector<std::string>& arguments) {
         reader.RecreateDirs = true;
         reader.OverwriteMode = Always;
         reader.RetainAttributes = true;
+        reader.Threads = threads;
         for (size_t i = 2; i < arguments.size(); ++i) {
             reader.FilesList.push_back(SystemPath(arguments[i]));
         }

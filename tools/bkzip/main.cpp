@@ -22,9 +22,11 @@ void PrintUsage() {
     std::fputs(
         "usage: bkzip l ARCHIVE                  list the entries\n"
         "       bkzip t ARCHIVE                  decode every entry and check its CRC-32\n"
-        "       bkzip x ARCHIVE DESTDIR [MASK..] extract all entries, or those matching\n"
-        "       bkzip a [-0..-9] [-r|-f] ARCHIVE ROOTDIR [FILE|MASK..]\n"
-        "                                        create or update, names relative to ROOTDIR\n",
+        "       bkzip x [-jN] ARCHIVE DESTDIR [MASK..]\n"
+        "                                        extract all entries, or those matching\n"
+        "       bkzip a [-0..-9] [-r|-f] [-jN] ARCHIVE ROOTDIR [FILE|MASK..]\n"
+        "                                        create or update, names relative to ROOTDIR\n"
+        "  -jN: N worker threads (-j1: one thread; default one per core, at most 8)\n",
         stderr);
 }
 

@@ -1,7 +1,7 @@
 // Environment variables and Windows-style %NAME% expansion on POSIX.
 #include "platform/environment.h"
 
-#include "platform/text_case.h"
+#include "platform/text.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -2,7 +2,7 @@
 #include "platform/file_handle.h"
 #include "platform/file_handle_backend.h"
 
-#include "platform/fault_injection.h"
+#include "platform/fault_seam.h"
 
 #include "platform/posix/posix_support.h"
 
@@ -129,6 +129,9 @@ FileHandle FileCreate(const std::string& path) {
 int32_t FileRead(FileHandle handle, void* buffer, int32_t count) {
     if (count <= 0) {
         return 0;
+    }
+    if (fault::Hit(fault::Op::Read)) {
+        return -1;
     }
     for (;;) {
         const ssize_t n = read(static_cast<int>(handle), buffer, static_cast<size_t>(count));

@@ -1,7 +1,7 @@
 // POSIX files and folders by path, keeping the Windows rules the rest of the system relies on.
 #include "platform/file_system.h"
 
-#include "platform/fault_injection.h"
+#include "platform/fault_seam.h"
 #include "platform/file_handle.h"
 #include "platform/posix/posix_support.h"
 

@@ -3,7 +3,7 @@
 #include "platform/ini_file.h"
 
 #include "platform/file_replace.h"
-#include "platform/text_case.h"
+#include "platform/text.h"
 
 #include <fstream>
 #include <sstream>
@@ -20,15 +20,6 @@ std::string HostPath(std::string path) {
         }
     }
     return path;
-}
-
-std::string Trim(const std::string& text) {
-    const char* blanks = " \t";
-    const size_t start = text.find_first_not_of(blanks);
-    if (start == std::string::npos) {
-        return {};
-    }
-    return text.substr(start, text.find_last_not_of(blanks) - start + 1);
 }
 
 bool LoadLines(const std::string& fileName, std::vector<std::string>& lines) {

@@ -1,7 +1,7 @@
 // The in-memory registry tree: finding, creating and removing keys by path.
 #include "platform/posix/memory_hive.h"
 
-#include "platform/text_case.h"
+#include "platform/text.h"
 
 namespace bk::posix {
 

@@ -2,7 +2,7 @@
 #include "platform/process.h"
 
 #include "platform/posix/reg_file_import.h"
-#include "platform/text_case.h"
+#include "platform/text.h"
 
 #include <fstream>
 #include <sstream>

@@ -2,7 +2,7 @@
 #include "platform/file_handle.h"
 #include "platform/file_handle_backend.h"
 
-#include "platform/fault_injection.h"
+#include "platform/fault_seam.h"
 
 #include "platform/win32/win32_support.h"
 
@@ -74,6 +74,9 @@ FileHandle FileCreate(const std::string& path) {
 int32_t FileRead(FileHandle handle, void* buffer, int32_t count) {
     if (count <= 0) {
         return 0;
+    }
+    if (fault::Hit(fault::Op::Read)) {
+        return -1;
     }
     DWORD done = 0;
     if (!ReadFile(ToHandle(handle), buffer, static_cast<DWORD>(count), &done, nullptr)) {

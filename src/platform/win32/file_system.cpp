@@ -1,7 +1,7 @@
 // Win32 files and folders by path, through the ANSI forms of the system calls.
 #include "platform/file_system.h"
 
-#include "platform/fault_injection.h"
+#include "platform/fault_seam.h"
 #include "platform/file_handle.h"
 #include "platform/text_case.h"
 #include "platform/win32/win32_support.h"

@@ -96,7 +96,8 @@ TEST_F(ArchiveJobs, RoundTripStoresBareNamesAndBringsTheFilesBack) {
     reader.OpenArchive();
     ASSERT_EQ(reader.Count(), 2);
     for (int i = 0; i < reader.Count(); ++i)
-        EXPECT_EQ(reader.EntryName(i).find_first_of("\\/"), std::string::npos) << reader.EntryName(i);
+        EXPECT_EQ(reader.EntryName(i).find_first_of("\\/"), std::string::npos)
+            << reader.EntryName(i);
 
     Outcome unzipped = Extract(archive, scratch.SystemPath("restored") + "\\");
     EXPECT_TRUE(unzipped.result);
@@ -114,7 +115,8 @@ TEST_F(ArchiveJobs, ASecondRunUpdatesTheArchiveAndKeepsEntriesOfDeletedFiles) {
     fs::last_write_time(changed, fs::last_write_time(changed) + std::chrono::seconds(10));
     fs::remove(scratch.Path() / "bpl" / "VirtualTreesD7D.bpl");
     WriteFile(scratch.Path() / "bpl" / "JvCore7.bpl", "jedi");
-    ASSERT_TRUE(Compress(bpl + "SynEdit_R7.bpl\r\n" + bpl + "JvCore7.bpl\r\n", bpl, archive).result);
+    ASSERT_TRUE(
+        Compress(bpl + "SynEdit_R7.bpl\r\n" + bpl + "JvCore7.bpl\r\n", bpl, archive).result);
 
     ASSERT_TRUE(Extract(archive, scratch.SystemPath("restored")).result);
     std::map<std::string, std::string> restored = FolderContents(scratch.Path() / "restored");
@@ -131,7 +133,8 @@ TEST_F(ArchiveJobs, AnUnwritableArchiveIsOneErrorAndFalse) {
 }
 
 TEST_F(ArchiveJobs, AMissingArchiveIsOneErrorAndTheDestinationIsUntouched) {
-    Outcome outcome = Extract(scratch.SystemPath("backup\\missing.dat"), scratch.SystemPath("dest"));
+    Outcome outcome =
+        Extract(scratch.SystemPath("backup\\missing.dat"), scratch.SystemPath("dest"));
     EXPECT_FALSE(outcome.result);
     EXPECT_EQ(outcome.errors, 1);
     EXPECT_FALSE(fs::exists(scratch.Path() / "dest"));
@@ -149,13 +152,6 @@ TEST_F(ArchiveJobs, WithoutAnErrorHandlerTheFailureIsOnlyTheResult) {
     job.SetArchiveName(scratch.SystemPath("backup\\missing.dat"));
     job.SetDestFolder(scratch.SystemPath("dest"));
     EXPECT_FALSE(job.Execute());
-}
-
-TEST(JobFileLines, SplitAsAStringListDoes) {
-    EXPECT_EQ(SplitLines(""), std::vector<std::string>{});
-    EXPECT_EQ(SplitLines("a\r\nb\r\n"), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(SplitLines("a\nb\rc"), (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_EQ(SplitLines("a\r\n\r\nb"), (std::vector<std::string>{"a", "", "b"}));
 }
 
 TEST(JobFileLines, FilesReplaceTheWritersList) {

@@ -4,7 +4,7 @@
 #include "jobs/archive_check.h"
 #include "jobs/compress_data.h"
 #include "jobs/uncompress_data.h"
-#include "platform/fault_injection.h"
+#include "fault_injection.h"
 #include "platform/file_system.h"
 #include "test_support.h"
 #include "zip/zipper.h"

@@ -1,6 +1,6 @@
 // The file layer's fault seam: armed calls fail the way the system would, counts are kept.
+#include "fault_injection.h"
 #include "platform/exceptions.h"
-#include "platform/fault_injection.h"
 #include "platform/file_handle.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"

@@ -3,7 +3,7 @@
 
 #include "platform/file_handle.h"
 #include "platform/file_stream.h"
-#include "zip/archive_replacement.h"
+#include "zip/temp_archive.h"
 #include "ziplib/buffer_stream.h"
 
 #include <memory>
@@ -19,8 +19,9 @@ public:
     explicit TWriteFaults(int failAt = 0) : failAt_(failAt) {}
 
     TCreateArchiveFile Factory() {
-        return [this](const std::string& path) -> std::unique_ptr<TStream> {
-            return std::make_unique<TBufferedFaultyFile>(path, *this);
+        return [this](const std::string& path) {
+            return std::make_unique<TS_BufferStream>(std::make_unique<TFaultyFile>(path, *this),
+                                                     kStreamBufferSize);
         };
     }
     int WritesSeen() const { return writes_; }
@@ -41,17 +42,6 @@ private:
 
     private:
         TWriteFaults& faults_;
-    };
-
-    struct TOwnedFile {
-        TOwnedFile(const std::string& path, TWriteFaults& faults) : file(path, faults) {}
-        TFaultyFile file;
-    };
-
-    class TBufferedFaultyFile : private TOwnedFile, public TS_BufferStream {
-    public:
-        TBufferedFaultyFile(const std::string& path, TWriteFaults& faults)
-            : TOwnedFile(path, faults), TS_BufferStream(file, kStreamBufferSize) {}
     };
 
     int failAt_;

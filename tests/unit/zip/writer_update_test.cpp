@@ -1,12 +1,14 @@
 // Updating archives: entries carried over byte for byte, replaced in place, appended, kept.
 #include "zip/zipper.h"
 
+#include "fault_injection.h"
 #include "reader_archive_builder.h"
 #include "writer_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,109 @@ TEST(WriterUpdate, SecondRunWithoutChangesCarriesEverythingAndChangesNoByte) {
     EXPECT_EQ(events, "K0 K1 K2 ");
     EXPECT_EQ(total, 100);
     EXPECT_TRUE(f.Archive() == after) << "the archive changed";
+}
+
+int FileCallsSince(const fault::ScopedFaults&) {
+    return fault::Calls(fault::Op::Create) + fault::Calls(fault::Op::Write) +
+           fault::Calls(fault::Op::Commit) + fault::Calls(fault::Op::Rename) +
+           fault::Calls(fault::Op::Remove);
+}
+
+// The same backup run again: nothing would change, so nothing is written, not even a
+// temporary file; the entries are reported as kept and the files of the dispose list go.
+TEST(WriterUpdate, AnUpdateThatChangesNothingWritesNothing) {
+    TUpdateFixture f;
+    {
+        TZipper first;
+        test::SetUpAsBackup(first, f.folder, "Bpl.dat");
+        first.FilesList = f.AllThree();
+        ASSERT_EQ(first.Zip(), 2);
+    }
+    const std::string after = f.Archive();
+    const auto stamp = fs::last_write_time(f.folder.Path() / "Bpl.dat");
+    fs::create_directories(f.folder.Path() / "tmp");
+    for (const bool empty : {false, true}) {
+        TZipper again;
+        test::SetUpAsBackup(again, f.folder, "Bpl.dat");
+        again.TempPath = f.folder.SystemPath("tmp");
+        std::string events;
+        again.OnUpdate = [&events](TObject*, TUpdateAction action, int32_t index) {
+            events += (action == uaReplacing ? "R" : "K") + std::to_string(index) + " ";
+        };
+        int total = -1;
+        again.OnTotalPercentDone = [&](TObject*, int32_t p) { total = p; };
+        if (!empty) {
+            again.FilesList = f.AllThree();
+        }
+        fault::ScopedFaults faults;
+        EXPECT_EQ(again.Zip(), 0);
+        EXPECT_EQ(FileCallsSince(faults), 0) << "files were written";
+        EXPECT_EQ(events, "K0 K1 K2 ");
+        EXPECT_EQ(total, 100);
+        EXPECT_EQ(again.Count(), 3);
+        EXPECT_TRUE(f.Archive() == after);
+        EXPECT_EQ(fs::last_write_time(f.folder.Path() / "Bpl.dat"), stamp);
+        EXPECT_TRUE(fs::is_empty(f.folder.Path() / "tmp"));
+    }
+    TZipper disposing;
+    test::SetUpAsBackup(disposing, f.folder, "Bpl.dat");
+    disposing.Dispose = true;
+    disposing.FilesList = {f.Path("b.bpl")};
+    EXPECT_EQ(disposing.Zip(), 0);
+    EXPECT_FALSE(fs::exists(f.folder.Path() / "src" / "b.bpl"));
+    EXPECT_TRUE(f.Archive() == after);
+}
+
+// Whatever would change the archive still rewrites it.
+TEST(WriterUpdate, AnUpdateThatChangesSomethingIsWrittenOut) {
+    struct Case {
+        const char* what;
+        std::function<void(TUpdateFixture&, TZipper&)> set;
+    };
+    const Case cases[] = {
+        {"a newer file",
+         [](TUpdateFixture& f, TZipper& z) {
+             WriteSource(f.folder, "src\\b.bpl", "b changed", kNewTime + (1u << 16));
+             z.FilesList = f.AllThree();
+         }},
+        {"a new file",
+         [](TUpdateFixture& f, TZipper& z) {
+             WriteSource(f.folder, "src\\d.bpl", "d");
+             z.FilesList = {f.Path("d.bpl")};
+         }},
+        {"replace mode",
+         [](TUpdateFixture& f, TZipper& z) {
+             z.ZipAction = zaReplace;
+             z.FilesList = {f.Path("b.bpl")};
+         }},
+        {"a changed comment",
+         [](TUpdateFixture&, TZipper& z) {
+             z.OpenArchive();
+             z.SetArchiveComment("new comment");
+         }},
+        {"one name twice",
+         [](TUpdateFixture& f, TZipper& z) {
+             z.FilesList = {f.Path("b.bpl"), f.Path("b.bpl")};
+         }},
+    };
+    for (const Case& c : cases) {
+        TUpdateFixture f;
+        {
+            TZipper first;
+            test::SetUpAsBackup(first, f.folder, "Bpl.dat");
+            first.FilesList = f.AllThree();
+            ASSERT_EQ(first.Zip(), 2);
+        }
+        TZipper zipper;
+        test::SetUpAsBackup(zipper, f.folder, "Bpl.dat");
+        c.set(f, zipper);
+        fault::ScopedFaults faults;
+        zipper.Zip();
+        EXPECT_GT(fault::Calls(fault::Op::Write), 0) << c.what;
+        EXPECT_EQ(ReadArchiveBytes(f.Archive()).size(),
+                  c.what == std::string("a new file") ? 4u : 3u)
+            << c.what;
+    }
 }
 
 TEST(WriterUpdate, EntriesOfDeletedFilesAndAnEmptyListKeepEverythingAndTheComment) {

@@ -1,6 +1,6 @@
 // Putting files into place: rename over a file, move-or-copy, temporary names.
+#include "fault_injection.h"
 #include "platform/exceptions.h"
-#include "platform/fault_injection.h"
 #include "platform/file_system.h"
 #include "platform/folder_listing.h"
 #include "test_support.h"
@@ -20,13 +20,6 @@ int CountEntries(const ScratchFolder& folder) {
         count += listing.Entry().Name != "." && listing.Entry().Name != ".." ? 1 : 0;
     }
     return count;
-}
-
-TEST(FileMoves, DrivePart) {
-    EXPECT_EQ(DrivePartOf("C:\\x\\y"), "C:");
-    EXPECT_EQ(DrivePartOf("\\\\server\\share\\x"), "\\\\server\\share");
-    EXPECT_EQ(DrivePartOf("\\tmp\\x"), "");
-    EXPECT_EQ(DrivePartOf("x"), "");
 }
 
 TEST(FileMoves, RenameOverFileReplacesTheTarget) {
@@ -135,6 +128,29 @@ TEST(FileMoves, CopyFailingAtAnyStepKeepsTheTarget) {
     faults.Reset();
     MoveOrCopyFile(folder.SystemPath("new.zip"), folder.SystemPath("Bpl.dat"));
     EXPECT_TRUE(test::ReadFile(folder.Path() / "Bpl.dat") == data);
+}
+
+// A read that fails half-way through the copy is a failure, not the end of the file: a copy
+// that stops short must never take the target's place.
+TEST(FileMoves, CopyWhoseReadFailsHalfWayKeepsTheTarget) {
+    ScratchFolder folder;
+    std::string data;
+    for (int i = 0; data.size() < 200000; ++i) {
+        data += "block " + std::to_string(i) + ";";
+    }
+    test::WriteFile(folder.Path() / "new.zip", data);
+    test::WriteFile(folder.Path() / "Bpl.dat", "old");
+    test::WriteFile(folder.Path() / "Bpl.dat$$$" / "blocker", "b");
+    fault::ScopedFaults faults;
+    for (const int nth : {1, 2, 3}) {
+        faults.Reset();
+        fault::FailNth(fault::Op::Read, nth);
+        EXPECT_THROW(MoveOrCopyFile(folder.SystemPath("new.zip"), folder.SystemPath("Bpl.dat")),
+                     EReadError)
+            << "read " << nth;
+        EXPECT_TRUE(test::ReadFile(folder.Path() / "Bpl.dat") == "old") << "read " << nth;
+        EXPECT_EQ(CountEntries(folder), 3) << "read " << nth;
+    }
 }
 
 TEST(FileMoves, MakeTempFileName) {

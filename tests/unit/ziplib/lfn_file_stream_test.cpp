@@ -1,6 +1,6 @@
 // The file-backed buffered stream on real files.
+#include "fault_injection.h"
 #include "platform/exceptions.h"
-#include "platform/fault_injection.h"
 #include "platform/file_handle.h"
 #include "platform/file_system.h"
 #include "test_support.h"

@@ -1,4 +1,5 @@
-// Test seam of the file layer: make chosen file operations fail on purpose.
+// The tests' side of the file layer's fault seam: make chosen file operations fail on purpose.
+// Any call below installs the counting hooks (platform/fault_seam.h) until Unwatch.
 //
 // Tests of code that writes files (archives, temporary files, extracted files) use it to show
 // that a failure at any point is reported and that no file is lost or left half-written:
@@ -13,25 +14,17 @@
 //     }
 //
 // A failed call does nothing and fails the way the system would: FileCreate / FileOpen return
-// kInvalidFileHandle, FileWrite returns -1 (or the short count of LimitWrittenBytes), the
-// boolean calls return false; LastOSError() then gives "disk full" for writes and commits and
-// "access denied" for the others. Counting is per process and not meant for threads.
+// kInvalidFileHandle, FileRead and FileWrite return -1 (or the short count of LimitWrittenBytes),
+// the boolean calls return false; LastOSError() then gives "disk full" for writes and commits and
+// "access denied" for the others. Counting is per process; calls from several threads are
+// counted one at a time, in the order they come.
 #pragma once
+
+#include "platform/fault_seam.h"
 
 #include <cstdint>
 
 namespace bk::fault {
-
-enum class Op {
-    Create,       // FileCreate, and FileOpen / TFileStream with fmCreate
-    Open,         // FileOpen of an existing file
-    Write,        // FileWrite
-    Commit,       // FileCommit
-    SetSize,      // FileSetSize
-    Rename,       // RenameFile, RenameReplacing
-    Remove,       // RemoveFile
-    CreateFolder, // CreateDir
-};
 
 // The nth call of op from now on (1 = the next one) fails; later calls succeed again.
 void FailNth(Op op, int nth);
@@ -45,26 +38,22 @@ void Reset();
 // Calls of op seen since the last Reset, failed ones included.
 int Calls(Op op);
 
-// Disarms every fault when it goes out of scope, so a failing test leaves none behind.
+// Stops watching the file layer: no call is counted or failed until the next call above.
+void Unwatch();
+
+// Watches the file layer while it lives and disarms every fault when it goes, so a failing test
+// leaves none behind. While it lives the engine works on the calling thread alone
+// (fault::Watched), so calls come in the order the test counts them.
 class ScopedFaults {
 public:
     ScopedFaults() { fault::Reset(); }
-    ~ScopedFaults() { fault::Reset(); }
+    ~ScopedFaults() {
+        fault::Reset();
+        fault::Unwatch();
+    }
     ScopedFaults(const ScopedFaults&) = delete;
     ScopedFaults& operator=(const ScopedFaults&) = delete;
     void Reset() { fault::Reset(); }
 };
-
-// For the backends: counts a call of op; true when it must fail (the system's error code for
-// the failure is then already set).
-bool Hit(Op op);
-// For the backends' FileWrite: counts the call; returns how many of count bytes may be written
-// (count when no fault is armed), with the error code set when that is less than count.
-int32_t WriteAllowance(int32_t count);
-
-namespace detail {
-// Sets the calling thread's system error code: disk full, or access denied. Each backend.
-void SetInjectedError(bool diskFull);
-} // namespace detail
 
 } // namespace bk::fault

@@ -1,0 +1,30 @@
+// Small text helpers every layer shares: ASCII case, lines, trimming.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bk {
+
+// The text with only the ASCII letters a to z upper-cased (or A to Z lower-cased), whatever the
+// code page: bytes of other characters never change.
+std::string UpperAscii(const std::string& text);
+std::string LowerAscii(std::string text);
+// Equal texts when the case of the ASCII letters A to Z is ignored; every other byte must match.
+bool SameTextAscii(const std::string& a, const std::string& b);
+
+// The lines of a text as a string list takes them: a line ends at CR, LF or CR LF, and a final
+// line end does not start another, empty line.
+std::vector<std::string> SplitLines(const std::string& text);
+
+// Blanks: spaces and tabs.
+inline constexpr std::string_view kBlanks = " \t";
+// The text without the given characters at its start, its end, or both.
+std::string TrimLeft(const std::string& text, std::string_view chars = kBlanks);
+std::string TrimRight(const std::string& text, std::string_view chars = kBlanks);
+std::string Trim(const std::string& text, std::string_view chars = kBlanks);
+// The text without blanks and control characters (every byte up to the space) at either end.
+std::string TrimControls(const std::string& text);
+
+} // namespace bk

@@ -1,0 +1,370 @@
+// Worker threads that decode entries ahead into files beside their targets, and the calling
+// thread's replay of the single-thread decoder's pumping and progress.
+#include "zip/extraction_pipeline.h"
+
+#include "platform/exceptions.h"
+#include "platform/file_handle.h"
+#include "platform/file_system.h"
+#include "zip/decode_channel.h"
+#include "zip/record_bytes.h"
+#include "zip/zip_exceptions.h"
+#include "zip/zip_header_info.h"
+#include "zip/zip_messages.h"
+#include "ziplib/buffer_stream.h"
+#include "ziplib/folders.h"
+#include "ziplib/lfn_file_stream.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <memory>
+#include <system_error>
+
+namespace bk {
+
+namespace {
+constexpr uint16_t kArchiveReadMode = fmOpenRead | fmShareDenyWrite; // as the component's own
+constexpr uint32_t kPump = 0;
+// Events pass to the calling thread in batches: one lock and one wake-up per batch rather than
+// per block, and the window still gets its turns every few hundred kilobytes.
+constexpr size_t kEventBatch = 16;
+} // namespace
+
+// One worker's decoder: its own archive handle and buffers. It reads, pumps and writes exactly
+// where the single-thread decoder does, so the events it records replay that decoder's own.
+class TExtractionPipeline::TWorkerDecoder {
+public:
+    TWorkerDecoder(TExtractionPipeline& pipeline, const std::string& archive)
+        : pipeline_(pipeline), input_(std::make_unique<uint8_t[]>(kDecodeBlockSize + 1)),
+          output_(std::make_unique<uint8_t[]>(kDecodeBlockSize + 1)) {
+        try {
+            archive_ = std::make_unique<TLFNFileStream>(archive, kStreamBufferSize, false,
+                                                        kArchiveReadMode);
+        } catch (const Exception&) {
+            // Without its own handle this worker decodes nothing; the calling thread does.
+        }
+    }
+    bool Usable() const { return archive_ != nullptr; }
+
+    // Decodes item into out; position names the job the events belong to.
+    void Decode(size_t position, const TItem& item, TStream& out, TDecoded& decoded) {
+        position_ = position;
+        pending_.clear();
+        out_ = &out;
+        decoded_ = &decoded;
+        crc_ = 0;
+        left_ = item.compressedSize;
+        expected_ = item.uncompressedSize;
+        uint16_t nameLength = 0;
+        uint16_t extraLength = 0;
+        uint8_t local[kLocalHeaderFixedSize] = {};
+        archive_->Seek(static_cast<int64_t>(item.localHeaderOffset), soBeginning);
+        if (archive_->Read(local, kLocalHeaderFixedSize) == kLocalHeaderFixedSize) {
+            nameLength = GetU16(local + 26);
+            extraLength = GetU16(local + 28);
+        }
+        archive_->Seek(static_cast<int64_t>(item.localHeaderOffset) + kLocalHeaderFixedSize +
+                           nameLength + extraLength,
+                       soBeginning);
+        try {
+            if (item.method == 0) {
+                CopyStored();
+            } else {
+                Inflate();
+            }
+        } catch (...) {
+            decoded.crc32 = crc_;
+            decoded.compressedLeft = left_;
+            try {
+                Flush(); // what happened before the failure is replayed all the same
+            } catch (const TStopped&) {
+            }
+            throw;
+        }
+        decoded.crc32 = crc_;
+        decoded.compressedLeft = left_;
+        Flush();
+    }
+
+private:
+    void Add(uint32_t event) {
+        pending_.push_back(event);
+        if (pending_.size() >= kEventBatch) {
+            Flush();
+        }
+    }
+    void Flush() {
+        if (!pending_.empty()) {
+            // Emptied first: a job given up must not pass its events on to the next one.
+            std::vector<uint32_t> batch;
+            batch.swap(pending_);
+            pipeline_.Events(position_, batch);
+        }
+    }
+    void Pump() { Add(kPump); }
+
+    bool RefillInput() {
+        Pump();
+        const auto n = static_cast<int32_t>(std::min<uint64_t>(kDecodeBlockSize, left_));
+        left_ -= static_cast<uint64_t>(n);
+        inputCount_ = 0;
+        if (n == 0) {
+            return false;
+        }
+        if (archive_->Read(input_.get(), n) != n) {
+            throw EFatalUnzipError(LoadZipMessage(kMsgPrematureEnd));
+        }
+        inputCount_ = static_cast<uint32_t>(n);
+        return true;
+    }
+
+    void CopyStored() {
+        while (left_ > 0) {
+            Pump();
+            const auto n = static_cast<int32_t>(std::min<uint64_t>(kDecodeBlockSize, left_));
+            left_ -= static_cast<uint64_t>(n);
+            if (archive_->Read(output_.get(), n) != n) {
+                throw EFatalUnzipError(LoadZipMessage(kMsgPrematureEnd));
+            }
+            Emit(static_cast<uint32_t>(n));
+        }
+    }
+
+    void Inflate() {
+        z_stream stream = {};
+        stream.next_out = output_.get();
+        stream.avail_out = kDecodeBlockSize;
+        if (RefillInput()) {
+            stream.next_in = input_.get();
+            stream.avail_in = inputCount_;
+        }
+        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
+            throw EZCompressionError("error");
+        }
+        struct EndOnExit {
+            z_stream& stream;
+            ~EndOnExit() { inflateEnd(&stream); }
+        } endOnExit{stream};
+        int result = Z_OK;
+        do {
+            if (stream.avail_in == 0 && RefillInput()) {
+                stream.next_in = input_.get();
+                stream.avail_in = inputCount_;
+            }
+            result = inflate(&stream, Z_NO_FLUSH);
+            if (result < 0 || result == Z_NEED_DICT) {
+                throw EZCompressionError("error");
+            }
+            if (stream.avail_out == 0 || result == Z_STREAM_END) {
+                Emit(kDecodeBlockSize - stream.avail_out);
+                stream.next_out = output_.get();
+                stream.avail_out = kDecodeBlockSize;
+            }
+        } while (result != Z_STREAM_END);
+    }
+
+    void Emit(uint32_t n) {
+        if (n == 0) {
+            return;
+        }
+        if (decoded_->bytesWritten + n > expected_) {
+            throw EBiggerThanUncompressed(LoadZipMessage(kMsgBiggerThanUncompressed));
+        }
+        if (out_->Write(output_.get(), static_cast<int32_t>(n)) != static_cast<int32_t>(n)) {
+            throw ECantWriteUCF(LoadZipMessage(kMsgCantWrite));
+        }
+        crc_ = static_cast<uint32_t>(crc32(crc_, output_.get(), n));
+        decoded_->bytesWritten += n;
+        Add(n);
+    }
+
+    TExtractionPipeline& pipeline_;
+    std::unique_ptr<TLFNFileStream> archive_;
+    std::unique_ptr<uint8_t[]> input_;
+    std::unique_ptr<uint8_t[]> output_;
+    uint32_t inputCount_ = 0;
+    size_t position_ = 0;
+    TStream* out_ = nullptr;
+    TDecoded* decoded_ = nullptr;
+    uint32_t crc_ = 0;
+    uint64_t left_ = 0;
+    uint64_t expected_ = 0;
+    std::vector<uint32_t> pending_;
+};
+
+TExtractionPipeline::TExtractionPipeline(std::string archive, std::vector<TItem> items,
+                                         int32_t workers, bool commitFiles)
+    : archive_(std::move(archive)), items_(std::move(items)), commitFiles_(commitFiles),
+      jobs_(items_.size()) {
+    workers = std::max(workers, 1);
+    // Entries ahead wait on the disk, not in memory: while one large entry is decoded, the
+    // other workers may run many small ones ahead.
+    maxAhead_ = static_cast<size_t>(workers) * 32;
+    for (int32_t i = 0; i < workers; ++i) {
+        try {
+            workers_.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            break; // fewer threads than asked; with none, every entry is decoded inline
+        }
+    }
+}
+
+TExtractionPipeline::~TExtractionPipeline() {
+    {
+        const std::lock_guard<std::mutex> guard(lock_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& worker : workers_) {
+        worker.join();
+    }
+    for (TJob& job : jobs_) {
+        if (!job.decoded.partial.empty()) {
+            RemoveFile(job.decoded.partial);
+        }
+    }
+}
+
+void TExtractionPipeline::Work() {
+    TWorkerDecoder decoder(*this, archive_);
+    std::unique_lock<std::mutex> lock(lock_);
+    for (;;) {
+        changed_.wait(lock, [this] {
+            return stopping_ || next_ >= items_.size() || next_ < head_ + maxAhead_;
+        });
+        if (stopping_ || next_ >= items_.size()) {
+            return;
+        }
+        const size_t position = next_++;
+        TJob& job = jobs_[position];
+        if (job.dropped || !decoder.Usable()) {
+            job.notTaken = true;
+            job.done = true;
+            changed_.notify_all();
+            continue;
+        }
+        lock.unlock();
+        Decode(position, decoder);
+        lock.lock();
+    }
+}
+
+void TExtractionPipeline::Decode(size_t position, TWorkerDecoder& decoder) {
+    const TItem& item = items_[position];
+    TJob& job = jobs_[position];
+    TDecoded decoded;
+    bool taken = false;
+    // The folder is made by the calling thread when it comes to the entry; until then the
+    // entry waits for it there.
+    if (!item.folder.empty() && DirectoryPresent(item.folder)) {
+        decoded.partial = MakeUniqueTempFile(item.folder, "BKZ");
+    }
+    if (!decoded.partial.empty()) {
+        std::unique_ptr<TLFNFileStream> output;
+        try {
+            output = std::make_unique<TLFNFileStream>(decoded.partial, kStreamBufferSize,
+                                                      commitFiles_, fmCreate);
+            output->SetSize(static_cast<int64_t>(
+                std::min<uint64_t>(item.uncompressedSize, static_cast<uint64_t>(INT64_MAX))));
+            output->SetPosition(0);
+            taken = true;
+        } catch (const Exception&) {
+            output.reset();
+            RemoveFile(decoded.partial);
+            decoded.partial.clear();
+        }
+        if (taken) {
+            try {
+                decoder.Decode(position, item, *output, decoded);
+                decoded.success = true;
+            } catch (const EBiggerThanUncompressed&) {
+            } catch (const TStopped&) {
+            } catch (...) {
+                decoded.error = std::current_exception();
+            }
+            try {
+                output->Flush();
+            } catch (const Exception&) {
+                decoded.success = false; // the last bytes did not reach the file
+            }
+            output.reset();
+        }
+    }
+    {
+        const std::lock_guard<std::mutex> guard(lock_);
+        job.notTaken = !taken;
+        job.done = true;
+        if (job.dropped && !decoded.partial.empty()) {
+            RemoveFile(decoded.partial);
+            decoded.partial.clear();
+        }
+        job.decoded = std::move(decoded);
+    }
+    changed_.notify_all();
+}
+
+void TExtractionPipeline::Events(size_t position, const std::vector<uint32_t>& events) {
+    {
+        const std::lock_guard<std::mutex> guard(lock_);
+        TJob& job = jobs_[position];
+        if (stopping_ || job.dropped) {
+            throw TStopped{};
+        }
+        job.events.insert(job.events.end(), events.begin(), events.end());
+    }
+    changed_.notify_all();
+}
+
+void TExtractionPipeline::Drop(TJob& job) {
+    job.dropped = true;
+    job.events.clear();
+    if (job.done && !job.decoded.partial.empty()) {
+        RemoveFile(job.decoded.partial);
+        job.decoded.partial.clear();
+    }
+}
+
+std::optional<TExtractionPipeline::TDecoded>
+TExtractionPipeline::Take(size_t position, const std::string& folder,
+                          const std::function<void(uint32_t)>& replay) {
+    if (workers_.empty() || position >= jobs_.size()) {
+        return std::nullopt;
+    }
+    std::unique_lock<std::mutex> lock(lock_);
+    for (size_t i = head_; i < position; ++i) {
+        Drop(jobs_[i]);
+    }
+    head_ = std::max(head_, position);
+    next_ = std::max(next_, position);
+    changed_.notify_all();
+    TJob& job = jobs_[position];
+    if (items_[position].folder != folder) {
+        Drop(job);
+        head_ = position + 1;
+        changed_.notify_all();
+        return std::nullopt;
+    }
+    for (;;) {
+        changed_.wait(lock, [&job] { return !job.events.empty() || job.done; });
+        if (job.events.empty()) {
+            break;
+        }
+        std::deque<uint32_t> events;
+        events.swap(job.events);
+        lock.unlock();
+        for (const uint32_t event : events) {
+            replay(event);
+        }
+        lock.lock();
+    }
+    head_ = position + 1;
+    changed_.notify_all();
+    if (job.notTaken) {
+        return std::nullopt;
+    }
+    TDecoded decoded = std::move(job.decoded);
+    job.decoded.partial.clear();
+    return decoded;
+}
+
+} // namespace bk

@@ -1,0 +1,87 @@
+// Decoding chosen entries ahead on worker threads, each into its own file beside its target.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace bk {
+
+// Workers decode stored and deflated entries, in the extraction's order and a few entries
+// ahead of it, each into a new temporary file in the folder its target lies in, with their own
+// handle on the archive. The calling thread takes them in order (Take), replaying the pumping
+// and per-block progress of the single-thread decoder as the worker goes; it then checks and
+// renames the file into place as before. So events, their order, the window's turns and
+// cancellation stay on the calling thread, and a failed entry leaves the user's file alone.
+class TExtractionPipeline {
+public:
+    struct TItem {
+        std::string folder; // where the entry's file goes, with its trailing backslash
+        uint64_t localHeaderOffset = 0;
+        uint16_t method = 0; // 0 stored or 8 deflated
+        uint64_t compressedSize = 0;
+        uint64_t uncompressedSize = 0;
+    };
+
+    // One entry decoded ahead. partial is the caller's from now on.
+    struct TDecoded {
+        std::string partial;
+        uint32_t crc32 = 0;
+        uint64_t bytesWritten = 0;
+        uint64_t compressedLeft = 0; // compressed bytes the decoder did not read
+        bool success = false;        // false: more data than the directory says, or a lost write
+        std::exception_ptr error;    // a damaged stream or a full disk: the extraction stops
+    };
+
+    TExtractionPipeline(std::string archive, std::vector<TItem> items, int32_t workers,
+                        bool commitFiles);
+    // Stops the workers and removes every file that was decoded ahead but not taken.
+    ~TExtractionPipeline();
+    TExtractionPipeline(const TExtractionPipeline&) = delete;
+    TExtractionPipeline& operator=(const TExtractionPipeline&) = delete;
+
+    // The entry at `position` of the items, when it was decoded in `folder`; items before it
+    // are given up. replay gets, in the decoder's order, 0 for each turn of the window and n
+    // for each block of n bytes written, as the worker goes. Empty when the calling thread has
+    // to decode the entry itself (another folder, or the worker could not make its file).
+    std::optional<TDecoded> Take(size_t position, const std::string& folder,
+                                 const std::function<void(uint32_t)>& replay);
+
+private:
+    struct TJob {
+        std::deque<uint32_t> events;
+        bool done = false;
+        bool notTaken = false;
+        bool dropped = false;
+        TDecoded decoded;
+    };
+    struct TStopped {};
+    class TWorkerDecoder;
+
+    void Work();
+    void Decode(size_t position, TWorkerDecoder& decoder);
+    void Events(size_t position, const std::vector<uint32_t>& events);
+    void Drop(TJob& job);
+
+    std::string archive_;
+    std::vector<TItem> items_;
+    bool commitFiles_;
+    size_t maxAhead_;
+
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<TJob> jobs_;
+    size_t next_ = 0;
+    size_t head_ = 0;
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
+
+} // namespace bk
