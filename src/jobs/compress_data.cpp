@@ -49,14 +49,25 @@ bool TCompressData::Execute() {
         if (FileExists(archiveName_) && !ArchiveOpensForUpdate(archiveName_)) {
             damagedKeptAs_ = SetDamagedArchiveAside(archiveName_);
         }
+        // Only an archive that reads back whole counts as saved, and it is read back before it
+        // takes the old one's place: a backup that fails its test never costs the last good one.
+        bool checked = false;
+        zipper_->OnCheckArchive = [this, &checked](TObject*, const std::string& archiveFile) {
+            checked = true;
+            verifyFailed_ = !ArchiveIsIntact(archiveFile);
+            return !verifyFailed_;
+        };
         zipper_->Zip();
-        // Only an archive that reads back whole counts as saved.
-        verifyFailed_ = !ArchiveIsIntact(archiveName_);
+        // An update that changed nothing wrote nothing; the archive as it stands is the backup.
+        if (!checked) {
+            verifyFailed_ = !ArchiveIsIntact(archiveName_);
+        }
         stored = !verifyFailed_;
     } catch (...) {
         // The job's contract: whatever went wrong ends here, as one callback and false.
     }
     zipper_->OnSkippingFile = nullptr;
+    zipper_->OnCheckArchive = nullptr;
     if (stored && skipped_.empty()) {
         return true;
     }

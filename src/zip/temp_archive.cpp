@@ -44,7 +44,7 @@ void TTempArchive::Open(const TCreateArchiveFile& create, int32_t bufferSize) {
     created_ = true;
 }
 
-void TTempArchive::Keep(const std::function<void()>& releaseTarget) {
+void TTempArchive::Keep(const TCheck& check, const std::function<void()>& releaseTarget) {
     try {
         // The buffer is written out here, where a failure can still abandon the archive.
         const int64_t written = stream_->GetPosition();
@@ -57,6 +57,9 @@ void TTempArchive::Keep(const std::function<void()>& releaseTarget) {
         }
         if (commit_) {
             CommitFileToDisk(path_);
+        }
+        if (check) {
+            check(path_);
         }
         if (temporary_) {
             if (releaseTarget) {

@@ -40,12 +40,15 @@ public:
     TS_BufferStream& Stream() { return *stream_; }
     const std::string& Path() const { return path_; }
 
+    // Looks at the closed, committed file (by its path) and raises to refuse it.
+    using TCheck = std::function<void(const std::string& path)>;
+
     // Writes out the buffer, closes and commits the file and proves that all of it reached the
-    // disk; then, for a temporary file, calls releaseTarget (the caller lets go of the old
-    // archive there) and puts the file in target's place. Raises ENotEnoughRoom when the file
-    // is shorter than what was written, and the errors of the commit and the move; the file
-    // is then discarded and target is as it was.
-    void Keep(const std::function<void()>& releaseTarget = {});
+    // disk; lets check refuse it; then, for a temporary file, calls releaseTarget (the caller
+    // lets go of the old archive there) and puts the file in target's place. Raises
+    // ENotEnoughRoom when the file is shorter than what was written, and the errors of the
+    // check, the commit and the move; the file is then discarded and target is as it was.
+    void Keep(const TCheck& check = {}, const std::function<void()>& releaseTarget = {});
     // Closes and removes the file; never raises. Nothing happens after Keep succeeded.
     void Discard() noexcept;
 

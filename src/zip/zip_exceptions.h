@@ -34,6 +34,8 @@ BK_ZIPPER_EXCEPTION(ECanceledUnzipToBuffer);
 // The target of a write has no room left.
 BK_ZIPPER_EXCEPTION(ENotEnoughRoom);
 BK_ZIPPER_EXCEPTION(EConfigFileSaveError);
+// The finished archive was refused by the writer's check (OnCheckArchive).
+BK_ZIPPER_EXCEPTION(EArchiveRefused);
 
 #undef BK_ZIPPER_EXCEPTION
 

@@ -123,7 +123,15 @@ void TZipper::WriteNewEntriesAndFinish() {
     // The old archive is closed only once the new one is proven whole: a failure before
     // leaves the component as it was.
     const std::string name = ZipName();
-    run_->archive->Keep([&] {
+    TTempArchive::TCheck check;
+    if (OnCheckArchive) {
+        check = [this](const std::string& archiveFile) {
+            if (!OnCheckArchive(this, archiveFile)) {
+                throw EArchiveRefused("The new archive failed its check: " + ZipName());
+            }
+        };
+    }
+    run_->archive->Keep(check, [&] {
         ClearArchive();
         SetZipName(name);
     });

@@ -51,6 +51,8 @@ using TDisposeEvent = std::function<void(TObject* sender, const std::string& fna
 using TZipComplete = std::function<void(TObject* sender, int32_t fileCount)>;
 using TDeleteEvent = std::function<void(TObject* sender, const std::string& fname, bool& skip)>;
 using TPrepareNextDisk = std::function<void(TObject* sender, int32_t diskNum)>;
+// Looks at the finished archive file before it takes the old archive's place; false refuses it.
+using TCheckArchiveEvent = std::function<bool(TObject* sender, const std::string& archiveFile)>;
 
 // Whether a path matches one of the masks: a mask with a backslash is matched against the whole
 // path, any other against the file name; ASCII case is ignored.
@@ -113,6 +115,10 @@ public:
     // Not fired by this system's operation (single file, files as sources, no password).
     TDeleteEvent OnDeleteEntry;
     TPrepareNextDisk OnPrepareNextDisk;
+    // When set, a run keeps its new archive only if this accepts it: a refused one is discarded
+    // (the old archive stays as it was, a new one is not left behind) and Zip raises
+    // EArchiveRefused. A backup reads its archive back here, while the old one still exists.
+    TCheckArchiveEvent OnCheckArchive;
 
     // Creates each file the writer writes. Tests put a fault-injecting one here.
     TCreateArchiveFile CreateArchiveFile;

@@ -1,16 +1,17 @@
 // What the jobs report besides true or false: the files they left out, a damaged archive set
 // aside before a fresh one is written, and a written archive that fails its test.
 #include "../zip/reader_archive_builder.h"
+#include "fault_injection.h"
 #include "jobs/archive_check.h"
 #include "jobs/compress_data.h"
 #include "jobs/uncompress_data.h"
-#include "fault_injection.h"
 #include "platform/file_system.h"
 #include "test_support.h"
 #include "zip/zipper.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 namespace bk {
@@ -117,6 +118,41 @@ TEST_F(JobOutcome, AnArchiveThatCannotBeTestedIsNotCountedAsSaved) {
     EXPECT_FALSE(Compress(job));
     EXPECT_TRUE(job.VerifyFailed());
     EXPECT_EQ(errors, 1);
+}
+
+TEST_F(JobOutcome, ABackupThatFailsItsTestNeverReplacesTheLastGoodOne) {
+    TCompressData first;
+    ASSERT_TRUE(Compress(first));
+    const std::string before = ReadFile(Backup("Bpl.dat"));
+    WriteFile(scratch.Path() / "bpl" / "B.bpl", "package b, rebuilt since");
+    fs::last_write_time(scratch.Path() / "bpl" / "B.bpl",
+                        fs::last_write_time(scratch.Path() / "bpl" / "B.bpl") +
+                            std::chrono::hours(1));
+    fault::ScopedFaults faults;
+    int opens = 0;
+    {
+        // How many opens a whole update takes, its test included.
+        const std::string saved = ReadFile(Backup("Bpl.dat"));
+        TCompressData counting;
+        ASSERT_TRUE(Compress(counting));
+        opens = fault::Calls(fault::Op::Open);
+        WriteFile(Backup("Bpl.dat"), saved);
+    }
+    int refused = 0;
+    for (int nth = 1; nth <= opens; ++nth) {
+        faults.Reset();
+        fault::FailFrom(fault::Op::Open, nth);
+        TCompressData job;
+        const bool saved = Compress(job);
+        faults.Reset();
+        if (job.VerifyFailed()) {
+            ++refused;
+            EXPECT_FALSE(saved) << nth;
+            EXPECT_EQ(ReadFile(Backup("Bpl.dat")), before) << "open " << nth;
+        }
+        WriteFile(Backup("Bpl.dat"), before);
+    }
+    EXPECT_GT(refused, 0) << "no failing open fell in the archive's test";
 }
 
 TEST(ArchiveCheck, OnlyAnArchiveThatDecodesWholeIsIntact) {

@@ -52,7 +52,7 @@ TEST(WriterTempArchive, KeptOnOneVolumeTheNewArchiveTakesTheOldOnesPlace) {
         EXPECT_EQ(CountBkzFiles(folder.Path()), 1); // reserved at once
         archive->Open({}, kStreamBufferSize);
         Put(*archive, "new archive");
-        archive->Keep([&] { released = true; });
+        archive->Keep({}, [&] { released = true; });
     }
     EXPECT_TRUE(released);
     EXPECT_EQ(ReadFile(folder.Path() / "Bpl.dat"), "new archive");

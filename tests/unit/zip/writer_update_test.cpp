@@ -71,6 +71,48 @@ TEST(WriterUpdate, NewerFileReplacedInPlaceSameKeptByteForByteNewAppended) {
     EXPECT_EQ(now[2].data, "c is new");
 }
 
+TEST(WriterUpdate, AnArchiveThatFailsItsCheckNeverTakesTheOldOnesPlace) {
+    TUpdateFixture f;
+    TZipper zipper;
+    test::SetUpAsBackup(zipper, f.folder, "Bpl.dat");
+    fs::create_directories(f.folder.Path() / "tmp");
+    zipper.TempPath = f.folder.SystemPath("tmp");
+    std::vector<std::string> checked;
+    zipper.OnCheckArchive = [&checked](TObject*, const std::string& archiveFile) {
+        TUnZipper reader;
+        reader.SetZipName(archiveFile);
+        reader.OpenArchive();
+        for (int32_t i = 0; i < reader.Count(); ++i) {
+            checked.push_back(reader.Entry(i).FullName());
+        }
+        return false;
+    };
+    zipper.FilesList = f.AllThree();
+    EXPECT_THROW(zipper.Zip(), EZipperException);
+    // The check saw the finished new archive, not the old one ...
+    EXPECT_EQ(checked, (std::vector<std::string>{"a.bpl", "b.bpl", "c.bpl"}));
+    // ... and the old one stays, with nothing of the attempt beside it.
+    EXPECT_EQ(f.Archive(), f.before);
+    EXPECT_TRUE(fs::is_empty(f.folder.Path() / "tmp"));
+
+    // A new archive that fails its check is not left behind either.
+    TZipper fresh;
+    test::SetUpAsBackup(fresh, f.folder, "New.dat");
+    fresh.OnCheckArchive = [](TObject*, const std::string&) { return false; };
+    fresh.FilesList = f.AllThree();
+    EXPECT_THROW(fresh.Zip(), EZipperException);
+    EXPECT_FALSE(fs::exists(f.folder.Path() / "New.dat"));
+
+    // A check that passes lets the update through.
+    TZipper passing;
+    test::SetUpAsBackup(passing, f.folder, "Bpl.dat");
+    passing.OnCheckArchive = [](TObject*, const std::string&) { return true; };
+    passing.FilesList = f.AllThree();
+    EXPECT_EQ(passing.Zip(), 2);
+    EXPECT_EQ(NamesOf(ReadArchiveBytes(f.Archive())),
+              (std::vector<std::string>{"a.bpl", "b.bpl", "c.bpl"}));
+}
+
 TEST(WriterUpdate, ReplaceModeReplacesEveryEntryThatHasAFile) {
     TUpdateFixture f;
     TZipper zipper;
