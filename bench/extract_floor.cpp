@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
         }
         const auto* local =
             reinterpret_cast<const uint8_t*>(archive.data()) + entry.LocalHeaderOffset();
-        const size_t data = entry.LocalHeaderOffset() + 30 + bk::GetU16(local + 26) +
-                            bk::GetU16(local + 28);
+        const size_t data =
+            entry.LocalHeaderOffset() + 30 + bk::GetU16(local + 26) + bk::GetU16(local + 28);
         z_stream z = {};
         inflateInit2(&z, -MAX_WBITS);
         z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(archive.data() + data));

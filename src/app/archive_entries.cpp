@@ -22,8 +22,9 @@ std::vector<ArchiveEntry> ReadArchiveEntries(const std::string& archive) {
         const TZipHeaderInfo& entry = reader.Entry(i);
         std::string name = entry.FullName();
         std::replace(name.begin(), name.end(), '/', '\\');
-        if (name.empty() || name.back() == '\\')
+        if (name.empty() || name.back() == '\\') {
             continue;
+        }
         entries.push_back({name, entry.UncompressedSize(), entry.FileDateTime, entry.CRC32});
     }
     return entries;
@@ -35,8 +36,9 @@ uint32_t FileCrc32(const std::string& path) {
     uint32_t crc = 0xFFFFFFFF;
     for (;;) {
         const int32_t got = in.Read(buffer.data(), static_cast<int32_t>(buffer.size()));
-        if (got <= 0)
+        if (got <= 0) {
             break;
+        }
         crc = CRC32UpdateBlock(buffer.data(), static_cast<size_t>(got), crc);
     }
     return ~crc;

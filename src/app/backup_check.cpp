@@ -23,8 +23,9 @@ const char* const kBackupFiles[] = {"KnownPackages.reg", "SearchPath.reg", "Conf
 
 std::string TimeText(uint32_t dosTime) {
     TDateTime when = 0;
-    if (dosTime == kInvalidDosDateTime || !TryDosDateTimeToDateTime(dosTime, when))
+    if (dosTime == kInvalidDosDateTime || !TryDosDateTimeToDateTime(dosTime, when)) {
         return "?";
+    }
     const DateTimeParts p = DecodeDateTime(when);
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day,
@@ -33,11 +34,13 @@ std::string TimeText(uint32_t dosTime) {
 }
 
 FileCheck CheckRegFile(const std::string& path) {
-    if (!FileExists(path))
+    if (!FileExists(path)) {
         return {path, false, "缺少"};
+    }
     try {
-        if (!ParseRegFileText(ReadWholeFile(path)))
+        if (!ParseRegFileText(ReadWholeFile(path))) {
             return {path, false, "不是REGEDIT4文件"};
+        }
     } catch (const std::exception& error) {
         return {path, false, std::string("无法读取：") + AnsiToUtf8(error.what())};
     }
@@ -45,25 +48,30 @@ FileCheck CheckRegFile(const std::string& path) {
 }
 
 FileCheck CheckArchive(const std::string& path) {
-    if (!FileExists(path))
+    if (!FileExists(path)) {
         return {path, false, "缺少"};
+    }
     std::vector<std::string> problems;
     int32_t passed = 0;
     try {
         const ArchiveTestResult result = TestArchive(path);
         passed = result.passed;
-        for (const ArchiveTestFailure& failure : result.failures)
+        for (const ArchiveTestFailure& failure : result.failures) {
             problems.push_back(failure.entry + ": " + failure.cause);
-        if (!result.error.empty())
+        }
+        if (!result.error.empty()) {
             problems.push_back(result.error);
+        }
     } catch (const std::exception& error) {
         problems.push_back(error.what());
     }
-    if (problems.empty())
+    if (problems.empty()) {
         return {path, true, "正常，" + std::to_string(passed) + " 个文件"};
+    }
     std::string finding = "损坏：";
-    for (size_t i = 0; i < problems.size(); ++i)
+    for (size_t i = 0; i < problems.size(); ++i) {
         finding += (i ? "；" : "") + AnsiToUtf8(problems[i]);
+    }
     return {path, false, finding};
 }
 
@@ -82,8 +90,9 @@ std::vector<std::string> DescribeInstallation(const TDelphiItem& item) {
         uint32_t latest = 0;
         for (const char* name : kBackupFiles) {
             const uint32_t time = FindFileDosTime(BackupFolderPath(item.Version()) + name);
-            if (time != kInvalidDosDateTime)
+            if (time != kInvalidDosDateTime) {
                 latest = std::max(latest, time);
+            }
         }
         backup = "有，" + TimeText(latest);
     }
@@ -103,20 +112,22 @@ std::vector<FileCheck> VerifyBackup(const TDelphiItem& item) {
     checks.push_back(CheckRegFile(folder + "KnownPackages.reg"));
     checks.push_back(CheckRegFile(folder + "SearchPath.reg"));
     const std::string config = folder + "Config.dat";
-    if (!FileExists(config))
+    if (!FileExists(config)) {
         checks.push_back({config, false, "缺少"});
-    else if (ReadRootPath(item.Version()).empty())
+    } else if (ReadRootPath(item.Version()).empty()) {
         checks.push_back({config, false, "没有记录根目录"});
-    else
+    } else {
         checks.push_back({config, true, "正常"});
+    }
     checks.push_back(CheckArchive(folder + "Bpl.dat"));
     return checks;
 }
 
 std::vector<FileCheck> VerifySystemBackup() {
     const std::string archive = BackupFolderPath("") + "System32Bpl.dat";
-    if (!FileExists(archive))
+    if (!FileExists(archive)) {
         return {};
+    }
     return {CheckArchive(archive)};
 }
 

@@ -21,10 +21,12 @@ constexpr Known kCommands[] = {
 
 // The word after "/", "-" or "--"; empty when the argument is not written as a switch.
 std::string SwitchWord(const std::string& argument) {
-    if (argument.rfind("--", 0) == 0)
+    if (argument.rfind("--", 0) == 0) {
         return argument.substr(2);
-    if (!argument.empty() && (argument[0] == '/' || argument[0] == '-'))
+    }
+    if (!argument.empty() && (argument[0] == '/' || argument[0] == '-')) {
         return argument.substr(1);
+    }
     return {};
 }
 
@@ -39,8 +41,9 @@ CliRequest Wrong(const std::string& why) {
 
 CliRequest ParseCommandLine(const std::vector<std::string>& arguments) {
     CliRequest request;
-    if (arguments.empty())
+    if (arguments.empty()) {
         return request;
+    }
     const std::string word = SwitchWord(arguments[0]);
     bool found = false;
     for (const Known& known : kCommands) {
@@ -49,20 +52,25 @@ CliRequest ParseCommandLine(const std::vector<std::string>& arguments) {
             found = true;
         }
     }
-    if (!found)
+    if (!found) {
         return Wrong("未知的命令：" + arguments[0]);
+    }
     for (size_t i = 1; i < arguments.size(); ++i) {
-        if (!SwitchWord(arguments[i]).empty())
+        if (!SwitchWord(arguments[i]).empty()) {
             return Wrong("一次只能执行一个命令：" + arguments[i]);
-        if (arguments[i].empty())
+        }
+        if (arguments[i].empty()) {
             return Wrong("安装名称不能为空");
+        }
         request.names.push_back(arguments[i]);
     }
     const size_t count = request.names.size();
-    if ((request.command == CliCommand::List || request.command == CliCommand::Help) && count > 0)
+    if ((request.command == CliCommand::List || request.command == CliCommand::Help) && count > 0) {
         return Wrong(std::string("/") + CommandName(request.command) + " 不带参数");
-    if (request.command == CliCommand::Diff && count != 1)
+    }
+    if (request.command == CliCommand::Diff && count != 1) {
         return Wrong("/diff 需要且只需要一个安装名称");
+    }
     return request;
 }
 

@@ -24,9 +24,11 @@ std::string Stamp() {
 
 // Line breaks inside a field would split one step over two lines.
 std::string OneLine(std::string text) {
-    for (char& c : text)
-        if (c == '\r' || c == '\n')
+    for (char& c : text) {
+        if (c == '\r' || c == '\n') {
             c = ' ';
+        }
+    }
     return text;
 }
 
@@ -39,22 +41,26 @@ void CommandLog::Append(const std::string& command, const std::string& installat
                              "\r\n";
     // The first step of the first command may come before anything made the backup folder.
     const std::string folder = ExtractFilePath(path_);
-    if (!folder.empty() && !DirectoryExists(folder))
+    if (!folder.empty() && !DirectoryExists(folder)) {
         CreateDir(folder);
+    }
     ScopedFileHandle file(FileExists(path_) ? FileOpen(path_, fmOpenReadWrite | fmShareDenyWrite)
                                             : FileCreate(path_));
-    if (!file.IsValid())
+    if (!file.IsValid()) {
         return;
+    }
     int64_t size = FileSeek(file.Get(), 0, 2);
     if (size >= kRotateAt) {
         file.Reset();
         const std::string older = path_ + ".1";
         RemoveFile(older);
-        if (!RenameFile(path_, older))
+        if (!RenameFile(path_, older)) {
             return;
+        }
         file.Reset(FileCreate(path_));
-        if (!file.IsValid())
+        if (!file.IsValid()) {
             return;
+        }
         size = 0;
     }
     // A new log starts with the UTF-8 byte-order mark, so Notepad on any Windows, whatever its

@@ -26,8 +26,9 @@ int RunCommandLineProgram(const std::vector<std::string>& arguments) {
     const CliRequest request = ParseCommandLine(arguments);
     auto print = [](const std::string& line) { WriteOutputLine(line); };
     // Usage needs nothing of the system, not even the backup folder.
-    if (request.command == CliCommand::Help)
+    if (request.command == CliCommand::Help) {
         return PrintUsage(request, print);
+    }
     std::unique_ptr<ShellServices> system = MakeSystemServices(true);
     CommandLog log(CommandLogPath());
     LoggingServices services(*system, log);

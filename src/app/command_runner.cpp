@@ -27,19 +27,23 @@ public:
           form_(view_, context.services) {}
 
     int Run() {
-        if (request_.command == CliCommand::Help)
+        if (request_.command == CliCommand::Help) {
             return PrintUsage(request_, context_.print);
+        }
         form_.FormCreate();
-        if (view_.Terminated())
+        if (view_.Terminated()) {
             return kExitNothing;
+        }
         if (view_.VersionEntryCount() == 0) {
             Print(texts::kNoDelphiFound);
             return request_.command == CliCommand::List ? kExitDone : kExitNothing;
         }
-        if (request_.command == CliCommand::List)
+        if (request_.command == CliCommand::List) {
             return List();
-        if (!SelectNamed())
+        }
+        if (!SelectNamed()) {
             return kExitNothing;
+        }
         if (!context_.lockBackup()) {
             Print(texts::kAnotherBokarinBusy);
             return kExitNothing;
@@ -74,11 +78,13 @@ private:
         context_.services.CommandStarting("list");
         for (int i = 0; i < view_.VersionEntryCount(); ++i) {
             const TDelphiItem* item = form_.FindDelphiItem(view_.VersionEntryText(i));
-            if (item == nullptr)
+            if (item == nullptr) {
                 continue;
+            }
             const std::vector<std::string> lines = DescribeInstallation(*item);
-            for (const std::string& line : lines)
+            for (const std::string& line : lines) {
                 Print(line);
+            }
             context_.services.InstallationStarting(item);
             context_.services.Record(item->BplPath(), true, "完成，" + lines.back().substr(2));
         }
@@ -87,17 +93,20 @@ private:
 
     // The named installations, or all when none is named; an unknown name stops everything.
     bool SelectNamed() {
-        for (int i = 0; i < view_.VersionEntryCount(); ++i)
-            if (request_.names.empty())
+        for (int i = 0; i < view_.VersionEntryCount(); ++i) {
+            if (request_.names.empty()) {
                 selected_.push_back(form_.FindDelphiItem(view_.VersionEntryText(i)));
+            }
+        }
         for (const std::string& name : request_.names) {
             TDelphiItem* item = form_.FindDelphiItem(name);
             if (item == nullptr) {
                 Print("未找到Delphi版本：" + AnsiToUtf8(name));
                 return false;
             }
-            if (std::find(selected_.begin(), selected_.end(), item) == selected_.end())
+            if (std::find(selected_.begin(), selected_.end(), item) == selected_.end()) {
                 selected_.push_back(item);
+            }
         }
         return true;
     }
@@ -115,8 +124,9 @@ private:
                 ++missing_;
             }
         }
-        if (kept.empty() && request_.names.empty())
+        if (kept.empty() && request_.names.empty()) {
             Print(missingText + "所有检测到的Delphi版本");
+        }
         selected_ = kept;
         return !selected_.empty();
     }
@@ -124,8 +134,9 @@ private:
     // The window's report says whether its command left files out or failed a step; the
     // command line's own checks, the error boxes and the logged steps say the rest.
     int Outcome(bool anythingDone) const {
-        if (!anythingDone)
+        if (!anythingDone) {
             return kExitNothing;
+        }
         const bool partly = !form_.LastReport().Complete() || failures_ + missing_ > 0 ||
                             view_.Errors() > 0 || context_.services.FailedSteps() > 0;
         return partly ? kExitPartly : kExitDone;
@@ -133,8 +144,9 @@ private:
 
     // The window's own command on the selected installations.
     int RunFormCommand(void (TfrmMain::*command)()) {
-        for (const TDelphiItem* item : selected_)
+        for (const TDelphiItem* item : selected_) {
             view_.Tick(item->DelphiName());
+        }
         context_.services.ResetCounts();
         try {
             (form_.*command)();
@@ -149,8 +161,9 @@ private:
         Print(std::string(check.ok ? "  正常 " : "  错误 ") + AnsiToUtf8(check.path) + "：" +
               check.finding);
         context_.services.Record(check.path, check.ok, check.finding);
-        if (!check.ok)
+        if (!check.ok) {
             ++failures_;
+        }
     }
 
     int Verify() {
@@ -158,15 +171,17 @@ private:
         for (const TDelphiItem* item : selected_) {
             context_.services.InstallationStarting(item);
             Print(AnsiToUtf8(item->DelphiName()) + "：");
-            for (const FileCheck& check : VerifyBackup(*item))
+            for (const FileCheck& check : VerifyBackup(*item)) {
                 Report(check);
+            }
         }
         context_.services.InstallationStarting(nullptr);
         const std::vector<FileCheck> system = VerifySystemBackup();
         if (!system.empty()) {
             Print(std::string(kSystemFolderTitle) + "：");
-            for (const FileCheck& check : system)
+            for (const FileCheck& check : system) {
                 Report(check);
+            }
         }
         return Outcome(true);
     }
@@ -189,12 +204,14 @@ private:
         }
         Print(AnsiToUtf8(item.DelphiName()) + "：" +
               (changes.empty() ? "还原不会更改任何内容" : ""));
-        for (const std::string& line : changes)
+        for (const std::string& line : changes) {
             Print("  " + line);
+        }
         Print(std::string(kSystemFolderTitle) + "：" +
               (systemChanges.empty() ? "还原不会更改任何内容" : ""));
-        for (const std::string& line : systemChanges)
+        for (const std::string& line : systemChanges) {
             Print("  " + line);
+        }
         context_.services.Record(BackupFolderPath(item.Version()), true,
                                  "完成，" + std::to_string(changes.size() + systemChanges.size()) +
                                      " 项更改");
@@ -213,10 +230,12 @@ private:
 } // namespace
 
 int PrintUsage(const CliRequest& request, const std::function<void(const std::string&)>& print) {
-    if (!request.error.empty())
+    if (!request.error.empty()) {
         print(request.error);
-    for (const std::string& line : UsageLines())
+    }
+    for (const std::string& line : UsageLines()) {
         print(line);
+    }
     return request.error.empty() ? kExitDone : kExitUsage;
 }
 

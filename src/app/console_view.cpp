@@ -18,8 +18,9 @@ bool ConsoleView::Tick(const std::string& name) {
 }
 
 void ConsoleView::TickAll() {
-    for (Entry& entry : entries_)
+    for (Entry& entry : entries_) {
         entry.ticked = true;
+    }
 }
 
 void ConsoleView::AddVersionEntry(const std::string& text) {
@@ -41,8 +42,9 @@ bool ConsoleView::IsVersionEntryTicked(int index) const {
 MessageAnswer ConsoleView::ShowMessage(const std::string& text, const std::string& title,
                                        MessageIcon icon, MessageButtons buttons) {
     print_(title + "：" + text);
-    if (icon == MessageIcon::Error)
+    if (icon == MessageIcon::Error) {
         ++errors_;
+    }
     // Nobody is there to close the IDE and press Retry.
     return buttons == MessageButtons::RetryCancel ? MessageAnswer::Cancel : MessageAnswer::Ok;
 }

@@ -45,8 +45,9 @@ void TfrmMain::FormDestroy() {
 
 void TfrmMain::LoadVersionList() {
     services_.DetectDelphiVersions(DelphiList.get());
-    for (int i = 0; i < DelphiList->Count(); ++i)
+    for (int i = 0; i < DelphiList->Count(); ++i) {
         view_.AddVersionEntry(DelphiList->Items(i)->DelphiName());
+    }
     if (view_.VersionEntryCount() == 0) {
         view_.SetCommandButtonsEnabled(false);
         view_.SetGroupCaption(texts::kNoDelphiFound);
@@ -56,8 +57,9 @@ void TfrmMain::LoadVersionList() {
 bool TfrmMain::HasCheckedVersion() const {
     int count = view_.VersionEntryCount();
     for (int i = 0; i < count; ++i) {
-        if (view_.IsVersionEntryTicked(i))
+        if (view_.IsVersionEntryTicked(i)) {
             return true;
+        }
     }
     return false;
 }
@@ -106,8 +108,9 @@ void TfrmMain::RunCommand(PerItem handleOne, Once handleSystem) {
         // The count is taken once; each tick is read only when the loop reaches its entry.
         int count = view_.VersionEntryCount();
         for (int i = 0; i < count; ++i) {
-            if (!view_.IsVersionEntryTicked(i))
+            if (!view_.IsVersionEntryTicked(i)) {
                 continue;
+            }
             if (TDelphiItem* item = FindDelphiItem(view_.VersionEntryText(i))) {
                 services_.InstallationStarting(item);
                 handleOne(*item);
@@ -147,36 +150,42 @@ void TfrmMain::UndoLastRestore() {
             std::string problem;
             const UndoOutcome outcome = services_.UndoSystemRestore(SystemPackageFolder(), problem);
             // No undo set of the system folder: no restore reached it.
-            if (outcome != UndoOutcome::NothingSaved)
+            if (outcome != UndoOutcome::NothingSaved) {
                 NoteUndo(kSystemFolderOwner, outcome, problem);
+            }
         });
 }
 
 void TfrmMain::NoteUndo(const std::string& owner, UndoOutcome outcome, const std::string& problem) {
-    if (outcome == UndoOutcome::NothingSaved)
+    if (outcome == UndoOutcome::NothingSaved) {
         report_.AddFailure(ShownPath(owner) + texts::kNothingToUndo);
-    else if (outcome == UndoOutcome::Failed)
+    } else if (outcome == UndoOutcome::Failed) {
         report_.AddFailure(ShownPath(owner) + texts::kUndoFailed + ShownPath(problem));
+    }
 }
 
 void TfrmMain::BackUpInstallation(const TDelphiItem& item) {
-    if (!VersionFolderAccepted(item))
+    if (!VersionFolderAccepted(item)) {
         return;
+    }
     if (!ExportKey(item, item.KnownPackagesKey(),
                    services_.GetBackupPath(item.Version()) + "KnownPackages.reg") ||
         !ExportKey(item, item.LibraryKey(),
-                   services_.GetBackupPath(item.Version()) + "SearchPath.reg"))
+                   services_.GetBackupPath(item.Version()) + "SearchPath.reg")) {
         return;
+    }
     services_.WriteRootPath(item.Version(), GetParentPath(ExtractFilePath(item.AppPath())));
 
-    if (PackageFolderAccepted(item.DelphiName(), item.BplPath()))
+    if (PackageFolderAccepted(item.DelphiName(), item.BplPath())) {
         ArchivePackages(item.BplPath(), services_.GetBackupPath(item.Version()) + "Bpl.dat");
+    }
 }
 
 void TfrmMain::BackUpSystemFolder() {
     const std::string folder = SystemPackageFolder();
-    if (PackageFolderAccepted(kSystemFolderOwner, folder))
+    if (PackageFolderAccepted(kSystemFolderOwner, folder)) {
         ArchivePackages(folder, services_.GetBackupPath("") + "System32Bpl.dat");
+    }
 }
 
 void TfrmMain::ArchivePackages(const std::string& folder, const std::string& archive) {
@@ -186,19 +195,22 @@ void TfrmMain::ArchivePackages(const std::string& folder, const std::string& arc
     job->SetSourceFolder(folder);
     job->SetArchiveName(archive);
     const bool saved = job->Execute();
-    if (!job->DamagedArchiveKeptAs().empty())
+    if (!job->DamagedArchiveKeptAs().empty()) {
         report_.AddNotice(texts::kDamagedKeptBefore + ShownPath(job->DamagedArchiveKeptAs()) +
                           texts::kDamagedKeptAfter);
+    }
     NoteSkippedFiles(*job);
-    if (job->VerifyFailed())
+    if (job->VerifyFailed()) {
         report_.AddFailure(texts::kBackupNotVerified + ShownPath(archive));
-    else if (!saved && job->Skipped().empty())
+    } else if (!saved && job->Skipped().empty()) {
         report_.AddFailure(texts::kBackupJobFailed + ShownPath(archive));
+    }
 }
 
 void TfrmMain::RestoreInstallation(const TDelphiItem& item) {
-    if (!VersionFolderAccepted(item))
+    if (!VersionFolderAccepted(item)) {
         return;
+    }
     // Before anything changes: what the restore replaces, so that it can be undone. Without a
     // usable package folder no file is restored, so none is saved either.
     services_.SaveUndoSet(item, services_.IsFullPath(item.BplPath())
@@ -219,14 +231,16 @@ void TfrmMain::RestoreInstallation(const TDelphiItem& item) {
     }
     StartRegistryImport(libraryFile);
 
-    if (PackageFolderAccepted(item.DelphiName(), item.BplPath()))
+    if (PackageFolderAccepted(item.DelphiName(), item.BplPath())) {
         ExtractPackages(services_.GetBackupPath(item.Version()) + "Bpl.dat", item.BplPath());
+    }
 }
 
 void TfrmMain::RestoreSystemFolder() {
     std::string archive = services_.GetBackupPath("") + "System32Bpl.dat";
-    if (!services_.FileExists(archive))
+    if (!services_.FileExists(archive)) {
         return;
+    }
     const std::string folder = SystemPackageFolder();
     if (PackageFolderAccepted(kSystemFolderOwner, folder)) {
         services_.SaveSystemUndoSet(archive, folder);
@@ -241,26 +255,30 @@ void TfrmMain::ExtractPackages(const std::string& archive, const std::string& fo
     job->SetDestFolder(folder);
     const bool restored = job->Execute();
     NoteSkippedFiles(*job);
-    if (!restored && job->Skipped().empty())
+    if (!restored && job->Skipped().empty()) {
         report_.AddFailure(texts::kRestoreJobFailed + ShownPath(archive));
+    }
 }
 
 void TfrmMain::NoteSkippedFiles(const ArchiveJob& job) {
-    for (const SkippedFile& file : job.Skipped())
+    for (const SkippedFile& file : job.Skipped()) {
         report_.AddSkipped(file);
+    }
 }
 
 bool TfrmMain::VersionFolderAccepted(const TDelphiItem& item) {
-    if (IsVersionFolderName(item.Version()))
+    if (IsVersionFolderName(item.Version())) {
         return true;
+    }
     report_.AddFailure(ShownPath(item.DelphiName()) + texts::kBadVersionBefore +
                        ShownPath(item.Version()) + texts::kBadVersionAfter);
     return false;
 }
 
 bool TfrmMain::PackageFolderAccepted(const std::string& owner, const std::string& folder) {
-    if (services_.IsFullPath(folder))
+    if (services_.IsFullPath(folder)) {
         return true;
+    }
     report_.AddFailure(ShownPath(owner) + texts::kNoPackageFolderBefore + ShownPath(folder) +
                        texts::kNoPackageFolderAfter);
     return false;
@@ -289,8 +307,9 @@ std::string TfrmMain::SystemPackageFolder() {
 void TfrmMain::StartRegistryImport(const std::string& regFile) {
     // The path is quoted on the command line; a quote inside it would end the quoting early and
     // hand the rest to the registry editor as switches. No Windows file name holds one.
-    if (regFile.find('"') != std::string::npos)
+    if (regFile.find('"') != std::string::npos) {
         return;
+    }
     services_.StartProcess("Regedit.exe /s \"" + regFile + "\"");
 }
 

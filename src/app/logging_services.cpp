@@ -32,8 +32,9 @@ public:
     void SetOnComplete(JobCompleteHandler handler) override {
         inner_->SetOnComplete([this, handler](const void* sender, int count) {
             files_ = count;
-            if (handler)
+            if (handler) {
                 handler(sender, count);
+            }
         });
     }
     void SetOnError(JobErrorHandler handler) override { inner_->SetOnError(std::move(handler)); }
@@ -54,11 +55,13 @@ public:
         // The files left out, each with its reason.
         const std::vector<SkippedFile> skipped = inner_->Skipped();
         std::string outcome = ok ? "完成" : skipped.empty() ? failedText_ : "未全部完成";
-        if (files_ >= 0)
+        if (files_ >= 0) {
             outcome += "，处理了 " + std::to_string(files_) + " 个文件";
-        for (size_t i = 0; i < skipped.size(); ++i)
+        }
+        for (size_t i = 0; i < skipped.size(); ++i) {
             outcome += (i == 0 ? "；跳过：" : "，") + AnsiToUtf8(skipped[i].path) +
                        SkipCauseText(skipped[i].cause);
+        }
         owner_.Record(archive_, ok && skipped.empty(), outcome);
         return ok;
     }
@@ -93,8 +96,9 @@ public:
 
 void LoggingServices::Record(const std::string& subject, bool ok, const std::string& outcome) {
     ++steps_;
-    if (!ok)
+    if (!ok) {
         ++failedSteps_;
+    }
     log_.Append(command_, installation_, subject, outcome);
 }
 
@@ -159,10 +163,11 @@ bool LoggingServices::IsFullPath(const std::string& path) {
 void LoggingServices::ExportRegKey(const std::string& key, const std::string& file) {
     Logged(key, [&] { inner_.ExportRegKey(key, file); });
     // The export passes over a file it cannot create, leaving no file (or the earlier one).
-    if (inner_.FileExists(file))
+    if (inner_.FileExists(file)) {
         Record(key, true, "完成，导出到 " + AnsiToUtf8(file));
-    else
+    } else {
         Record(key, false, "跳过：无法创建 " + AnsiToUtf8(file));
+    }
 }
 
 bool LoggingServices::StartProcess(const std::string& commandLine) {
@@ -231,10 +236,11 @@ UndoOutcome LoggingServices::UndoSystemRestore(const std::string& folder, std::s
     const UndoOutcome outcome =
         Logged(undo, [&] { return inner_.UndoSystemRestore(folder, problem); });
     // No undo set of the system folder: nothing was restored there, nothing to log.
-    if (outcome != UndoOutcome::NothingSaved)
+    if (outcome != UndoOutcome::NothingSaved) {
         Record(undo, outcome != UndoOutcome::Failed,
                UndoOutcomeText(outcome) +
                    (outcome == UndoOutcome::Failed ? AnsiToUtf8(problem) : ""));
+    }
     return outcome;
 }
 

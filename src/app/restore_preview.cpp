@@ -36,18 +36,21 @@ Values SavedValues(const std::string& file, const std::string& text, const std::
     Values values;
     found = false;
     const auto keys = ParseRegFileText(text);
-    if (!keys)
+    if (!keys) {
         throw std::runtime_error(file + " is not a REGEDIT4 file");
+    }
     for (const RegFileKey& block : *keys) {
         if (block.root != HKEY_CURRENT_USER_KEY || block.remove ||
-            !SameTextAscii(block.path, keyPath))
+            !SameTextAscii(block.path, keyPath)) {
             continue;
+        }
         found = true;
         for (const RegFileValue& value : block.values) {
-            if (value.remove)
+            if (value.remove) {
                 values.erase(Key(value.name));
-            else
+            } else {
                 values[Key(value.name)] = {value.name, value.value};
+            }
         }
     }
     return values;
@@ -57,14 +60,16 @@ Values CurrentValues(const std::string& keyPath) {
     Values values;
     TRegistry registry;
     registry.SetRootKey(HKEY_CURRENT_USER_KEY);
-    if (!registry.OpenKey(keyPath, false))
+    if (!registry.OpenKey(keyPath, false)) {
         return values;
+    }
     std::vector<std::string> names;
     registry.GetValueNames(names);
     for (const std::string& name : names) {
         RegValue value;
-        if (registry.ReadRawValue(name, value))
+        if (registry.ReadRawValue(name, value)) {
             values[Key(name)] = {name, value};
+        }
     }
     return values;
 }
@@ -72,8 +77,9 @@ Values CurrentValues(const std::string& keyPath) {
 std::string Shown(const RegValue& value) {
     if (value.type == kRegSz || value.type == kRegExpandSz) {
         std::string text = value.data;
-        while (!text.empty() && text.back() == '\0')
+        while (!text.empty() && text.back() == '\0') {
             text.pop_back();
+        }
         // Built by appending: GCC 12 at -O3 takes "x" + string for an overlapping copy.
         std::string shown(1, '"');
         shown += AnsiToUtf8(text);
@@ -94,57 +100,67 @@ bool SameValue(const RegValue& a, const RegValue& b) {
 // current key that the file lacks go away.
 void CompareKnownPackages(const TDelphiItem& item, std::vector<std::string>& out) {
     const std::string file = BackupFolderPath(item.Version()) + "KnownPackages.reg";
-    if (!FileExists(file))
+    if (!FileExists(file)) {
         return;
+    }
     const std::string oldRoot = ReadRootPath(item.Version());
     const std::string newRoot = GetParentPath(ExtractFilePath(item.AppPath()));
     const std::string text = RewriteRootPath(ReadWholeFile(file), oldRoot, newRoot);
     bool found = false;
     const Values saved = SavedValues(file, text, item.KnownPackagesKey(), found);
-    if (!found)
+    if (!found) {
         return;
+    }
     const Values current = CurrentValues(item.KnownPackagesKey());
     for (const auto& [key, value] : saved) {
         const auto now = current.find(key);
-        if (now == current.end())
+        if (now == current.end()) {
             out.push_back("注册包 添加 " + AnsiToUtf8(value.first) + " = " + Shown(value.second));
-        else if (!SameValue(now->second.second, value.second))
+        } else if (!SameValue(now->second.second, value.second)) {
             out.push_back("注册包 更改 " + AnsiToUtf8(value.first) + "：" +
                           Shown(now->second.second) + " → " + Shown(value.second));
+        }
     }
-    for (const auto& [key, value] : current)
-        if (saved.find(key) == saved.end())
+    for (const auto& [key, value] : current) {
+        if (saved.find(key) == saved.end()) {
             out.push_back("注册包 删除 " + AnsiToUtf8(value.first));
+        }
+    }
 }
 
 // The library settings are imported over the current ones: values are added or changed,
 // never removed.
 void CompareLibrary(const TDelphiItem& item, std::vector<std::string>& out) {
     const std::string file = BackupFolderPath(item.Version()) + "SearchPath.reg";
-    if (!FileExists(file))
+    if (!FileExists(file)) {
         return;
+    }
     const std::string text = ReadWholeFile(file);
     const auto keys = ParseRegFileText(text);
-    if (!keys)
+    if (!keys) {
         throw std::runtime_error(file + " is not a REGEDIT4 file");
+    }
     const std::string prefix = UpperAscii(item.LibraryKey());
     for (const RegFileKey& block : *keys) {
         const std::string path = UpperAscii(block.path);
         if (block.remove || block.root != HKEY_CURRENT_USER_KEY ||
-            (path != prefix && path.rfind(prefix + "\\", 0) != 0))
+            (path != prefix && path.rfind(prefix + "\\", 0) != 0)) {
             continue;
+        }
         const auto current = CurrentValues(block.path);
         const std::string where = path == prefix ? "" : block.path.substr(prefix.size() + 1) + "\\";
         for (const RegFileValue& value : block.values) {
-            if (value.remove)
+            if (value.remove) {
                 continue;
+            }
             const auto now = current.find(Key(value.name));
             const std::string name = AnsiToUtf8(where + (value.name.empty() ? "@" : value.name));
-            if (now == current.end())
+            if (now == current.end()) {
                 out.push_back("库设置 添加 " + name + " = " + Shown(value.value));
-            else if (!SameValue(now->second.second, value.value))
+            } else if (!SameValue(now->second.second, value.value)) {
                 out.push_back("库设置 更改 " + name + "：" + Shown(now->second.second) + " → " +
                               Shown(value.value));
+            }
         }
     }
 }
@@ -159,8 +175,9 @@ std::string TimeText(uint32_t dosTime) {
 
 void CompareFiles(const std::string& archive, const std::string& folder,
                   std::vector<std::string>& out) {
-    if (!FileExists(archive))
+    if (!FileExists(archive)) {
         return;
+    }
     for (const ArchiveEntry& entry : ReadArchiveEntries(archive)) {
         const std::string path = WithTrailingBackslash(folder) + entry.name;
         const std::string name = AnsiToUtf8(entry.name);
@@ -173,15 +190,19 @@ void CompareFiles(const std::string& archive, const std::string& folder,
         const TSearchRec found = listing.Entry();
         listing.Close();
         std::string differs;
-        if (static_cast<uint64_t>(found.Size) != entry.size)
+        if (static_cast<uint64_t>(found.Size) != entry.size) {
             differs += "大小 " + std::to_string(found.Size) + " → " + std::to_string(entry.size);
-        if (found.Time != entry.dosTime)
+        }
+        if (found.Time != entry.dosTime) {
             differs += std::string(differs.empty() ? "" : "，") + "时间 " + TimeText(found.Time) +
                        " → " + TimeText(entry.dosTime);
-        if (differs.empty() && FileCrc32(path) != entry.crc)
+        }
+        if (differs.empty() && FileCrc32(path) != entry.crc) {
             differs = "内容（CRC）不同";
-        if (!differs.empty())
+        }
+        if (!differs.empty()) {
             out.push_back("文件 替换 " + name + "（" + differs + "）");
+        }
     }
 }
 

@@ -12,8 +12,9 @@ namespace {
 
 // A quote in the path would end the quoting early; no Windows path holds one.
 bool StartWith(const std::string& program, const std::string& path) {
-    if (path.find('"') != std::string::npos)
+    if (path.find('"') != std::string::npos) {
         return false;
+    }
     return StartProcess(program + " \"" + path + "\"").Started();
 }
 

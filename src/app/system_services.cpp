@@ -51,8 +51,9 @@ public:
     }
     bool StartProcess(const std::string& commandLine) override {
         StartedProcess started = bk::StartProcess(commandLine);
-        if (!waitForPrograms_)
+        if (!waitForPrograms_) {
             return started.Started();
+        }
         return started.WaitFor() && started.ExitCode() == 0;
     }
     std::unique_ptr<CompressJob> NewCompressJob() override { return MakeCompressJob(); }

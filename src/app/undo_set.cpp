@@ -24,8 +24,9 @@ const char kFilesArchive[] = "Bpl.dat";
 const char kAddedList[] = "Added.txt";
 
 std::string WithoutTrailingBackslash(std::string path) {
-    if (!path.empty() && path.back() == '\\')
+    if (!path.empty() && path.back() == '\\') {
         path.pop_back();
+    }
     return path;
 }
 
@@ -33,8 +34,9 @@ std::string WithoutTrailingBackslash(std::string path) {
 // whole, dropping values and subkeys that a restore added.
 void ExportReplacingKey(const std::string& key, const std::string& file) {
     ExportRegKey(HKEY_CURRENT_USER_KEY, key, file);
-    if (!FileExists(file))
+    if (!FileExists(file)) {
         throw Exception("Cannot create file \"" + file + "\"");
+    }
     std::string text = ReadWholeFile(file);
     const std::string deletion = "[-" + RootKeyName(HKEY_CURRENT_USER_KEY) + "\\" + key + "]";
     if (text.find(deletion) == std::string::npos) {
@@ -52,8 +54,9 @@ bool StaysInside(const std::string& name) {
 }
 
 bool ImportWaited(const std::string& regFile, std::string& problem) {
-    if (!FileExists(regFile))
+    if (!FileExists(regFile)) {
         return true;
+    }
     StartedProcess editor = StartProcess("Regedit.exe /s \"" + regFile + "\"");
     if (!editor.Started()) {
         problem += "registry editor did not start for " + regFile + "; ";
@@ -69,8 +72,9 @@ bool ImportWaited(const std::string& regFile, std::string& problem) {
 // The archive's entries, or none when its directory cannot be read: the extraction then writes
 // no file either, and reports the archive itself.
 std::vector<ArchiveEntry> EntriesToRestore(const std::string& archive) {
-    if (!FileExists(archive))
+    if (!FileExists(archive)) {
         return {};
+    }
     try {
         return ReadArchiveEntries(archive);
     } catch (const Exception&) {
@@ -80,21 +84,25 @@ std::vector<ArchiveEntry> EntriesToRestore(const std::string& archive) {
 
 void SaveUndoFiles(const UndoTarget& target, const std::string& archive,
                    const std::string& staging) {
-    if (!target.knownPackagesKey.empty())
+    if (!target.knownPackagesKey.empty()) {
         ExportReplacingKey(target.knownPackagesKey, staging + kKnownPackagesFile);
-    if (!target.libraryKey.empty())
+    }
+    if (!target.libraryKey.empty()) {
         ExportReplacingKey(target.libraryKey, staging + kLibraryFile);
+    }
 
     std::string replaced;
     std::string added;
     for (const ArchiveEntry& entry : EntriesToRestore(archive)) {
-        if (!StaysInside(entry.name))
+        if (!StaysInside(entry.name)) {
             continue;
+        }
         const std::string path = target.packageFolder + entry.name;
-        if (FileExists(path))
+        if (FileExists(path)) {
             replaced += path + "\r\n";
-        else
+        } else {
             added += entry.name + "\r\n";
+        }
     }
     if (!replaced.empty()) {
         std::unique_ptr<CompressJob> job = MakeCompressJob();
@@ -103,8 +111,9 @@ void SaveUndoFiles(const UndoTarget& target, const std::string& archive,
         job->SetFiles(replaced);
         job->SetSourceFolder(target.packageFolder);
         job->SetArchiveName(staging + kFilesArchive);
-        if (!job->Execute() || failed)
+        if (!job->Execute() || failed) {
             throw Exception("Cannot save the package files to \"" + staging + kFilesArchive + "\"");
+        }
     }
     SaveFileReplacing(staging + kAddedList, added);
 }
@@ -113,8 +122,9 @@ void CommitUndoSet(const std::string& folder, const std::string& staging) {
     // The new set takes the old one's place in two renames; the old one goes last.
     const std::string previous = folder + ".old";
     RemoveFolderWithFiles(previous);
-    if (DirectoryExists(folder) && !RenameFile(folder, previous))
+    if (DirectoryExists(folder) && !RenameFile(folder, previous)) {
         throw Exception("Cannot replace the undo folder \"" + folder + "\"");
+    }
     if (!RenameFile(WithoutTrailingBackslash(staging), folder)) {
         RenameFile(previous, folder);
         throw Exception("Cannot replace the undo folder \"" + folder + "\"");
@@ -126,8 +136,9 @@ void CommitUndoSet(const std::string& folder, const std::string& staging) {
 
 bool RemoveFolderWithFiles(const std::string& folder) {
     const std::string path = WithTrailingBackslash(folder);
-    if (!DirectoryExists(path))
+    if (!DirectoryExists(path)) {
         return true;
+    }
     FolderListing listing;
     for (int found = listing.First(path + "*", faAnyFile & ~faVolumeID & ~faDirectory); found == 0;
          found = listing.Next()) {
@@ -146,8 +157,9 @@ void SaveUndoSet(const UndoTarget& target, const std::string& archive) {
     const std::string folder = WithoutTrailingBackslash(target.undoFolder);
     const std::string staging = folder + ".new\\";
     RemoveFolderWithFiles(staging);
-    if (!CreateDir(WithoutTrailingBackslash(staging)))
+    if (!CreateDir(WithoutTrailingBackslash(staging))) {
         throw Exception("Cannot create folder \"" + staging + "\"");
+    }
     try {
         SaveUndoFiles(target, archive, staging);
     } catch (...) {
@@ -160,8 +172,9 @@ void SaveUndoSet(const UndoTarget& target, const std::string& archive) {
 
 UndoOutcome ApplyUndoSet(const UndoTarget& target, std::string& problem) {
     const std::string folder = WithTrailingBackslash(target.undoFolder);
-    if (!UndoSetExists(folder))
+    if (!UndoSetExists(folder)) {
         return UndoOutcome::NothingSaved;
+    }
     bool ok = ImportWaited(folder + kKnownPackagesFile, problem);
     ok = ImportWaited(folder + kLibraryFile, problem) && ok;
 
@@ -180,10 +193,12 @@ UndoOutcome ApplyUndoSet(const UndoTarget& target, std::string& problem) {
         std::istringstream names(ReadWholeFile(folder + kAddedList));
         std::string name;
         while (std::getline(names, name)) {
-            if (!name.empty() && name.back() == '\r')
+            if (!name.empty() && name.back() == '\r') {
                 name.pop_back();
-            if (!StaysInside(name))
+            }
+            if (!StaysInside(name)) {
                 continue;
+            }
             const std::string path = target.packageFolder + name;
             if (FileExists(path) && !RemoveFile(path)) {
                 problem += "cannot delete " + path + "; ";

@@ -71,8 +71,9 @@ bool TCompressData::Execute() {
     if (stored && skipped_.empty()) {
         return true;
     }
-    if (onError_)
+    if (onError_) {
         onError_(this);
+    }
     return false;
 }
 

@@ -68,8 +68,9 @@ bool TUnCompressData::Execute() {
     if (finished && skipped_.empty()) {
         return true;
     }
-    if (onError_)
+    if (onError_) {
         onError_(this);
+    }
     return false;
 }
 

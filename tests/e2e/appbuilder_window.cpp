@@ -17,7 +17,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     CreateWindowExW(0, L"TAppBuilder", L"Delphi 7 - Project1", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200,
                     nullptr, nullptr, instance, nullptr);
     MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         DispatchMessageW(&msg);
+    }
     return 0;
 }

@@ -50,8 +50,9 @@ const std::map<std::string, WPARAM> kSystemMenuItems = {
 constexpr int kListVersion = 106, kBtnBackup = 107, kBtnRevert = 108, kGroupBox = 105, kGauge = 102;
 
 std::string Utf8(const std::wstring& wide) {
-    if (wide.empty())
+    if (wide.empty()) {
         return {};
+    }
     int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
                                    0, nullptr, nullptr);
     std::string out(static_cast<size_t>(size), '\0');
@@ -103,8 +104,9 @@ int Fail(const std::string& why) {
 
 int State() {
     HWND main = MainWindow();
-    if (!main)
+    if (!main) {
         return Fail("no main window");
+    }
     HWND list = GetDlgItem(main, kListVersion);
     int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
@@ -128,8 +130,9 @@ int State() {
 int WaitMain(int seconds) {
     for (int i = 0; i < seconds * 10; ++i) {
         HWND main = MainWindow();
-        if (main && IsWindowVisible(main))
+        if (main && IsWindowVisible(main)) {
             return 0;
+        }
         Sleep(100);
     }
     return Fail("the main window did not show");
@@ -147,8 +150,9 @@ int Tick(int index) {
 
 int Click(const std::string& which) {
     HWND button = GetDlgItem(MainWindow(), which == "backup" ? kBtnBackup : kBtnRevert);
-    if (!button)
+    if (!button) {
         return Fail("no button " + which);
+    }
     // Posted: the command runs modal boxes of its own, which this driver answers later.
     PostMessageW(button, BM_CLICK, 0, 0);
     return 0;
@@ -159,22 +163,26 @@ int Click(const std::string& which) {
 int PressButton(const Box& box, const std::string& answer) {
     const int id = answer == "retry" ? IDRETRY : answer == "cancel" ? IDCANCEL : IDOK;
     HWND button = GetDlgItem(box.hwnd, id);
-    if (!button)
+    if (!button) {
         return Fail("the box has no " + answer + " button");
+    }
     PostMessageW(button, BM_CLICK, 0, 0);
-    for (int j = 0; j < 50 && IsWindow(box.hwnd); ++j)
+    for (int j = 0; j < 50 && IsWindow(box.hwnd); ++j) {
         Sleep(100);
+    }
     return 0;
 }
 
 int AnswerBox(const std::string& key, const std::string& answer, int seconds) {
     auto expected = kMessageTexts.find(key);
-    if (expected == kMessageTexts.end())
+    if (expected == kMessageTexts.end()) {
         return Fail("unknown message key " + key);
+    }
     for (int i = 0; i < seconds * 10; ++i) {
         for (const Box& box : MessageBoxes()) {
-            if (box.text != expected->second)
+            if (box.text != expected->second) {
                 return Fail("box shows \"" + box.text + "\" (" + box.title + "), expected " + key);
+            }
             std::printf("box %s | %s\n", box.title.c_str(), box.text.c_str());
             std::fflush(stdout);
             return PressButton(box, answer);
@@ -186,12 +194,15 @@ int AnswerBox(const std::string& key, const std::string& answer, int seconds) {
 
 int WaitBox(const std::string& key, int seconds) {
     auto expected = kMessageTexts.find(key);
-    if (expected == kMessageTexts.end())
+    if (expected == kMessageTexts.end()) {
         return Fail("unknown message key " + key);
+    }
     for (int i = 0; i < seconds * 10; ++i) {
-        for (const Box& box : MessageBoxes())
-            if (box.text == expected->second)
+        for (const Box& box : MessageBoxes()) {
+            if (box.text == expected->second) {
                 return 0;
+            }
+        }
         Sleep(100);
     }
     return Fail("no message box " + key + " within " + std::to_string(seconds) + " s");
@@ -214,8 +225,9 @@ int AnswerAnyBox(const std::string& answer, int seconds) {
 int NoBox(int seconds) {
     for (int i = 0; i < seconds * 10; ++i) {
         std::vector<Box> boxes = MessageBoxes();
-        if (!boxes.empty())
+        if (!boxes.empty()) {
             return Fail("unexpected box \"" + boxes[0].text + "\"");
+        }
         Sleep(100);
     }
     return 0;
@@ -223,8 +235,9 @@ int NoBox(int seconds) {
 
 int Layout() {
     HWND main = MainWindow();
-    if (!main)
+    if (!main) {
         return Fail("no main window");
+    }
     RECT client;
     GetClientRect(main, &client);
     std::printf("client %ld %ld\n", client.right, client.bottom);
@@ -243,11 +256,13 @@ int Layout() {
 
 int SystemMenu(const std::string& item) {
     auto id = kSystemMenuItems.find(item);
-    if (id == kSystemMenuItems.end())
+    if (id == kSystemMenuItems.end()) {
         return Fail("unknown system menu item " + item);
+    }
     HWND main = MainWindow();
-    if (!main)
+    if (!main) {
         return Fail("no main window");
+    }
     // Posted, as a click on the menu posts it: the command may run modal boxes of its own.
     PostMessageW(main, WM_SYSCOMMAND, id->second, 0);
     return 0;
@@ -262,8 +277,9 @@ std::vector<HWND> WindowsTitled(const std::string& text) {
     EnumWindows(
         [](HWND hwnd, LPARAM param) -> BOOL {
             auto* s = reinterpret_cast<Search*>(param);
-            if (IsWindowVisible(hwnd) && Utf8(Text(hwnd)).find(s->text) != std::string::npos)
+            if (IsWindowVisible(hwnd) && Utf8(Text(hwnd)).find(s->text) != std::string::npos) {
                 s->found.push_back(hwnd);
+            }
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&search));
@@ -284,16 +300,18 @@ int WaitTitle(const std::string& text, int seconds) {
 }
 
 int CloseTitle(const std::string& text) {
-    for (HWND hwnd : WindowsTitled(text))
+    for (HWND hwnd : WindowsTitled(text)) {
         PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    }
     return 0;
 }
 
 int WaitClass(const std::string& className, int seconds) {
     std::wstring wide(className.begin(), className.end());
     for (int i = 0; i < seconds * 10; ++i) {
-        if (FindWindowW(wide.c_str(), nullptr))
+        if (FindWindowW(wide.c_str(), nullptr)) {
             return 0;
+        }
         Sleep(100);
     }
     return Fail("no window of class " + className);
@@ -316,33 +334,47 @@ int main(int argc, char** argv) {
         return i < args.size() ? args[i] : std::string(fallback);
     };
     std::string command = arg(0, "");
-    if (command == "state")
+    if (command == "state") {
         return State();
-    if (command == "wait-main")
+    }
+    if (command == "wait-main") {
         return WaitMain(std::atoi(arg(1, "20").c_str()));
-    if (command == "tick")
+    }
+    if (command == "tick") {
         return Tick(std::atoi(arg(1, "0").c_str()));
-    if (command == "click")
+    }
+    if (command == "click") {
         return Click(arg(1, "backup"));
-    if (command == "box")
+    }
+    if (command == "box") {
         return AnswerBox(arg(1, ""), arg(2, "ok"), std::atoi(arg(3, "30").c_str()));
-    if (command == "wait-box")
+    }
+    if (command == "wait-box") {
         return WaitBox(arg(1, ""), std::atoi(arg(2, "30").c_str()));
-    if (command == "box-text")
+    }
+    if (command == "box-text") {
         return AnswerAnyBox(arg(1, "ok"), std::atoi(arg(2, "30").c_str()));
-    if (command == "no-box")
+    }
+    if (command == "no-box") {
         return NoBox(std::atoi(arg(1, "2").c_str()));
-    if (command == "close-class")
+    }
+    if (command == "close-class") {
         return CloseClass(arg(1, "TAppBuilder"));
-    if (command == "layout")
+    }
+    if (command == "layout") {
         return Layout();
-    if (command == "sysmenu")
+    }
+    if (command == "sysmenu") {
         return SystemMenu(arg(1, ""));
-    if (command == "wait-title")
+    }
+    if (command == "wait-title") {
         return WaitTitle(arg(1, ""), std::atoi(arg(2, "20").c_str()));
-    if (command == "close-title")
+    }
+    if (command == "close-title") {
         return CloseTitle(arg(1, ""));
-    if (command == "wait-class")
+    }
+    if (command == "wait-class") {
         return WaitClass(arg(1, "TAppBuilder"), std::atoi(arg(2, "20").c_str()));
+    }
     return Fail("unknown command " + command);
 }

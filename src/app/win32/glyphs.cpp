@@ -34,8 +34,9 @@ win32::Icon IconFromMap(const PixelMap& map) {
     void* bits = nullptr;
     const win32::GdiObject<HBITMAP> color(CreateDIBSection(
         win32::ScreenDc(GetDC(nullptr)).Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!color)
+    if (!color) {
         return {};
+    }
 
     // Monochrome mask: one bit per pixel, rows padded to 16 bits; a set bit is transparent.
     uint8_t mask[kSize * 2] = {};

@@ -34,8 +34,9 @@ const char kBtnRevert[] = "还原";
 MainWindow::MainWindow(ShellServices& services) : services_(services), form_(*this, services) {}
 
 MainWindow::~MainWindow() {
-    if (hwnd_ && IsWindow(hwnd_))
+    if (hwnd_ && IsWindow(hwnd_)) {
         DestroyWindow(hwnd_);
+    }
 }
 
 int MainWindow::Scale(int pixels) const {
@@ -67,8 +68,9 @@ win32::GdiObject<HFONT> MainWindow::MakeFont(const wchar_t* face, int height96, 
 bool MainWindow::Create(int showCommand) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     dpi_ = GetDeviceCaps(win32::ScreenDc(GetDC(nullptr)).Get(), LOGPIXELSY);
-    if (dpi_ <= 0)
+    if (dpi_ <= 0) {
         dpi_ = 96;
+    }
 
     appIcon_.Reset(static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIdAppIcon), IMAGE_ICON,
                                                  GetSystemMetrics(SM_CXICON),
@@ -103,15 +105,17 @@ bool MainWindow::Create(int showCommand) {
 
     hwnd_ = CreateWindowExW(exStyle, kWindowClass, Utf8ToWide(kCaption).c_str(), style, x, y, width,
                             height, nullptr, nullptr, instance, this);
-    if (!hwnd_)
+    if (!hwnd_) {
         return false;
+    }
     CreateControls();
     AddSystemMenuItems();
 
     // The form's creation event runs before the window is shown, as the original form's does.
     RunGuarded(*this, [this] { form_.FormCreate(); });
-    if (terminating_)
+    if (terminating_) {
         return false;
+    }
     ShowWindow(hwnd_, showCommand);
     UpdateWindow(hwnd_);
     return true;
@@ -156,8 +160,9 @@ void MainWindow::CreateControls() {
 }
 
 void MainWindow::RunCommand(void (TfrmMain::*command)()) {
-    if (commandRunning_)
+    if (commandRunning_) {
         return;
+    }
     // A Bokarin running a command from the command line writes the same backup.
     InstanceLock lock;
     if (!lock.TryAcquire(BackupLockName())) {
@@ -168,14 +173,16 @@ void MainWindow::RunCommand(void (TfrmMain::*command)()) {
     commandRunning_ = true;
     RunGuarded(*this, [this, command] { (form_.*command)(); });
     commandRunning_ = false;
-    if (closePending_)
+    if (closePending_) {
         DestroyWindow(hwnd_);
+    }
 }
 
 void MainWindow::AddSystemMenuItems() {
     HMENU menu = GetSystemMenu(hwnd_, FALSE);
-    if (!menu)
+    if (!menu) {
         return;
+    }
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, MF_STRING, kIdMenuUndo, Utf8ToWide(texts::kMenuUndo).c_str());
     AppendMenuW(menu, MF_STRING, kIdMenuBackupFolder, Utf8ToWide(texts::kMenuBackupFolder).c_str());
@@ -191,9 +198,10 @@ bool MainWindow::HandleSystemMenu(WPARAM command) {
         OpenBackupFolder();
         return true;
     case kIdMenuLog:
-        if (!OpenCommandLog())
+        if (!OpenCommandLog()) {
             ShowMessage(texts::kNoLogYet, texts::kHintTitle, MessageIcon::Information,
                         MessageButtons::Ok);
+        }
         return true;
     default:
         return false;
@@ -279,8 +287,9 @@ LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, 
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
     }
     auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!self)
+    if (!self) {
         return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
     return self->HandleMessage(message, wParam, lParam);
 }
 
@@ -306,8 +315,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_SYSCOMMAND:
-        if (HandleSystemMenu(wParam))
+        if (HandleSystemMenu(wParam)) {
             return 0;
+        }
         break;
     case WM_DESTROY:
         form_.FormDestroy();
@@ -318,8 +328,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (Control* control = Control::FromHandle(from)) {
         LRESULT result = 0;
-        if (control->HandleParentMessage(message, wParam, lParam, &result))
+        if (control->HandleParentMessage(message, wParam, lParam, &result)) {
             return result;
+        }
     }
     if (message == WM_MEASUREITEM) {
         // Sent during the list's creation, before its wrapper is tied to it.

@@ -11,8 +11,9 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
     const std::vector<std::string> arguments = bk::ProgramArguments();
-    if (!arguments.empty())
+    if (!arguments.empty()) {
         return bk::RunCommandLineProgram(arguments);
+    }
 
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
@@ -22,13 +23,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
     bk::LoggingServices services(*system, log);
     // The main window is the application's window: it owns the taskbar button itself.
     bk::ui::MainWindow window(services);
-    if (!window.Create(showCommand))
+    if (!window.Create(showCommand)) {
         return 0;
+    }
 
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (IsDialogMessageW(GetAncestor(msg.hwnd, GA_ROOT), &msg))
+        if (IsDialogMessageW(GetAncestor(msg.hwnd, GA_ROOT), &msg)) {
             continue;
+        }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

@@ -12,15 +12,18 @@
 namespace bk {
 
 bool InstanceLock::TryAcquire(const std::string& name) {
-    if (Held())
+    if (Held()) {
         return true;
+    }
     std::string file = "bokarin-";
-    for (char c : name)
+    for (char c : name) {
         file += (c == '\\' || c == '/' || c == ':') ? '_' : c;
+    }
     const std::string path = posix::HostPath(TempFolder()) + file + ".lock";
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
+    if (fd < 0) {
         return false;
+    }
     struct flock whole {};
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;

@@ -13,13 +13,15 @@ std::vector<std::string> ProgramArguments() {
     size_t start = 0;
     while (start < all.size()) {
         size_t end = all.find('\0', start);
-        if (end == std::string::npos)
+        if (end == std::string::npos) {
             end = all.size();
+        }
         arguments.push_back(all.substr(start, end - start));
         start = end + 1;
     }
-    if (!arguments.empty())
+    if (!arguments.empty()) {
         arguments.erase(arguments.begin());
+    }
     return arguments;
 }
 

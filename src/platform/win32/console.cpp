@@ -25,8 +25,9 @@ bool WriteConsoleText(HANDLE console, const std::wstring& text) {
 // there); under Wine a redirected standard output is what the program writes to.
 HANDLE ParentConsole() {
     static HANDLE console = [] {
-        if (!AttachConsole(ATTACH_PARENT_PROCESS))
+        if (!AttachConsole(ATTACH_PARENT_PROCESS)) {
             return INVALID_HANDLE_VALUE;
+        }
         return CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, 0, nullptr);
     }();
@@ -45,13 +46,15 @@ bool WriteOutputLine(const std::string& utf8Text) {
     const std::wstring line = win32::ToWide(utf8Text, CP_UTF8) + L"\r\n";
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     if (out != nullptr && out != INVALID_HANDLE_VALUE) {
-        if (IsConsole(out))
+        if (IsConsole(out)) {
             return WriteConsoleText(out, line);
+        }
         // A file or a pipe: in the code page a console user reads, else the system's ANSI one.
         // Without a console GetConsoleOutputCP answers 0 (always so under Wine 8).
         UINT codePage = GetConsoleOutputCP();
-        if (codePage == 0)
+        if (codePage == 0) {
             codePage = GetACP();
+        }
         const std::string bytes = win32::FromWide(line, codePage);
         DWORD written = 0;
         return WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) !=

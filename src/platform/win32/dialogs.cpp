@@ -80,8 +80,9 @@ void SilenceMessageBoxes() {
 }
 
 int32_t ShowMessageBox(const std::string& text, const std::string& caption, uint32_t flags) {
-    if (silenced)
+    if (silenced) {
         return SilentAnswer(text, caption, flags);
+    }
     return MessageBoxA(nullptr, text.c_str(), caption.c_str(), flags);
 }
 

@@ -9,15 +9,18 @@
 namespace bk {
 
 bool InstanceLock::TryAcquire(const std::string& name) {
-    if (Held())
+    if (Held()) {
         return true;
+    }
     // Kernel object names take no backslash after the namespace.
     std::string text = "Local\\Bokarin ";
-    for (char c : name)
+    for (char c : name) {
         text += c == '\\' ? '/' : c;
+    }
     HANDLE semaphore = CreateSemaphoreW(nullptr, 1, 1, win32::ToWide(text, CP_ACP).c_str());
-    if (semaphore == nullptr)
+    if (semaphore == nullptr) {
         return false;
+    }
     // The unit goes back when its holder releases it or ends; a holder that crashed closes its
     // handle with its process, and the object (unit and all) goes with the last handle.
     if (WaitForSingleObject(semaphore, 0) != WAIT_OBJECT_0) {

@@ -11,8 +11,9 @@ std::vector<std::string> ProgramArguments() {
     std::vector<std::string> arguments;
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (wide == nullptr)
+    if (wide == nullptr) {
         return arguments;
+    }
     for (int i = 1; i < count; ++i) {
         int length = WideCharToMultiByte(CP_ACP, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
         std::string text(static_cast<size_t>(length > 0 ? length : 1), '\0');

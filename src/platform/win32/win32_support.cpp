@@ -7,25 +7,29 @@
 namespace bk::win32 {
 
 std::wstring ToWide(const std::string& text, UINT codePage) {
-    if (text.empty())
+    if (text.empty()) {
         return {};
+    }
     const int length = static_cast<int>(text.size());
     const int size = MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
-    if (size <= 0)
+    if (size <= 0) {
         return {};
+    }
     std::wstring wide(static_cast<size_t>(size), L'\0');
     MultiByteToWideChar(codePage, 0, text.data(), length, wide.data(), size);
     return wide;
 }
 
 std::string FromWide(const std::wstring& text, UINT codePage) {
-    if (text.empty())
+    if (text.empty()) {
         return {};
+    }
     const int length = static_cast<int>(text.size());
     const int size =
         WideCharToMultiByte(codePage, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-    if (size <= 0)
+    if (size <= 0) {
         return {};
+    }
     std::string narrow(static_cast<size_t>(size), '\0');
     WideCharToMultiByte(codePage, 0, text.data(), length, narrow.data(), size, nullptr, nullptr);
     return narrow;

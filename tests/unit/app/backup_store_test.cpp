@@ -90,12 +90,14 @@ TEST(IniFile, AFileThatCannotBeWrittenRaises) {
 }
 
 TEST(VersionFolderName, OnlyOneNameInsideTheBackupFolder) {
-    for (const char* good : {"", "7", "15.0", "11.0.2627.5503", "XE 2"})
+    for (const char* good : {"", "7", "15.0", "11.0.2627.5503", "XE 2"}) {
         EXPECT_TRUE(IsVersionFolderName(good)) << good;
+    }
     for (const char* bad : {"..\\..\\x", "..", ".",  "a..b", "15.0\\..", "x/y",  "C:x",
                             "\\",        "a*", "a?", "a\"b", "<a>",      "a|b",  "tab\t",
-                            "line\n",    "7.", "7 ", "CON",  "nul.txt",  "Com1", "LPT9"})
+                            "line\n",    "7.", "7 ", "CON",  "nul.txt",  "Com1", "LPT9"}) {
         EXPECT_FALSE(IsVersionFolderName(bad)) << bad;
+    }
 }
 
 } // namespace

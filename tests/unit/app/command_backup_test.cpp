@@ -72,8 +72,9 @@ TEST_F(BackupCommand, AFailingJobIsReportedOnceAndTheCommandGoesOn) {
     form.BtnBackupClick();
 
     std::vector<std::string> texts;
-    for (const test::ShownMessage& m : view.messages)
+    for (const test::ShownMessage& m : view.messages) {
         texts.push_back(m.text);
+    }
     EXPECT_EQ(texts, (std::vector<std::string>{"备份Bpl出错啦！",
                                                "执行任务未全部完成！\n\n以下步骤失败：\n"
                                                "备份出错：C:\\Tool\\Backup\\7\\Bpl.dat"}));
@@ -124,8 +125,9 @@ TEST_F(BackupCommand, ALockedPackageMakesTheRunIncompleteAndIsNamed) {
     form.BtnBackupClick();
 
     std::vector<std::string> texts;
-    for (const test::ShownMessage& m : view.messages)
+    for (const test::ShownMessage& m : view.messages) {
         texts.push_back(m.text);
+    }
     EXPECT_EQ(texts, (std::vector<std::string>{
                          "备份Bpl出错啦！",
                          "执行任务未全部完成！\n\n以下文件被跳过：\nC:\\D7\\Projects\\Bpl\\b.bpl"
@@ -163,8 +165,9 @@ TEST_F(BackupCommand, AnUnreadableKeyLeavesThatInstallationAsItWasAndTheOthersGo
     view.Tick(1);
     form.BtnBackupClick();
 
-    for (const std::string& entry : log)
+    for (const std::string& entry : log) {
         EXPECT_EQ(entry.find("C:\\Tool\\Backup\\7\\"), std::string::npos) << entry;
+    }
     ASSERT_EQ(services.jobs.size(), 2u);
     EXPECT_EQ(services.jobs[0].archive, "C:\\Tool\\Backup\\15.0\\Bpl.dat");
     EXPECT_EQ(view.messages.back().text,

@@ -29,9 +29,11 @@ const char kLibrary[] = "Software\\Borland\\delphi\\7.0\\Library";
 const char kSeedMark[] = "BokarinTestSeed";
 
 fs::path Host(std::string systemPath) {
-    for (char& c : systemPath)
-        if (c == '\\')
+    for (char& c : systemPath) {
+        if (c == '\\') {
             c = '/';
+        }
+    }
     return fs::path(systemPath);
 }
 
@@ -46,8 +48,9 @@ class CommandLineOnTheSystem : public testing::Test {
 protected:
     void SetUp() override {
         TRegistry registry;
-        if (registry.OpenKey(kBase, false) && !registry.ValueExists(kSeedMark))
+        if (registry.OpenKey(kBase, false) && !registry.ValueExists(kSeedMark)) {
             GTEST_SKIP() << "a real Delphi 7 is registered here";
+        }
         registry.CloseKey();
         registry.DeleteKey(kBase);
         seeded_ = true;
@@ -63,8 +66,9 @@ protected:
         fs::create_directories(Host(bpl_));
         fs::create_directories(Host(system_));
         test::WriteFile(Host(root_ + "Bin\\delphi32.exe"), "MZ");
-        for (const char* name : {"A.bpl", "B.bpl", "C.bpl"})
+        for (const char* name : {"A.bpl", "B.bpl", "C.bpl"}) {
             test::WriteFile(Host(bpl_ + name), std::string(20000, name[0]) + name);
+        }
         test::WriteFile(Host(system_ + "rtl70.bpl"), std::string(30000, 'r'));
         SetEnvVariable("systemroot", scratch_.SystemPath("Windows"));
 
@@ -79,8 +83,9 @@ protected:
         registry.WriteString("Search Path", "$(DELPHI)\\Lib;" + root_ + "Source");
     }
     void TearDown() override {
-        if (!seeded_)
+        if (!seeded_) {
             return;
+        }
         TRegistry registry;
         registry.DeleteKey(kBase);
         fs::remove_all(Host(backup_));
@@ -105,9 +110,11 @@ protected:
     }
     Snapshot Take() {
         Snapshot s{Export(kKnown), Export(kLibrary), {}};
-        for (const std::string& folder : {bpl_, system_})
-            for (const auto& entry : fs::directory_iterator(Host(folder)))
+        for (const std::string& folder : {bpl_, system_}) {
+            for (const auto& entry : fs::directory_iterator(Host(folder))) {
                 s.files[entry.path().string()] = test::ReadFile(entry.path());
+            }
+        }
         return s;
     }
     bool Shows(const std::string& text) const { return printed_.find(text) != std::string::npos; }
@@ -120,8 +127,9 @@ protected:
 TEST_F(CommandLineOnTheSystem, BackupVerifyDiffRestoreAndUndo) {
     ASSERT_EQ(Run({"/backup", "delphi 7"}), kExitDone) << printed_;
     for (const char* name : {"7\\KnownPackages.reg", "7\\SearchPath.reg", "7\\Config.dat",
-                             "7\\Bpl.dat", "System32Bpl.dat"})
+                             "7\\Bpl.dat", "System32Bpl.dat"}) {
         EXPECT_TRUE(fs::is_regular_file(Host(backup_ + name))) << name;
+    }
 
     ASSERT_EQ(Run({"/list"}), kExitDone);
     EXPECT_TRUE(Shows("Delphi 7\n  版本：7\n  根目录：" + root_ + "\n  包目录：" + bpl_ +
@@ -184,8 +192,9 @@ TEST_F(CommandLineOnTheSystem, BackupVerifyDiffRestoreAndUndo) {
              " | restore | Delphi 7 | " + backup_ + "7\\Bpl.dat | 完成",
              " | undo | Delphi 7 | " + backup_ + "7\\Undo\\ | 完成",
              " | undo | System32 | " + backup_ + "Undo\\ | 完成",
-             " | verify | Delphi 7 | " + backup_ + "7\\Bpl.dat | 损坏", " | diff | Delphi 7 | "})
+             " | verify | Delphi 7 | " + backup_ + "7\\Bpl.dat | 损坏", " | diff | Delphi 7 | "}) {
         EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << log;
+    }
 }
 
 TEST_F(CommandLineOnTheSystem, VerifyNamesAPackageTheArchivesRepairCouldNotFind) {

@@ -16,8 +16,9 @@ struct ParseCase {
 };
 
 std::ostream& operator<<(std::ostream& out, const ParseCase& c) {
-    for (const std::string& argument : c.arguments)
+    for (const std::string& argument : c.arguments) {
         out << "[" << argument << "]";
+    }
     return out;
 }
 

@@ -12,23 +12,28 @@ namespace {
 
 // The file's lines (CR LF ends), the byte-order mark left out.
 std::vector<std::string> Lines(std::string text) {
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
         text.erase(0, 3);
+    }
     std::vector<std::string> lines;
-    for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+    for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
         lines.push_back(text.substr(at, end - at));
+    }
     return lines;
 }
 
 // "YYYY-MM-DD hh:mm:ss | " at the start.
 bool Stamped(const std::string& line) {
     const std::string shape = "dddd-dd-dd dd:dd:dd | ";
-    if (line.size() < shape.size())
+    if (line.size() < shape.size()) {
         return false;
-    for (size_t i = 0; i < shape.size(); ++i)
+    }
+    for (size_t i = 0; i < shape.size(); ++i) {
         if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(line[i]))
-                            : line[i] != shape[i])
+                            : line[i] != shape[i]) {
             return false;
+        }
+    }
     return true;
 }
 

@@ -70,8 +70,9 @@ TEST_F(RestoreCommand, AFailingJobIsReportedOnceAndTheCommandGoesOn) {
     form.BtnRevertClick();
 
     std::vector<std::string> texts;
-    for (const test::ShownMessage& m : view.messages)
+    for (const test::ShownMessage& m : view.messages) {
         texts.push_back(m.text);
+    }
     EXPECT_EQ(texts, (std::vector<std::string>{"还原Bpl出错啦！",
                                                "执行任务未全部完成！\n\n以下步骤失败：\n"
                                                "还原出错：C:\\Tool\\Backup\\7\\Bpl.dat"}));
@@ -93,8 +94,9 @@ TEST_F(RestoreCommand, AnEscapingErrorStillCompletesThenShowsItsOwnText) {
                    "执行中出现错误，任务已中止，其余步骤未执行",
                    "buttons on", "error Cannot write ReplaceRootPath"}));
     EXPECT_TRUE(services.jobs.empty());
-    for (const std::string& entry : log)
+    for (const std::string& entry : log) {
         EXPECT_EQ(entry.find("StartProcess"), std::string::npos) << entry;
+    }
 }
 
 TEST_F(RestoreCommand, AQuoteInTheBackupPathStartsNoRegistryEditor) {
@@ -102,8 +104,9 @@ TEST_F(RestoreCommand, AQuoteInTheBackupPathStartsNoRegistryEditor) {
     odd.SetVersion("15\" /x");
     const auto window = test::OpenAllTicked(view, services, {odd});
     window->BtnRevertClick();
-    for (const std::string& entry : log)
+    for (const std::string& entry : log) {
         EXPECT_EQ(entry.find("StartProcess"), std::string::npos) << entry;
+    }
     // The quote cannot name a folder: the version is refused before anything is done for it.
     EXPECT_NE(view.messages.back().text.find("“15\" /x”不能用作文件夹名"), std::string::npos);
 }
@@ -111,9 +114,10 @@ TEST_F(RestoreCommand, AQuoteInTheBackupPathStartsNoRegistryEditor) {
 TEST_F(RestoreCommand, FilesLeftOutAreNamedTenAtMostAndTheRestCounted) {
     services.existingFiles = {"C:\\Tool\\Backup\\System32Bpl.dat"};
     std::vector<SkippedFile>& left = services.skippedFiles["C:\\Tool\\Backup\\7\\Bpl.dat"];
-    for (int i = 0; i < 11; ++i)
+    for (int i = 0; i < 11; ++i) {
         left.push_back(
             {"C:\\D7\\Projects\\Bpl\\p" + std::to_string(i) + ".bpl", SkipCause::NotReplaced});
+    }
     services.skippedFiles["C:\\Tool\\Backup\\System32Bpl.dat"] = {
         {"C:\\Windows\\SysWOW64\\rtl70.bpl", SkipCause::Damaged},
         {"C:\\Windows\\SysWOW64\\x.bpl", SkipCause::Encrypted}};
@@ -122,9 +126,10 @@ TEST_F(RestoreCommand, FilesLeftOutAreNamedTenAtMostAndTheRestCounted) {
 
     ASSERT_EQ(view.messages.size(), 3u); // one error box per job, then the closing message
     std::string expected = "执行任务未全部完成！\n\n以下文件被跳过：";
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 10; ++i) {
         expected += "\nC:\\D7\\Projects\\Bpl\\p" + std::to_string(i) +
                     ".bpl（无法替换：只读、正在使用或没有权限）";
+    }
     expected += "\n…另有3个文件";
     EXPECT_EQ(view.messages[2].text, expected);
     EXPECT_EQ(view.messages[2].icon, MessageIcon::Error);
@@ -161,8 +166,9 @@ TEST_F(RestoreCommand, AVersionTextThatLeavesTheBackupFolderIsRefused) {
     const auto window = test::OpenAllTicked(view, services, {test::Delphi7(), odd});
     window->BtnRevertClick();
 
-    for (const std::string& entry : log)
+    for (const std::string& entry : log) {
         EXPECT_EQ(entry.find("x\\"), std::string::npos) << entry;
+    }
     ASSERT_EQ(services.jobs.size(), 1u);
     EXPECT_EQ(services.jobs[0].archive, "C:\\Tool\\Backup\\7\\Bpl.dat");
     EXPECT_EQ(view.messages.back().text,

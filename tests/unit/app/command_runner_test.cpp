@@ -26,16 +26,19 @@ protected:
         return RunCommandLine(ParseCommandLine(arguments), context);
     }
     bool Printed(const std::string& text) const {
-        for (const std::string& line : printed)
-            if (line.find(text) != std::string::npos)
+        for (const std::string& line : printed) {
+            if (line.find(text) != std::string::npos) {
                 return true;
+            }
+        }
         return false;
     }
     std::vector<std::string> LogLines() const {
         std::vector<std::string> lines;
         const std::string text = test::ReadFile(scratch.Path() / "Bokarin.log");
-        for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+        for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
             lines.push_back(text.substr(at, end - at));
+        }
         return lines;
     }
 

@@ -17,8 +17,9 @@ public:
     bool failSave = false;
 
     void SaveUndoSet(const TDelphiItem& item, const std::string& archive) override {
-        if (failSave)
+        if (failSave) {
             throw std::runtime_error("Cannot save the undo set");
+        }
         Call("SaveUndoSet " + item.DelphiName() + " " + archive);
     }
     void SaveSystemUndoSet(const std::string& archive, const std::string& folder) override {
@@ -36,8 +37,9 @@ public:
 private:
     UndoOutcome Outcome(const std::string& owner, UndoOutcome otherwise, std::string& problem) {
         const UndoOutcome outcome = outcomes.count(owner) ? outcomes[owner] : otherwise;
-        if (outcome == UndoOutcome::Failed)
+        if (outcome == UndoOutcome::Failed) {
             problem = "cannot delete " + owner + ".bpl";
+        }
         return outcome;
     }
 };
@@ -51,8 +53,9 @@ protected:
     }
     std::vector<std::string> Messages() const {
         std::vector<std::string> texts;
-        for (const test::ShownMessage& m : view.messages)
+        for (const test::ShownMessage& m : view.messages) {
             texts.push_back(m.text);
+        }
         return texts;
     }
 
@@ -86,8 +89,9 @@ TEST_F(UndoAroundRestore, NoRestoreGoesAheadWithoutAWayBack) {
     view.Tick(0);
     EXPECT_THROW(form.BtnRevertClick(), std::runtime_error);
     EXPECT_TRUE(services.jobs.empty());
-    for (const std::string& entry : log)
+    for (const std::string& entry : log) {
         EXPECT_EQ(entry.find("StartProcess"), std::string::npos) << entry;
+    }
     EXPECT_EQ(Messages(), (std::vector<std::string>{"执行任务未全部完成！\n\n以下步骤失败：\n"
                                                     "执行中出现错误，任务已中止，其余步骤未执行"}));
     EXPECT_TRUE(view.buttonsEnabled);

@@ -59,10 +59,12 @@ public:
                               MessageButtons buttons) override {
         messages.push_back({text, title, icon, buttons});
         log_.push_back("message " + text);
-        if (buttons == MessageButtons::Ok)
+        if (buttons == MessageButtons::Ok) {
             return MessageAnswer::Ok;
-        if (answers.empty())
+        }
+        if (answers.empty()) {
             return MessageAnswer::Cancel;
+        }
         MessageAnswer answer = answers.front();
         answers.pop_front();
         return answer;
@@ -113,16 +115,18 @@ public:
 
     bool WindowClassExists(const std::string& className) override {
         windowClassesAsked.push_back(className);
-        if (ideWindowChecksOpen == 0)
+        if (ideWindowChecksOpen == 0) {
             return false;
+        }
         --ideWindowChecksOpen;
         return true;
     }
     bool DebuggerPresent() override { return debugger; }
     void DetectDelphiVersions(TDelphiList* list) override {
         detectCalled = true;
-        for (const TDelphiItem& item : installations)
+        for (const TDelphiItem& item : installations) {
             list->Add(std::make_unique<TDelphiItem>(item));
+        }
     }
     std::string GetBackupPath(const std::string& version) override {
         return version.empty() ? "C:\\Tool\\Backup\\" : "C:\\Tool\\Backup\\" + version + "\\";
@@ -158,8 +162,9 @@ public:
                path.rfind("\\\\", 0) == 0;
     }
     void ExportRegKey(const std::string& key, const std::string& file) override {
-        if (unreadableKeys.count(key) > 0)
+        if (unreadableKeys.count(key) > 0) {
             throw ERegistryException("Cannot read registry key '" + key + "'");
+        }
         Call("ExportRegKey " + key + " " + file);
         existingFiles.insert(file);
     }
@@ -172,8 +177,9 @@ public:
 
     // Logs a call, or raises the error the test asked for at that helper.
     void Call(const std::string& entry) {
-        if (!throwIn.empty() && entry.rfind(throwIn, 0) == 0)
+        if (!throwIn.empty() && entry.rfind(throwIn, 0) == 0) {
             throw std::runtime_error("Cannot write " + throwIn);
+        }
         log_.push_back(entry);
     }
     Log& log() { return log_; }
@@ -196,25 +202,31 @@ public:
 
     bool Execute() override {
         auto skipped = services_.skippedFiles.find(record_.archive);
-        if (skipped != services_.skippedFiles.end())
+        if (skipped != services_.skippedFiles.end()) {
             skipped_ = skipped->second;
+        }
         record_.failed = services_.failingArchives.count(record_.archive) > 0 ||
                          !skipped_.empty() || VerifyFailed();
         services_.log().push_back(record_.kind + " " + record_.archive);
         services_.jobs.push_back(record_);
-        if (services_.duringJob)
+        if (services_.duringJob) {
             services_.duringJob();
-        if (onProgress_)
+        }
+        if (onProgress_) {
             onProgress_(this, 50);
+        }
         if (record_.failed) {
-            if (onError_)
+            if (onError_) {
                 onError_(this);
+            }
             return false;
         }
-        if (onProgress_)
+        if (onProgress_) {
             onProgress_(this, 100);
-        if (onComplete_)
+        }
+        if (onComplete_) {
             onComplete_(this, 2);
+        }
         return true;
     }
 
@@ -290,8 +302,9 @@ inline std::unique_ptr<TfrmMain> OpenAllTicked(FakeView& view, FakeServices& ser
     auto window = std::make_unique<TfrmMain>(view, services);
     view.entries.clear();
     window->FormCreate();
-    for (int i = 0; i < view.VersionEntryCount(); ++i)
+    for (int i = 0; i < view.VersionEntryCount(); ++i) {
         view.Tick(i);
+    }
     return window;
 }
 

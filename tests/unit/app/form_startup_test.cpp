@@ -47,8 +47,9 @@ TEST_P(FormStartup, AsksWhileTheIdeIsOpenAndListsOnlyWhenLetThrough) {
         EXPECT_EQ(m.icon, MessageIcon::Question);
         EXPECT_EQ(m.buttons, MessageButtons::RetryCancel);
     }
-    for (const std::string& asked : services.windowClassesAsked)
+    for (const std::string& asked : services.windowClassesAsked) {
         EXPECT_EQ(asked, "TAppBuilder");
+    }
     EXPECT_EQ(view.terminated, c.expectTerminated);
     EXPECT_EQ(form.ListCreated(), !c.expectTerminated);
     EXPECT_EQ(services.detectCalled, !c.expectTerminated);

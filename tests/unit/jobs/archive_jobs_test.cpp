@@ -61,8 +61,9 @@ Outcome Extract(const std::string& archive, const std::string& dest) {
 
 std::map<std::string, std::string> FolderContents(const fs::path& folder) {
     std::map<std::string, std::string> contents;
-    for (const auto& entry : fs::directory_iterator(folder))
+    for (const auto& entry : fs::directory_iterator(folder)) {
         contents[entry.path().filename().string()] = ReadFile(entry.path());
+    }
     return contents;
 }
 
@@ -95,9 +96,10 @@ TEST_F(ArchiveJobs, RoundTripStoresBareNamesAndBringsTheFilesBack) {
     reader.SetZipName(archive);
     reader.OpenArchive();
     ASSERT_EQ(reader.Count(), 2);
-    for (int i = 0; i < reader.Count(); ++i)
+    for (int i = 0; i < reader.Count(); ++i) {
         EXPECT_EQ(reader.EntryName(i).find_first_of("\\/"), std::string::npos)
             << reader.EntryName(i);
+    }
 
     Outcome unzipped = Extract(archive, scratch.SystemPath("restored") + "\\");
     EXPECT_TRUE(unzipped.result);

@@ -179,8 +179,9 @@ TEST(ArchiveCheck, OnlyAnArchiveThatDecodesWholeIsIntact) {
     EXPECT_FALSE(ArchiveOpensForUpdate(scratch.SystemPath("junk.dat")));
     // Nothing of the tests is left behind.
     int files = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(scratch.Path()))
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(scratch.Path())) {
         ++files;
+    }
     EXPECT_EQ(files, 5);
 }
 

@@ -96,8 +96,9 @@ TEST(FileSystem, AFullPathNamesOnePlaceWhateverIsCurrent) {
     // Where paths carry drives, the temporary folder has one.
     const bool drives = TempFolder().size() > 2 && TempFolder()[1] == ':';
     EXPECT_TRUE(IsFullPath(TempFolder()));
-    for (const char* relative : {"", "Projects\\Bpl\\", ".\\Bpl\\", "%systemroot%\\System32\\"})
+    for (const char* relative : {"", "Projects\\Bpl\\", ".\\Bpl\\", "%systemroot%\\System32\\"}) {
         EXPECT_FALSE(IsFullPath(relative)) << relative;
+    }
     // Below the current drive's root, or on the current drive's current folder: not full on
     // Windows. On POSIX "\\" is the root, and "C:" is a plain name.
     EXPECT_EQ(IsFullPath("\\Projects\\Bpl\\"), !drives);

@@ -29,8 +29,9 @@ int CheckListBox::Count() const {
 
 std::wstring CheckListBox::Text(int index) const {
     LRESULT length = SendMessageW(Handle(), LB_GETTEXTLEN, index, 0);
-    if (length == LB_ERR)
+    if (length == LB_ERR) {
         return {};
+    }
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
     SendMessageW(Handle(), LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<size_t>(length));
@@ -44,21 +45,25 @@ bool CheckListBox::IsTicked(int index) const {
 void CheckListBox::SetTicked(int index, bool ticked) {
     SendMessageW(Handle(), LB_SETITEMDATA, index, ticked ? 1 : 0);
     RECT item;
-    if (SendMessageW(Handle(), LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item)) != LB_ERR)
+    if (SendMessageW(Handle(), LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item)) != LB_ERR) {
         InvalidateRect(Handle(), &item, FALSE);
+    }
 }
 
 void CheckListBox::Toggle(int index) {
-    if (index < 0 || index >= Count())
+    if (index < 0 || index >= Count()) {
         return;
+    }
     SetTicked(index, !IsTicked(index));
-    if (onTickChanged)
+    if (onTickChanged) {
         onTickChanged(index);
+    }
 }
 
 void CheckListBox::DrawItem(const DRAWITEMSTRUCT& item) {
-    if (item.itemID == static_cast<UINT>(-1))
+    if (item.itemID == static_cast<UINT>(-1)) {
         return;
+    }
     HDC dc = item.hDC;
     RECT row = item.rcItem;
     FillRect(dc, &row, GetSysColorBrush(COLOR_WINDOW));
@@ -67,8 +72,9 @@ void CheckListBox::DrawItem(const DRAWITEMSTRUCT& item) {
     box.right = box.left + itemHeight_;
     InflateRect(&box, -1, -1);
     UINT state = DFCS_BUTTONCHECK | DFCS_FLAT;
-    if (IsTicked(static_cast<int>(item.itemID)))
+    if (IsTicked(static_cast<int>(item.itemID))) {
         state |= DFCS_CHECKED;
+    }
     DrawFrameControl(dc, &box, DFC_BUTTON, state);
 
     RECT textRect = row;
@@ -79,15 +85,17 @@ void CheckListBox::DrawItem(const DRAWITEMSTRUCT& item) {
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
     RECT highlight = textRect;
     highlight.right = textRect.left + extent.cx + 2;
-    if (selected)
+    if (selected) {
         FillRect(dc, &highlight, GetSysColorBrush(COLOR_HIGHLIGHT));
+    }
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     textRect.left += 1;
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    if (item.itemState & ODS_FOCUS)
+    if (item.itemState & ODS_FOCUS) {
         DrawFocusRect(dc, &highlight);
+    }
 }
 
 bool CheckListBox::HandleParentMessage(UINT message, WPARAM, LPARAM lParam, LRESULT* result) {
@@ -117,8 +125,9 @@ LRESULT CALLBACK CheckListBox::SubclassProc(HWND hwnd, UINT message, WPARAM wPar
         int index = LOWORD(hit);
         bool outside = HIWORD(hit) != 0;
         LRESULT handled = DefSubclassProc(hwnd, message, wParam, lParam);
-        if (!outside && static_cast<short>(LOWORD(lParam)) < self->itemHeight_)
+        if (!outside && static_cast<short>(LOWORD(lParam)) < self->itemHeight_) {
             self->Toggle(index);
+        }
         return handled;
     }
     case WM_KEYDOWN:

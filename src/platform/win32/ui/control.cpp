@@ -8,8 +8,9 @@ const wchar_t kWrapperProperty[] = L"bk.control";
 }
 
 Control::~Control() {
-    if (hwnd_ && IsWindow(hwnd_))
+    if (hwnd_ && IsWindow(hwnd_)) {
         RemovePropW(hwnd_, kWrapperProperty);
+    }
 }
 
 void Control::CreateControl(DWORD exStyle, const wchar_t* className, const std::wstring& text,
@@ -18,8 +19,9 @@ void Control::CreateControl(DWORD exStyle, const wchar_t* className, const std::
         exStyle, className, text.c_str(), style | WS_CHILD | WS_VISIBLE, pixels.left, pixels.top,
         pixels.right - pixels.left, pixels.bottom - pixels.top, parent,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
-    if (hwnd_)
+    if (hwnd_) {
         SetPropW(hwnd_, kWrapperProperty, this);
+    }
 }
 
 Control* Control::FromHandle(HWND hwnd) {

@@ -29,8 +29,9 @@ void Gauge::Create(const GaugeCreateArgs& args) {
 
 void Gauge::SetProgress(int percent) {
     int shown = Clamp(percent);
-    if (shown == progress_)
+    if (shown == progress_) {
         return;
+    }
     progress_ = shown;
     SetWindowLongPtrW(Handle(), GWLP_USERDATA, progress_);
     InvalidateRect(Handle(), nullptr, FALSE);
@@ -54,8 +55,9 @@ void Gauge::Paint(HDC dc, const RECT& client) {
     HGDIOBJ oldFont = SelectObject(dc, font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT));
     SetBkMode(dc, TRANSPARENT);
     auto drawClipped = [&](const RECT& clip, COLORREF color) {
-        if (clip.right <= clip.left)
+        if (clip.right <= clip.left) {
             return;
+        }
         SaveDC(dc);
         IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
         SetTextColor(dc, color);

@@ -12,16 +12,18 @@ void Label::Create(const LabelCreateArgs& args) {
 }
 
 bool Label::HandleParentMessage(UINT message, WPARAM wParam, LPARAM, LRESULT* result) {
-    if (message != WM_CTLCOLORSTATIC)
+    if (message != WM_CTLCOLORSTATIC) {
         return false;
+    }
     HDC dc = reinterpret_cast<HDC>(wParam);
     SetTextColor(dc, textColor_ != CLR_INVALID ? textColor_ : GetSysColor(COLOR_WINDOWTEXT));
     // A transparent label shows the face of the window it sits on; the static control still
     // needs a brush to erase with, or old pixels would stay behind its text.
-    if (transparent_)
+    if (transparent_) {
         SetBkMode(dc, TRANSPARENT);
-    else
+    } else {
         SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    }
     *result = reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     return true;
 }
