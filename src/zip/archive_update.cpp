@@ -54,6 +54,11 @@ bool TZipper::KeepUnchangedArchive() {
     if (Repaired || EndCentral().CommentChanged || (ZipAction == zaReplace && !FilesList.empty())) {
         return false;
     }
+    // An empty file passes here as an archive without entries, yet it holds no end record:
+    // it is written out as a real (empty) archive, not kept.
+    if (ArchiveStream() == nullptr || ArchiveStream()->GetSize() == 0) {
+        return false;
+    }
     TSortedZip& directory = *Directory();
     std::unordered_map<std::string, int32_t> entryByKey;
     for (int32_t i = 0; i < directory.Count(); ++i) {

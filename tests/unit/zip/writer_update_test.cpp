@@ -218,6 +218,21 @@ TEST(WriterUpdate, AnUpdateThatChangesNothingWritesNothing) {
 }
 
 // Whatever would change the archive still rewrites it.
+TEST(WriterUpdate, AnEmptyFileIsWrittenOutAsAnArchiveEvenWithNothingToAdd) {
+    // The writer takes an empty file as an archive with no entries, but it is no archive to a
+    // reader that wants an end record: "nothing changed" must not leave it as it is.
+    ScratchFolder folder;
+    test::WriteFile(folder.Path() / "Bpl.dat", "");
+    TZipper zipper;
+    test::SetUpAsBackup(zipper, folder, "Bpl.dat");
+    EXPECT_EQ(zipper.Zip(), 0);
+    TUnZipper strict;
+    strict.IncompleteZipMode = izAssumeNotAZip;
+    strict.SetZipName(folder.SystemPath("Bpl.dat"));
+    EXPECT_NO_THROW(strict.OpenArchive());
+    EXPECT_EQ(strict.Count(), 0);
+}
+
 TEST(WriterUpdate, AnUpdateThatChangesSomethingIsWrittenOut) {
     struct Case {
         const char* what;
