@@ -6,6 +6,7 @@
 #include "platform/file_handle.h"
 #include "platform/file_system.h"
 #include "zip/decode_channel.h"
+#include "zip/raw_inflate.h"
 #include "zip/record_bytes.h"
 #include "zip/zip_exceptions.h"
 #include "zip/zip_header_info.h"
@@ -131,36 +132,10 @@ private:
     }
 
     void Inflate() {
-        z_stream stream = {};
-        stream.next_out = output_.get();
-        stream.avail_out = kDecodeBlockSize;
-        if (RefillInput()) {
-            stream.next_in = input_.get();
-            stream.avail_in = inputCount_;
-        }
-        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
-            throw EZCompressionError("error");
-        }
-        struct EndOnExit {
-            z_stream& stream;
-            ~EndOnExit() { inflateEnd(&stream); }
-        } endOnExit{stream};
-        int result = Z_OK;
-        do {
-            if (stream.avail_in == 0 && RefillInput()) {
-                stream.next_in = input_.get();
-                stream.avail_in = inputCount_;
-            }
-            result = inflate(&stream, Z_NO_FLUSH);
-            if (result < 0 || result == Z_NEED_DICT) {
-                throw EZCompressionError("error");
-            }
-            if (stream.avail_out == 0 || result == Z_STREAM_END) {
-                Emit(kDecodeBlockSize - stream.avail_out);
-                stream.next_out = output_.get();
-                stream.avail_out = kDecodeBlockSize;
-            }
-        } while (result != Z_STREAM_END);
+        InflateRaw(
+            input_.get(), output_.get(), kDecodeBlockSize,
+            [this] { return RefillInput() ? inputCount_ : 0u; },
+            [this](uint32_t count) { Emit(count); });
     }
 
     void Emit(uint32_t n) {

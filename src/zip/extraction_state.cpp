@@ -2,6 +2,7 @@
 #include "zip/extraction_state.h"
 
 #include "zip/legacy_decoders.h"
+#include "zip/raw_inflate.h"
 
 #include "zip/unzipper.h"
 #include "zip/zip_exceptions.h"
@@ -128,50 +129,13 @@ bool TExtractionState::PullByte(uint8_t& byte) {
 }
 
 void TExtractionState::Inflate() {
-    z_stream stream = {};
-    stream.next_out = output_.get();
-    stream.avail_out = kDecodeBlockSize;
-    if (RefillInput()) {
-        stream.next_in = input_.get();
-        stream.avail_in = inputCount_;
-    }
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
-        throw EZCompressionError("error");
-    }
-    struct EndOnExit {
-        z_stream& stream;
-        bool active = true;
-        ~EndOnExit() {
-            if (active) {
-                inflateEnd(&stream);
-            }
-        }
-    } endOnExit{stream};
-
-    int result = Z_OK;
-    do {
-        if (stream.avail_in == 0 && RefillInput()) {
-            stream.next_in = input_.get();
-            stream.avail_in = inputCount_;
-        }
-        // With the entry's bytes used up, inflate is still called with no input: it can end
-        // a stream whose last bits it already holds, and reports Z_BUF_ERROR when it needs
-        // more, so cut-short data ends in an error rather than in bytes made up.
-        result = inflate(&stream, Z_NO_FLUSH);
-        if (result < 0 || result == Z_NEED_DICT) {
-            throw EZCompressionError("error");
-        }
-        if (stream.avail_out == 0 || result == Z_STREAM_END) {
-            outputCount_ = kDecodeBlockSize - stream.avail_out;
+    InflateRaw(
+        input_.get(), output_.get(), kDecodeBlockSize,
+        [this] { return RefillInput() ? inputCount_ : 0u; },
+        [this](uint32_t count) {
+            outputCount_ = count;
             EmitBlock();
-            stream.next_out = output_.get();
-            stream.avail_out = kDecodeBlockSize;
-        }
-    } while (result != Z_STREAM_END);
-    endOnExit.active = false;
-    if (inflateEnd(&stream) != Z_OK) {
-        throw EZCompressionError("error");
-    }
+        });
 }
 
 void TExtractionState::BeginReplay() {
