@@ -78,3 +78,11 @@ bool TCompressData::Execute() {
 }
 
 } // namespace bk
+
+namespace bk {
+
+std::unique_ptr<CompressJob> MakeCompressJob() {
+    return std::make_unique<TCompressData>();
+}
+
+} // namespace bk

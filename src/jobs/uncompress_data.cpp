@@ -75,3 +75,11 @@ bool TUnCompressData::Execute() {
 }
 
 } // namespace bk
+
+namespace bk {
+
+std::unique_ptr<ExtractJob> MakeExtractJob() {
+    return std::make_unique<TUnCompressData>();
+}
+
+} // namespace bk

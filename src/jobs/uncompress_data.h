@@ -2,14 +2,14 @@
 // false result and one error callback.
 #pragma once
 
-#include "jobs/job_events.h"
+#include "jobs/archive_job.h"
 #include "zip/unzipper.h"
 
 #include <memory>
 
 namespace bk {
 
-class TUnCompressData : public TObject {
+class TUnCompressData : public TObject, public ExtractJob {
 public:
     TUnCompressData();
     ~TUnCompressData() override;
@@ -19,23 +19,23 @@ public:
     std::string ClassName() const override { return "TUnCompressData"; }
 
     // Progress and completion go straight to the reader's events; errors stay with the job.
-    void SetOnProgress(TJobProgressEvent handler);
-    void SetOnComplete(TJobCompleteEvent handler);
-    void SetOnError(TJobErrorEvent handler) { onError_ = std::move(handler); }
+    void SetOnProgress(TJobProgressEvent handler) override;
+    void SetOnComplete(TJobCompleteEvent handler) override;
+    void SetOnError(TJobErrorEvent handler) override { onError_ = std::move(handler); }
 
-    void SetArchiveName(const std::string& archiveName) { archiveName_ = archiveName; }
+    void SetArchiveName(const std::string& archiveName) override { archiveName_ = archiveName; }
     const std::string& ArchiveName() const { return archiveName_; }
-    void SetDestFolder(const std::string& folder) { destFolder_ = folder; }
+    void SetDestFolder(const std::string& folder) override { destFolder_ = folder; }
     const std::string& DestFolder() const { return destFolder_; }
 
     // Opens the archive and extracts every entry into DestFolder, replacing existing files and
     // keeping the stored attributes. True when every entry was extracted intact; false (after
     // the error callback, when set) when it raised, or an entry was left out: its data was
     // damaged, it was encrypted, or its destination could not be replaced.
-    bool Execute();
+    bool Execute() override;
 
     // What the last Execute left out, in archive order.
-    const std::vector<TJobSkip>& Skipped() const { return skipped_; }
+    const std::vector<TJobSkip>& Skipped() const override { return skipped_; }
 
     TUnZipper& UnZipper() { return *unzipper_; }
 

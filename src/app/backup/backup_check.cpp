@@ -1,0 +1,130 @@
+// Describing installations and checking their backup files.
+#include "app/backup/backup_check.h"
+
+#include "app/backup/package_files.h"
+#include "app/backup/root_rewrite.h"
+#include "catalogue/parent_path.h"
+#include "platform/code_page.h"
+#include "platform/date_time.h"
+#include "platform/file_handle.h"
+#include "platform/file_system.h"
+#include "platform/reg_file_text.h"
+#include "zip/archive_test.h"
+#include "ziplib/dos_time.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace bk {
+
+namespace {
+
+std::string TimeText(uint32_t dosTime) {
+    TDateTime when = 0;
+    if (dosTime == kInvalidDosDateTime || !TryDosDateTimeToDateTime(dosTime, when)) {
+        return "?";
+    }
+    const DateTimeParts p = DecodeDateTime(when);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day,
+                  p.hour, p.minute, p.second);
+    return text;
+}
+
+FileCheck CheckRegFile(const std::string& path) {
+    if (!FileExists(path)) {
+        return {path, false, "缺少"};
+    }
+    try {
+        if (!ParseRegFileText(ReadWholeFile(path))) {
+            return {path, false, "不是REGEDIT4文件"};
+        }
+    } catch (const std::exception& error) {
+        return {path, false, std::string("无法读取：") + AnsiToUtf8(error.what())};
+    }
+    return {path, true, "正常"};
+}
+
+FileCheck CheckArchive(const std::string& path) {
+    if (!FileExists(path)) {
+        return {path, false, "缺少"};
+    }
+    std::vector<std::string> problems;
+    int32_t passed = 0;
+    try {
+        const ArchiveTestResult result = TestArchive(path);
+        passed = result.passed;
+        for (const ArchiveTestFailure& failure : result.failures) {
+            problems.push_back(failure.entry + ": " + failure.cause);
+        }
+        if (!result.error.empty()) {
+            problems.push_back(result.error);
+        }
+    } catch (const std::exception& error) {
+        problems.push_back(error.what());
+    }
+    if (problems.empty()) {
+        return {path, true, "正常，" + std::to_string(passed) + " 个文件"};
+    }
+    std::string finding = "损坏：";
+    for (size_t i = 0; i < problems.size(); ++i) {
+        finding += (i ? "；" : "") + AnsiToUtf8(problems[i]);
+    }
+    return {path, false, finding};
+}
+
+} // namespace
+
+bool HasBackup(const BackupSet& set) {
+    return FileExists(set.KnownPackagesFile()) || FileExists(set.PackageArchive());
+}
+
+std::vector<std::string> DescribeInstallation(const TDelphiItem& item, const BackupSet* set) {
+    const size_t count = ListFilesWithExtension(item.BplPath(), ".Bpl").size();
+    std::string backup = "无";
+    if (set != nullptr && HasBackup(*set)) {
+        uint32_t latest = 0;
+        for (const std::string& file : {set->KnownPackagesFile(), set->LibraryFile(),
+                                        set->ConfigFile(), set->PackageArchive()}) {
+            const uint32_t time = FindFileDosTime(file);
+            if (time != kInvalidDosDateTime) {
+                latest = std::max(latest, time);
+            }
+        }
+        backup = "有，" + TimeText(latest);
+    }
+    return {
+        AnsiToUtf8(item.DelphiName()),
+        "  版本：" + AnsiToUtf8(item.Version()),
+        "  根目录：" + AnsiToUtf8(GetParentPath(ExtractFilePath(item.AppPath()))),
+        "  包目录：" + AnsiToUtf8(item.BplPath()),
+        "  .bpl文件：" + std::to_string(count) + " 个",
+        "  备份：" + backup,
+    };
+}
+
+std::vector<FileCheck> VerifyBackup(const BackupSet& set) {
+    std::vector<FileCheck> checks;
+    checks.push_back(CheckRegFile(set.KnownPackagesFile()));
+    checks.push_back(CheckRegFile(set.LibraryFile()));
+    const std::string config = set.ConfigFile();
+    if (!FileExists(config)) {
+        checks.push_back({config, false, "缺少"});
+    } else if (ReadRootPath(set).empty()) {
+        checks.push_back({config, false, "没有记录根目录"});
+    } else {
+        checks.push_back({config, true, "正常"});
+    }
+    checks.push_back(CheckArchive(set.PackageArchive()));
+    return checks;
+}
+
+std::vector<FileCheck> VerifySystemBackup(const BackupSet& system) {
+    const std::string archive = system.PackageArchive();
+    if (!FileExists(archive)) {
+        return {};
+    }
+    return {CheckArchive(archive)};
+}
+
+} // namespace bk

@@ -1,0 +1,33 @@
+// /list and /verify: what is installed and backed up, and whether each backup file is sound.
+#pragma once
+
+#include "app/backup/backup_folder.h"
+#include "catalogue/delphi_item.h"
+
+#include <string>
+#include <vector>
+
+namespace bk {
+
+// One checked file: its full path (ANSI), whether it is sound, and the finding (UTF-8).
+struct FileCheck {
+    std::string path;
+    bool ok = false;
+    std::string finding;
+};
+
+// The installation's lines for /list (UTF-8): name, version text, root folder, package folder,
+// number of package files, and whether there is a backup in set (none when null) and when it was
+// made.
+std::vector<std::string> DescribeInstallation(const TDelphiItem& item, const BackupSet* set);
+
+// True when the installation's backup folder holds a backup to restore or verify.
+bool HasBackup(const BackupSet& set);
+
+// Checks the four files of the installation's backup: each ".reg" file readable as REGEDIT4,
+// Config.dat present with a root folder, every entry of Bpl.dat decoded and its CRC checked.
+std::vector<FileCheck> VerifyBackup(const BackupSet& set);
+// The same for the system folder's archive; nothing when there is none.
+std::vector<FileCheck> VerifySystemBackup(const BackupSet& system);
+
+} // namespace bk

@@ -1,0 +1,100 @@
+// The backup folder layout and the root folder record of Config.dat.
+#include "app/backup/backup_folder.h"
+
+#include "catalogue/parent_path.h"
+#include "platform/file_system.h"
+#include "platform/ini_file.h"
+#include "platform/module_path.h"
+
+#include <string_view>
+
+namespace bk {
+
+namespace {
+
+std::string WithBackslash(std::string folder) {
+    if (folder.empty() || folder.back() != '\\') {
+        folder += '\\';
+    }
+    return folder;
+}
+
+void CreateIfMissing(const std::string& folder) {
+    if (!DirectoryExists(folder)) {
+        CreateDir(folder);
+    }
+}
+
+bool IsDeviceName(const std::string& name) {
+    // The part before the first dot decides: "NUL.txt" is the device too.
+    std::string stem = name.substr(0, name.find('.'));
+    while (!stem.empty() && stem.back() == ' ') {
+        stem.pop_back();
+    }
+    for (char& c : stem) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    for (const char* device : kDevices) {
+        if (stem == device) {
+            return true;
+        }
+    }
+    return stem.size() == 4 && (stem.rfind("COM", 0) == 0 || stem.rfind("LPT", 0) == 0) &&
+           stem[3] >= '0' && stem[3] <= '9';
+}
+
+} // namespace
+
+BackupSet::BackupSet(std::string folder, Kind kind)
+    : folder_(WithBackslash(std::move(folder))), kind_(kind) {}
+
+std::string BackupSet::PackageArchive() const {
+    return folder_ + (kind_ == Kind::SystemFolder ? "System32Bpl.dat" : "Bpl.dat");
+}
+
+BackupFolder::BackupFolder(std::string root) : root_(WithBackslash(std::move(root))) {}
+
+BackupFolder BackupFolder::BesideProgram() {
+    return BackupFolder(ExtractFilePath(ExecutableFileName()) + "Backup\\");
+}
+
+BackupSet BackupFolder::Installation(const std::string& version) const {
+    return BackupSet(root_ + version + "\\", BackupSet::Kind::Installation);
+}
+
+bool IsVersionFolderName(const std::string& version) {
+    if (version.empty()) {
+        return false;
+    }
+    for (const char c : version) {
+        if (static_cast<unsigned char>(c) < 0x20 ||
+            std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos) {
+            return false;
+        }
+    }
+    const char last = version.back();
+    return version.find("..") == std::string::npos && version != "." && last != '.' &&
+           last != ' ' && !IsDeviceName(version);
+}
+
+void CreateBackupFolders(const BackupFolder& root, const BackupSet& set) {
+    CreateIfMissing(root.Root());
+    if (set.Folder() != root.Root()) {
+        CreateIfMissing(set.Folder());
+    }
+}
+
+void WriteRootPath(const BackupSet& set, const std::string& root) {
+    TIniFile ini(set.ConfigFile());
+    ini.WriteString("RootPath", "Path", root);
+}
+
+std::string ReadRootPath(const BackupSet& set) {
+    const TIniFile ini(set.ConfigFile());
+    return ini.ReadString("RootPath", "Path", "");
+}
+
+} // namespace bk

@@ -1,0 +1,81 @@
+// The backup folder's layout: the one place that spells the name of every file and folder a
+// backup holds, plus the root folder record of Config.dat.
+#pragma once
+
+#include <string>
+
+namespace bk {
+
+// One set of backup files: an installation's version folder, the backup root for the system
+// folder, or an undo set. Only paths; nothing is created or read.
+class BackupSet {
+public:
+    enum class Kind { Installation, SystemFolder, Undo };
+
+    // folder with or without its trailing backslash.
+    BackupSet(std::string folder, Kind kind);
+
+    // With a trailing backslash.
+    const std::string& Folder() const { return folder_; }
+    Kind GetKind() const { return kind_; }
+
+    // The "Known Packages" key as REGEDIT4 text.
+    std::string KnownPackagesFile() const { return folder_ + "KnownPackages.reg"; }
+    // The "Library" key as REGEDIT4 text.
+    std::string LibraryFile() const { return folder_ + "SearchPath.reg"; }
+    // The installation's root folder at backup time.
+    std::string ConfigFile() const { return folder_ + "Config.dat"; }
+    // The package files: "Bpl.dat", or "System32Bpl.dat" for the system folder.
+    std::string PackageArchive() const;
+    // An undo set's list of the files its restore added.
+    std::string AddedFilesList() const { return folder_ + "Added.txt"; }
+    // The undo set of the last restore of what this set holds.
+    BackupSet UndoSet() const { return BackupSet(folder_ + "Undo\\", Kind::Undo); }
+
+private:
+    std::string folder_;
+    Kind kind_;
+};
+
+// The folder that holds every backup, "Backup\" beside the program unless named otherwise.
+class BackupFolder {
+public:
+    // root with or without its trailing backslash.
+    explicit BackupFolder(std::string root);
+    static BackupFolder BesideProgram();
+
+    // With a trailing backslash.
+    const std::string& Root() const { return root_; }
+    // The installation's files, in the folder named by its version text (which must pass
+    // IsVersionFolderName).
+    BackupSet Installation(const std::string& version) const;
+    // The system folder's archive, directly in the root.
+    BackupSet SystemFolder() const { return BackupSet(root_, BackupSet::Kind::SystemFolder); }
+    // "Bokarin.log": one line per step of every command.
+    std::string LogFile() const { return root_ + "Bokarin.log"; }
+    // The name of the lock one Bokarin at a time holds while it writes this folder.
+    const std::string& LockName() const { return root_; }
+
+private:
+    std::string root_;
+};
+
+// Whether a version text can name a folder directly inside the backup root: one Windows file
+// name that stays inside: no "\", "/", ":", "*", "?", '"', "<", ">", "|" or control characters,
+// not "." or ".." or any name holding "..", no trailing dot or blank (Windows would drop them
+// and reach another folder), and no device name (CON, NUL, COM1, ...). Empty text names the
+// root itself, which is the system folder's place: no installation may write there. The version
+// text comes from the registry and is not to be trusted.
+bool IsVersionFolderName(const std::string& version);
+
+// Creates the backup root and the set's folder where they are missing, one level each (a
+// failure is left for the file operations that follow to meet).
+void CreateBackupFolders(const BackupFolder& root, const BackupSet& set);
+
+// The installation's root folder at backup time, kept as "Path" in section "RootPath" of the
+// set's "Config.dat". Reading gives empty text when the file, section or key is missing;
+// writing raises EIniFileException when the file cannot be written.
+void WriteRootPath(const BackupSet& set, const std::string& root);
+std::string ReadRootPath(const BackupSet& set);
+
+} // namespace bk

@@ -1,0 +1,226 @@
+// Comparing a backup with the installation as it is now.
+#include "app/backup/restore_preview.h"
+
+#include "app/backup/archive_entries.h"
+#include "app/backup/root_rewrite.h"
+#include "catalogue/parent_path.h"
+#include "platform/code_page.h"
+#include "platform/file_system.h"
+#include "platform/folder_listing.h"
+#include "platform/reg_file_text.h"
+#include "platform/registry.h"
+#include "platform/text_case.h"
+#include "ziplib/dos_time.h"
+
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+
+namespace bk {
+
+namespace {
+
+// Values by their name as the registry compares names (A to Z in any case), each with its name
+// as written.
+using Values = std::map<std::string, std::pair<std::string, RegValue>>;
+
+std::string Key(const std::string& name) {
+    return UpperAscii(name);
+}
+
+// The values of the saved key block for keyPath in a REGEDIT4 text (later blocks add to
+// earlier ones, as an import would); found tells whether the text has that block at all.
+Values SavedValues(const std::string& file, const std::string& text, const std::string& keyPath,
+                   bool& found) {
+    Values values;
+    found = false;
+    const auto keys = ParseRegFileText(text);
+    if (!keys) {
+        throw std::runtime_error(file + " is not a REGEDIT4 file");
+    }
+    for (const RegFileKey& block : *keys) {
+        if (block.root != HKEY_CURRENT_USER_KEY || block.remove ||
+            !SameTextAscii(block.path, keyPath)) {
+            continue;
+        }
+        found = true;
+        for (const RegFileValue& value : block.values) {
+            if (value.remove) {
+                values.erase(Key(value.name));
+            } else {
+                values[Key(value.name)] = {value.name, value.value};
+            }
+        }
+    }
+    return values;
+}
+
+Values CurrentValues(const std::string& keyPath) {
+    Values values;
+    TRegistry registry;
+    registry.SetRootKey(HKEY_CURRENT_USER_KEY);
+    if (!registry.OpenKey(keyPath, false)) {
+        return values;
+    }
+    std::vector<std::string> names;
+    registry.GetValueNames(names);
+    for (const std::string& name : names) {
+        RegValue value;
+        if (registry.ReadRawValue(name, value)) {
+            values[Key(name)] = {name, value};
+        }
+    }
+    return values;
+}
+
+std::string Shown(const RegValue& value) {
+    if (value.type == kRegSz || value.type == kRegExpandSz) {
+        std::string text = value.data;
+        while (!text.empty() && text.back() == '\0') {
+            text.pop_back();
+        }
+        // Built by appending: GCC 12 at -O3 takes "x" + string for an overlapping copy.
+        std::string shown(1, '"');
+        shown += AnsiToUtf8(text);
+        shown += '"';
+        return shown;
+    }
+    std::string shown(1, '(');
+    shown += std::to_string(value.data.size());
+    shown += " 字节)";
+    return shown;
+}
+
+bool SameValue(const RegValue& a, const RegValue& b) {
+    return a.type == b.type && a.data == b.data;
+}
+
+// The restore imports the saved package list with the deletion line first: values of the
+// current key that the file lacks go away.
+void CompareKnownPackages(const TDelphiItem& item, const BackupSet& set,
+                          std::vector<std::string>& out) {
+    const std::string file = set.KnownPackagesFile();
+    if (!FileExists(file)) {
+        return;
+    }
+    const std::string oldRoot = ReadRootPath(set);
+    const std::string newRoot = GetParentPath(ExtractFilePath(item.AppPath()));
+    const std::string text = RewriteRootPath(ReadWholeFile(file), oldRoot, newRoot);
+    bool found = false;
+    const Values saved = SavedValues(file, text, item.KnownPackagesKey(), found);
+    if (!found) {
+        return;
+    }
+    const Values current = CurrentValues(item.KnownPackagesKey());
+    for (const auto& [key, value] : saved) {
+        const auto now = current.find(key);
+        if (now == current.end()) {
+            out.push_back("注册包 添加 " + AnsiToUtf8(value.first) + " = " + Shown(value.second));
+        } else if (!SameValue(now->second.second, value.second)) {
+            out.push_back("注册包 更改 " + AnsiToUtf8(value.first) + "：" +
+                          Shown(now->second.second) + " → " + Shown(value.second));
+        }
+    }
+    for (const auto& [key, value] : current) {
+        if (saved.find(key) == saved.end()) {
+            out.push_back("注册包 删除 " + AnsiToUtf8(value.first));
+        }
+    }
+}
+
+// The library settings are imported over the current ones: values are added or changed,
+// never removed.
+void CompareLibrary(const TDelphiItem& item, const BackupSet& set, std::vector<std::string>& out) {
+    const std::string file = set.LibraryFile();
+    if (!FileExists(file)) {
+        return;
+    }
+    const std::string text = ReadWholeFile(file);
+    const auto keys = ParseRegFileText(text);
+    if (!keys) {
+        throw std::runtime_error(file + " is not a REGEDIT4 file");
+    }
+    const std::string prefix = UpperAscii(item.LibraryKey());
+    for (const RegFileKey& block : *keys) {
+        const std::string path = UpperAscii(block.path);
+        if (block.remove || block.root != HKEY_CURRENT_USER_KEY ||
+            (path != prefix && path.rfind(prefix + "\\", 0) != 0)) {
+            continue;
+        }
+        const auto current = CurrentValues(block.path);
+        const std::string where = path == prefix ? "" : block.path.substr(prefix.size() + 1) + "\\";
+        for (const RegFileValue& value : block.values) {
+            if (value.remove) {
+                continue;
+            }
+            const auto now = current.find(Key(value.name));
+            const std::string name = AnsiToUtf8(where + (value.name.empty() ? "@" : value.name));
+            if (now == current.end()) {
+                out.push_back("库设置 添加 " + name + " = " + Shown(value.value));
+            } else if (!SameValue(now->second.second, value.value)) {
+                out.push_back("库设置 更改 " + name + "：" + Shown(now->second.second) + " → " +
+                              Shown(value.value));
+            }
+        }
+    }
+}
+
+std::string TimeText(uint32_t dosTime) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", 1980 + (dosTime >> 25),
+                  (dosTime >> 21) & 15, (dosTime >> 16) & 31, (dosTime >> 11) & 31,
+                  (dosTime >> 5) & 63, (dosTime & 31) * 2);
+    return text;
+}
+
+void CompareFiles(const std::string& archive, const std::string& folder,
+                  std::vector<std::string>& out) {
+    if (!FileExists(archive)) {
+        return;
+    }
+    for (const ArchiveEntry& entry : ReadArchiveEntries(archive)) {
+        const std::string path = WithTrailingBackslash(folder) + entry.name;
+        const std::string name = AnsiToUtf8(entry.name);
+        FolderListing listing;
+        if (!FileExists(path) || listing.First(path, faAnyFile & ~faVolumeID & ~faDirectory) != 0) {
+            out.push_back("文件 添加 " + name + "（" + std::to_string(entry.size) + " 字节，" +
+                          TimeText(entry.dosTime) + "）");
+            continue;
+        }
+        const TSearchRec found = listing.Entry();
+        listing.Close();
+        std::string differs;
+        if (static_cast<uint64_t>(found.Size) != entry.size) {
+            differs += "大小 " + std::to_string(found.Size) + " → " + std::to_string(entry.size);
+        }
+        if (found.Time != entry.dosTime) {
+            differs += std::string(differs.empty() ? "" : "，") + "时间 " + TimeText(found.Time) +
+                       " → " + TimeText(entry.dosTime);
+        }
+        if (differs.empty() && FileCrc32(path) != entry.crc) {
+            differs = "内容（CRC）不同";
+        }
+        if (!differs.empty()) {
+            out.push_back("文件 替换 " + name + "（" + differs + "）");
+        }
+    }
+}
+
+} // namespace
+
+std::vector<std::string> PreviewRestore(const TDelphiItem& item, const BackupSet& set) {
+    std::vector<std::string> out;
+    CompareKnownPackages(item, set, out);
+    CompareLibrary(item, set, out);
+    CompareFiles(set.PackageArchive(), item.BplPath(), out);
+    return out;
+}
+
+std::vector<std::string> PreviewSystemRestore(const BackupSet& system,
+                                              const std::string& systemFolder) {
+    std::vector<std::string> out;
+    CompareFiles(system.PackageArchive(), systemFolder, out);
+    return out;
+}
+
+} // namespace bk

@@ -1,0 +1,22 @@
+// /diff: what a restore would change, worked out without changing anything.
+#pragma once
+
+#include "app/backup/backup_folder.h"
+#include "catalogue/delphi_item.h"
+
+#include <string>
+#include <vector>
+
+namespace bk {
+
+// One printed line (UTF-8) per change a restore of the installation would make: package-list values
+// added, removed or changed (the saved list read after the root rewrite the restore makes), library
+// values added or changed, and package files that would be added or replaced (compared by size,
+// time and CRC). The platform's errors (an unreadable backup file, say) propagate.
+std::vector<std::string> PreviewRestore(const TDelphiItem& item, const BackupSet& set);
+
+// The package files a restore of the system folder from its archive would add or replace.
+std::vector<std::string> PreviewSystemRestore(const BackupSet& system,
+                                              const std::string& systemFolder);
+
+} // namespace bk

@@ -1,0 +1,115 @@
+// Rewriting the installation root recorded in a saved package list into the current one.
+#include "app/backup/root_rewrite.h"
+
+#include "platform/exceptions.h"
+#include "platform/file_replace.h"
+#include "platform/file_stream.h"
+#include "platform/file_system.h"
+#include "platform/text_case.h"
+
+namespace bk {
+
+namespace {
+
+// The text's lines (ended by CR, LF or CR LF), each followed by CR LF.
+std::string NormaliseLineEnds(const std::string& text) {
+    std::string result;
+    result.reserve(text.size() + text.size() / 32);
+    size_t lineStart = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            result.append(text, lineStart, i - lineStart);
+            result += "\r\n";
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+            lineStart = i + 1;
+        }
+    }
+    if (lineStart < text.size()) {
+        result.append(text, lineStart, std::string::npos);
+        result += "\r\n";
+    }
+    return result;
+}
+
+// Every occurrence of pattern, found in the upper-cased text, replaced left to right without
+// overlap; replaced text is not searched again.
+std::string ReplaceIgnoringCase(const std::string& text, const std::string& pattern,
+                                const std::string& replacement) {
+    if (pattern.empty()) {
+        return text;
+    }
+    const std::string upperText = AnsiUpperCase(text);
+    const std::string upperPattern = AnsiUpperCase(pattern);
+    std::string result;
+    size_t from = 0;
+    for (size_t at = upperText.find(upperPattern); at != std::string::npos;
+         at = upperText.find(upperPattern, from)) {
+        result.append(text, from, at - from);
+        result += replacement;
+        from = at + pattern.size();
+    }
+    result.append(text, from, std::string::npos);
+    return result;
+}
+
+} // namespace
+
+std::string ReadWholeFile(const std::string& path) {
+    TFileStream in(path, fmOpenRead | fmShareDenyWrite);
+    std::string bytes(static_cast<size_t>(in.GetSize()), '\0');
+    in.ReadBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+    return bytes;
+}
+
+std::string DoubleBackslash(const std::string& text) {
+    std::string result;
+    result.reserve(text.size() + 16);
+    for (char c : text) {
+        result += c;
+        if (c == '\\') {
+            result += '\\';
+        }
+    }
+    return result;
+}
+
+std::string RewriteRootPath(const std::string& text, const std::string& oldRoot,
+                            const std::string& newRoot) {
+    std::string rewritten = NormaliseLineEnds(text);
+    if (!newRoot.empty()) {
+        rewritten =
+            ReplaceIgnoringCase(rewritten, DoubleBackslash(oldRoot), DoubleBackslash(newRoot));
+    }
+    return NormaliseLineEnds(rewritten);
+}
+
+void ReplaceRootPath(const std::string& file, const std::string& oldRoot,
+                     const std::string& newRoot, const std::string& target) {
+    SaveFileReplacing(
+        target, RewriteRootPath(FileExists(file) ? ReadWholeFile(file) : "", oldRoot, newRoot));
+}
+
+std::string ReplaceRootPathInTempCopy(const std::string& file, const std::string& oldRoot,
+                                      const std::string& newRoot) {
+    const std::string reserved = MakeUniqueTempFile(TempFolder(), "BKR");
+    if (reserved.empty()) {
+        throw EFCreateError("Cannot create a temporary file in " + TempFolder());
+    }
+    // The unique name is reserved by the empty file; the copy takes it with ".reg" added, so
+    // that the registry editor sees a registry file.
+    std::string target = reserved + ".reg";
+    if (!RenameFile(reserved, target)) {
+        target = reserved;
+    }
+    try {
+        ReplaceRootPath(file, oldRoot, newRoot, target);
+    } catch (...) {
+        RemoveFile(target);
+        throw;
+    }
+    return target;
+}
+
+} // namespace bk

@@ -1,0 +1,71 @@
+// Appending to the command log, and moving a full log aside.
+#include "app/commands/command_log.h"
+
+#include "catalogue/parent_path.h"
+#include "platform/code_page.h"
+#include "platform/date_time.h"
+#include "platform/file_handle.h"
+#include "platform/file_system.h"
+
+#include <cstdio>
+
+namespace bk {
+
+namespace {
+
+std::string Stamp() {
+    const DateTimeParts now = DecodeDateTime(Now());
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day,
+                  now.hour, now.minute, now.second);
+    return text;
+}
+
+// Line breaks inside a field would split one step over two lines.
+std::string OneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\r' || c == '\n') {
+            c = ' ';
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+void CommandLog::Append(const std::string& command, const std::string& installation,
+                        const std::string& subject, const std::string& outcome) {
+    const std::string line = Stamp() + " | " + command + " | " + OneLine(AnsiToUtf8(installation)) +
+                             " | " + OneLine(AnsiToUtf8(subject)) + " | " + OneLine(outcome) +
+                             "\r\n";
+    // The first step of the first command may come before anything made the backup folder.
+    const std::string folder = ExtractFilePath(path_);
+    if (!folder.empty() && !DirectoryExists(folder)) {
+        CreateDir(folder);
+    }
+    ScopedFileHandle file(FileExists(path_) ? FileOpen(path_, fmOpenReadWrite | fmShareDenyWrite)
+                                            : FileCreate(path_));
+    if (!file.IsValid()) {
+        return;
+    }
+    int64_t size = FileSeek(file.Get(), 0, 2);
+    if (size >= kRotateAt) {
+        file.Reset();
+        const std::string older = path_ + ".1";
+        RemoveFile(older);
+        if (!RenameFile(path_, older)) {
+            return;
+        }
+        file.Reset(FileCreate(path_));
+        if (!file.IsValid()) {
+            return;
+        }
+        size = 0;
+    }
+    // A new log starts with the UTF-8 byte-order mark, so Notepad on any Windows, whatever its
+    // code page, reads the texts as UTF-8.
+    const std::string text = size == 0 ? "\xEF\xBB\xBF" + line : line;
+    FileWrite(file.Get(), text.data(), static_cast<int32_t>(text.size()));
+}
+
+} // namespace bk

@@ -1,0 +1,68 @@
+// The closing message of a command, built from its report.
+#include "app/commands/command_report.h"
+
+#include "app/commands/texts.h"
+#include "platform/code_page.h"
+
+namespace bk {
+
+namespace {
+
+void AppendSection(std::string& text, const char* heading, const std::vector<std::string>& lines) {
+    if (lines.empty()) {
+        return;
+    }
+    text += "\n\n";
+    if (heading != nullptr) {
+        text += heading;
+        text += '\n';
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        text += (i > 0 ? "\n" : "") + lines[i];
+    }
+}
+
+} // namespace
+
+const char* SkipCauseText(TJobSkipCause cause) {
+    switch (cause) {
+    case TJobSkipCause::Unreadable:
+        return texts::kCauseUnreadable;
+    case TJobSkipCause::NotReplaced:
+        return texts::kCauseNotReplaced;
+    case TJobSkipCause::Encrypted:
+        return texts::kCauseEncrypted;
+    case TJobSkipCause::Damaged:
+        return texts::kCauseDamaged;
+    }
+    return "";
+}
+
+std::string ShownPath(const std::string& systemPath) {
+    return AnsiToUtf8(systemPath);
+}
+
+std::string CommandReport::ClosingText() const {
+    std::string text = Complete() ? texts::kTaskDone : texts::kTaskIncomplete;
+    AppendSection(text, texts::kFailedStepsHeading, failures_);
+    std::vector<std::string> named;
+    for (size_t i = 0; i < skipped_.size() && i < kNamedSkips; ++i) {
+        named.push_back(ShownPath(skipped_[i].file) + SkipCauseText(skipped_[i].cause));
+    }
+    if (skipped_.size() > kNamedSkips) {
+        named.push_back(texts::kMoreSkippedBefore + std::to_string(skipped_.size() - kNamedSkips) +
+                        texts::kMoreSkippedAfter);
+    }
+    AppendSection(text, texts::kSkippedFilesHeading, named);
+    AppendSection(text, nullptr, notices_);
+    return text;
+}
+
+MessageIcon CommandReport::ClosingIcon() const {
+    if (!Complete()) {
+        return MessageIcon::Error;
+    }
+    return notices_.empty() ? MessageIcon::Information : MessageIcon::Warning;
+}
+
+} // namespace bk

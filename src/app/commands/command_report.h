@@ -1,0 +1,72 @@
+// The outcome of one command as a value: the files it had to leave out, the steps that failed,
+// what the user should know besides, and the lines a listing command prints. The window shows it
+// as the command's last message; the command line prints it and makes its exit code of it.
+#pragma once
+
+#include "jobs/job_events.h"
+
+#include <string>
+#include <vector>
+
+namespace bk {
+
+// How a message looks: the icon of its box.
+enum class MessageIcon { Question, Information, Warning, Error };
+
+class CommandReport {
+public:
+    // How many skipped files the closing message names; the rest are counted.
+    static constexpr size_t kNamedSkips = 10;
+
+    void AddSkipped(const TJobSkip& file) { skipped_.push_back(file); }
+    // UTF-8 texts, one line each.
+    void AddFailure(const std::string& text) { failures_.push_back(text); }
+    void AddNotice(const std::string& text) { notices_.push_back(text); }
+    // A line of what a listing command (list, verify, diff) found, UTF-8.
+    void AddLine(const std::string& text) { lines_.push_back(text); }
+    // An error that stopped the command part way (system text); the steps after it did not run.
+    void SetStoppedBy(const std::string& systemText) { stoppedBy_ = systemText; }
+    // The command could not do anything at all (a listing that could not be made).
+    void MarkNothingDone() { nothingDone_ = true; }
+    // The steps the command took, and how many of them failed, as its log has them.
+    void CountSteps(int steps, int failed) {
+        steps_ = steps;
+        failedSteps_ = failed;
+    }
+
+    const std::vector<TJobSkip>& Skipped() const { return skipped_; }
+    const std::vector<std::string>& Failures() const { return failures_; }
+    const std::vector<std::string>& Notices() const { return notices_; }
+    const std::vector<std::string>& Lines() const { return lines_; }
+    const std::string& StoppedBy() const { return stoppedBy_; }
+    int Steps() const { return steps_; }
+    int FailedSteps() const { return failedSteps_; }
+    bool NothingDone() const { return nothingDone_; }
+
+    // Nothing was left out and no step failed.
+    bool Complete() const { return skipped_.empty() && failures_.empty(); }
+
+    // The command's last message (UTF-8): the plain completion text for a complete run
+    // without notices; otherwise what failed, which files were left out (the first ten by
+    // name) and the notices.
+    std::string ClosingText() const;
+    MessageIcon ClosingIcon() const;
+
+private:
+    std::vector<TJobSkip> skipped_;
+    std::vector<std::string> failures_;
+    std::vector<std::string> notices_;
+    std::vector<std::string> lines_;
+    std::string stoppedBy_;
+    int steps_ = 0;
+    int failedSteps_ = 0;
+    bool nothingDone_ = false;
+};
+
+// Why a file was left out, as the closing message and the log say it (UTF-8, in brackets).
+const char* SkipCauseText(TJobSkipCause cause);
+
+// The path in UTF-8, for a message.
+std::string ShownPath(const std::string& systemPath);
+
+} // namespace bk

@@ -1,0 +1,94 @@
+// The few things the commands ask of the system, each behind a narrow seam of its own, so that
+// tests put a fake in the place of one and the commands never see how the system does it.
+#pragma once
+
+#include "app/backup/backup_folder.h"
+#include "app/backup/undo_set.h"
+#include "catalogue/delphi_list.h"
+#include "jobs/archive_job.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bk {
+
+// The class of the IDE's main window: while one is open, no command may change its set-up.
+inline constexpr char kIdeWindowClass[] = "TAppBuilder";
+
+// What is installed and running on this machine, looked at before any command.
+class Machine {
+public:
+    virtual ~Machine() = default;
+    // A top-level window of a class (any title), an attached debugger.
+    virtual bool WindowClassExists(const std::string& className) = 0;
+    virtual bool DebuggerPresent() = 0;
+    // Appends the installations registered for the current user, in the fixed version order.
+    virtual void DetectDelphiVersions(TDelphiList* list) = 0;
+};
+
+// The backup folder on the disk.
+class BackupStore {
+public:
+    virtual ~BackupStore() = default;
+    // Creates the root and the set's folder where they are missing.
+    virtual void CreateFolders(const BackupFolder& root, const BackupSet& set) = 0;
+    virtual void WriteRootPath(const BackupSet& set, const std::string& root) = 0;
+    virtual std::string ReadRootPath(const BackupSet& set) = 0;
+    virtual bool FileExists(const std::string& path) = 0;
+};
+
+// The package files of a folder, and which folders may take them.
+class PackageFolders {
+public:
+    virtual ~PackageFolders() = default;
+    // The full paths of the folder's package files.
+    virtual std::vector<std::string> PackageFiles(const std::string& folder) = 0;
+    virtual std::string SystemPackageFolder() = 0;
+    // Whether a path names one place whatever the current folder and drive are.
+    virtual bool IsFullPath(const std::string& path) = 0;
+};
+
+// The current user's registry.
+class RegistryAccess {
+public:
+    virtual ~RegistryAccess() = default;
+    // Exports a key as REGEDIT4 text; ERegistryException when the key cannot be read (the file
+    // is then left as it was).
+    virtual void ExportKey(const std::string& key, const std::string& file) = 0;
+    // The saved package list with the old root rewritten into the new one, in a new temporary
+    // file whose path is returned; the saved file is only read.
+    virtual std::string RewrittenCopy(const std::string& file, const std::string& oldRoot,
+                                      const std::string& newRoot) = 0;
+    // Imports a REGEDIT4 file; false when the import did not start or reported a failure.
+    virtual bool ImportFile(const std::string& file) = 0;
+};
+
+// A fresh job for one archive.
+class ArchiveJobs {
+public:
+    virtual ~ArchiveJobs() = default;
+    virtual std::unique_ptr<CompressJob> NewCompressJob() = 0;
+    virtual std::unique_ptr<ExtractJob> NewExtractJob() = 0;
+};
+
+// What a restore replaces, saved beforehand, and putting it back.
+class UndoSets {
+public:
+    virtual ~UndoSets() = default;
+    // Raises when the set cannot be saved, so no restore goes ahead without a way back.
+    virtual void Save(const UndoTarget& target, const std::string& archive) = 0;
+    // On failure problem says why.
+    virtual UndoOutcome Apply(const UndoTarget& target, std::string& problem) = 0;
+};
+
+// The seams a command works through.
+struct CommandSystem {
+    BackupStore& store;
+    PackageFolders& packages;
+    RegistryAccess& registry;
+    ArchiveJobs& jobs;
+    UndoSets& undo;
+};
+
+} // namespace bk

@@ -1,0 +1,424 @@
+// The commands: each walks its selection and the system folder, logs every step and reports.
+#include "app/commands/commands.h"
+
+#include "app/backup/backup_check.h"
+#include "app/backup/package_files.h"
+#include "app/backup/restore_preview.h"
+#include "app/commands/step_log.h"
+#include "app/commands/texts.h"
+#include "catalogue/parent_path.h"
+#include "platform/code_page.h"
+#include "platform/file_system.h"
+#include "platform/registry.h"
+
+#include <exception>
+
+namespace bk {
+
+namespace {
+
+// The owner of the system folder's packages, as the report names it.
+const char kSystemFolderOwner[] = "System32";
+const char kSystemFolderTitle[] = "系统文件夹";
+const char kNoChange[] = "还原不会更改任何内容";
+
+const char* UndoOutcomeText(UndoOutcome outcome) {
+    switch (outcome) {
+    case UndoOutcome::Done:
+        return "完成，已撤销上次还原";
+    case UndoOutcome::NothingSaved:
+        return "跳过：没有可撤销的还原";
+    case UndoOutcome::Failed:
+        return "失败：";
+    }
+    return "";
+}
+
+// The root folder of an installation: the parent of its IDE executable's folder.
+std::string InstallationRoot(const TDelphiItem& item) {
+    return GetParentPath(ExtractFilePath(item.AppPath()));
+}
+
+} // namespace
+
+Commands::Commands(BackupFolder folder, CommandSystem system, CommandLog& log)
+    : folder_(std::move(folder)), system_(system), log_(log) {}
+
+template <class PerItem, class Once>
+CommandReport Commands::Run(const char* name, const Selection& selection, CommandProgress& progress,
+                            PerItem handleOne, Once handleSystem) {
+    StepLog steps(log_, name);
+    report_ = CommandReport();
+    steps_ = &steps;
+    progress_ = &progress;
+    try {
+        // The count is taken once; each entry is looked at only when the walk reaches it.
+        const int count = selection.Count();
+        for (int i = 0; i < count; ++i) {
+            if (const TDelphiItem* item = selection.Selected(i)) {
+                steps.SetInstallation(item->DelphiName());
+                handleOne(*item);
+            }
+        }
+        steps.SetInstallation(kSystemFolderLogName);
+        handleSystem();
+    } catch (...) {
+        // What came after the error was not done: the report must not say "done".
+        report_.AddFailure(texts::kCommandStopped);
+        report_.SetStoppedBy(CurrentErrorText());
+    }
+    report_.CountSteps(steps.Steps(), steps.FailedSteps());
+    steps_ = nullptr;
+    progress_ = nullptr;
+    return std::move(report_);
+}
+
+CommandReport Commands::Backup(const Selection& selection, CommandProgress& progress) {
+    return Run(
+        "backup", selection, progress,
+        [this](const TDelphiItem& item) { BackUpInstallation(item); },
+        [this] { BackUpSystemFolder(); });
+}
+
+CommandReport Commands::Restore(const Selection& selection, CommandProgress& progress) {
+    return Run(
+        "restore", selection, progress,
+        [this](const TDelphiItem& item) { RestoreInstallation(item); },
+        [this] { RestoreSystemFolder(); });
+}
+
+CommandReport Commands::Undo(const Selection& selection, CommandProgress& progress) {
+    return Run(
+        "undo", selection, progress, [this](const TDelphiItem& item) { UndoInstallation(item); },
+        [this] { UndoSystemFolder(); });
+}
+
+void Commands::BackUpInstallation(const TDelphiItem& item) {
+    if (!VersionFolderAccepted(item)) {
+        return;
+    }
+    const BackupSet set = folder_.Installation(item.Version());
+    system_.store.CreateFolders(folder_, set);
+    if (!ExportKey(item, item.KnownPackagesKey(), set.KnownPackagesFile()) ||
+        !ExportKey(item, item.LibraryKey(), set.LibraryFile())) {
+        return;
+    }
+    RecordRootPath(set, InstallationRoot(item));
+
+    if (PackageFolderAccepted(item.DelphiName(), item.BplPath())) {
+        ArchivePackages(item.BplPath(), set.PackageArchive());
+    }
+}
+
+void Commands::BackUpSystemFolder() {
+    const std::string folder = system_.packages.SystemPackageFolder();
+    if (PackageFolderAccepted(kSystemFolderOwner, folder)) {
+        system_.store.CreateFolders(folder_, folder_.SystemFolder());
+        ArchivePackages(folder, folder_.SystemFolder().PackageArchive());
+    }
+}
+
+void Commands::RecordRootPath(const BackupSet& set, const std::string& root) {
+    const std::string file = set.ConfigFile();
+    steps_->Logged(file, [&] { system_.store.WriteRootPath(set, root); });
+    steps_->Record(file, true, "完成，根目录 " + AnsiToUtf8(root));
+}
+
+void Commands::ArchivePackages(const std::string& folder, const std::string& archive) {
+    std::unique_ptr<CompressJob> job = steps_->Logging(system_.jobs.NewCompressJob());
+    Wire(*job, texts::kBackupFailed);
+    job->SetFiles(JoinAsLines(system_.packages.PackageFiles(folder)));
+    job->SetSourceFolder(folder);
+    job->SetArchiveName(archive);
+    const bool saved = job->Execute();
+    if (!job->DamagedArchiveKeptAs().empty()) {
+        report_.AddNotice(texts::kDamagedKeptBefore + ShownPath(job->DamagedArchiveKeptAs()) +
+                          texts::kDamagedKeptAfter);
+    }
+    NoteSkippedFiles(*job);
+    if (job->VerifyFailed()) {
+        report_.AddFailure(texts::kBackupNotVerified + ShownPath(archive));
+    } else if (!saved && job->Skipped().empty()) {
+        report_.AddFailure(texts::kBackupJobFailed + ShownPath(archive));
+    }
+}
+
+void Commands::RestoreInstallation(const TDelphiItem& item) {
+    if (!VersionFolderAccepted(item)) {
+        return;
+    }
+    const BackupSet set = folder_.Installation(item.Version());
+    system_.store.CreateFolders(folder_, set);
+    // Before anything changes: what the restore replaces, so that it can be undone. Without a
+    // usable package folder no file is restored, so none is saved either.
+    SaveUndo(InstallationUndo(item),
+             system_.packages.IsFullPath(item.BplPath()) ? set.PackageArchive() : std::string());
+    const std::string oldRoot = system_.store.ReadRootPath(set);
+    const std::string newRoot = InstallationRoot(item);
+    // The saved list is rewritten into a copy: the backup itself stays as it was saved, so a
+    // later restore to yet another place starts again from the root Config.dat records. A
+    // root that is unknown now (no App value) would rewrite every package path into a
+    // relative one; that list is not imported.
+    if (!oldRoot.empty() && !system_.packages.IsFullPath(newRoot)) {
+        report_.AddFailure(ShownPath(item.DelphiName()) + texts::kUnknownRoot);
+    } else {
+        const std::string file = set.KnownPackagesFile();
+        const std::string copy = steps_->Logged(
+            file, [&] { return system_.registry.RewrittenCopy(file, oldRoot, newRoot); });
+        steps_->Record(file, true,
+                       "完成，根目录 " + AnsiToUtf8(oldRoot) + " → " + AnsiToUtf8(newRoot) +
+                           "，写入 " + AnsiToUtf8(copy));
+        ImportRegistryFile(copy);
+    }
+    ImportRegistryFile(set.LibraryFile());
+
+    if (PackageFolderAccepted(item.DelphiName(), item.BplPath())) {
+        ExtractPackages(set.PackageArchive(), item.BplPath());
+    }
+}
+
+void Commands::RestoreSystemFolder() {
+    const std::string archive = folder_.SystemFolder().PackageArchive();
+    if (!system_.store.FileExists(archive)) {
+        return;
+    }
+    const std::string folder = system_.packages.SystemPackageFolder();
+    if (PackageFolderAccepted(kSystemFolderOwner, folder)) {
+        SaveUndo(SystemUndo(folder), archive);
+        ExtractPackages(archive, folder);
+    }
+}
+
+void Commands::ExtractPackages(const std::string& archive, const std::string& folder) {
+    std::unique_ptr<ExtractJob> job = steps_->Logging(system_.jobs.NewExtractJob());
+    Wire(*job, texts::kRestoreFailed);
+    job->SetArchiveName(archive);
+    job->SetDestFolder(folder);
+    const bool restored = job->Execute();
+    NoteSkippedFiles(*job);
+    if (!restored && job->Skipped().empty()) {
+        report_.AddFailure(texts::kRestoreJobFailed + ShownPath(archive));
+    }
+}
+
+void Commands::ImportRegistryFile(const std::string& regFile) {
+    // The path is quoted on the registry editor's command line; a quote inside it would end
+    // the quoting early and hand the rest to the editor as switches. No Windows file name
+    // holds one.
+    if (regFile.find('"') != std::string::npos) {
+        return;
+    }
+    const std::string subject = "Regedit.exe /s \"" + regFile + "\"";
+    const bool ok = steps_->Logged(subject, [&] { return system_.registry.ImportFile(regFile); });
+    steps_->Record(subject, ok, ok ? "完成" : "失败：注册表导入未成功");
+}
+
+void Commands::UndoInstallation(const TDelphiItem& item) {
+    if (!VersionFolderAccepted(item)) {
+        return;
+    }
+    std::string problem;
+    NoteUndo(item.DelphiName(), ApplyUndo(InstallationUndo(item), problem), problem);
+}
+
+void Commands::UndoSystemFolder() {
+    std::string problem;
+    const UndoOutcome outcome =
+        ApplyUndo(SystemUndo(system_.packages.SystemPackageFolder()), problem);
+    // No undo set of the system folder: no restore reached it.
+    if (outcome != UndoOutcome::NothingSaved) {
+        NoteUndo(kSystemFolderOwner, outcome, problem);
+    }
+}
+
+UndoTarget Commands::InstallationUndo(const TDelphiItem& item) const {
+    return {folder_.Installation(item.Version()).UndoSet(), item.BplPath(), item.KnownPackagesKey(),
+            item.LibraryKey()};
+}
+
+UndoTarget Commands::SystemUndo(const std::string& systemFolder) const {
+    return {folder_.SystemFolder().UndoSet(), systemFolder, "", ""};
+}
+
+void Commands::SaveUndo(const UndoTarget& target, const std::string& archive) {
+    const std::string& folder = target.undoSet.Folder();
+    steps_->Logged(folder, [&] { system_.undo.Save(target, archive); });
+    steps_->Record(folder, true, "完成，已保存撤销信息");
+}
+
+UndoOutcome Commands::ApplyUndo(const UndoTarget& target, std::string& problem) {
+    const std::string& folder = target.undoSet.Folder();
+    const UndoOutcome outcome =
+        steps_->Logged(folder, [&] { return system_.undo.Apply(target, problem); });
+    // The system folder without an undo set was not restored: nothing to log.
+    if (outcome != UndoOutcome::NothingSaved || !target.knownPackagesKey.empty()) {
+        steps_->Record(folder, outcome != UndoOutcome::Failed,
+                       UndoOutcomeText(outcome) +
+                           (outcome == UndoOutcome::Failed ? AnsiToUtf8(problem) : ""));
+    }
+    return outcome;
+}
+
+void Commands::NoteUndo(const std::string& owner, UndoOutcome outcome, const std::string& problem) {
+    if (outcome == UndoOutcome::NothingSaved) {
+        report_.AddFailure(ShownPath(owner) + texts::kNothingToUndo);
+    } else if (outcome == UndoOutcome::Failed) {
+        report_.AddFailure(ShownPath(owner) + texts::kUndoFailed + ShownPath(problem));
+    }
+}
+
+void Commands::Wire(ArchiveJob& job, const char* failedText) {
+    job.SetOnProgress([this](TObject*, int32_t percent) { progress_->Percent(percent); });
+    job.SetOnComplete({});
+    job.SetOnError([this, failedText](TObject*) { progress_->JobFailed(failedText); });
+}
+
+void Commands::NoteSkippedFiles(const ArchiveJob& job) {
+    for (const TJobSkip& file : job.Skipped()) {
+        report_.AddSkipped(file);
+    }
+}
+
+bool Commands::VersionFolderAccepted(const TDelphiItem& item) {
+    if (IsVersionFolderName(item.Version())) {
+        return true;
+    }
+    report_.AddFailure(ShownPath(item.DelphiName()) + texts::kBadVersionBefore +
+                       ShownPath(item.Version()) + texts::kBadVersionAfter);
+    return false;
+}
+
+bool Commands::PackageFolderAccepted(const std::string& owner, const std::string& folder) {
+    if (system_.packages.IsFullPath(folder)) {
+        return true;
+    }
+    report_.AddFailure(ShownPath(owner) + texts::kNoPackageFolderBefore + ShownPath(folder) +
+                       texts::kNoPackageFolderAfter);
+    return false;
+}
+
+bool Commands::ExportKey(const TDelphiItem& item, const std::string& key, const std::string& file) {
+    try {
+        steps_->Logged(key, [&] { system_.registry.ExportKey(key, file); });
+    } catch (const ERegistryException&) {
+        // The earlier export in the file stays as it was; the rest of this installation's
+        // backup is left too, so its files stay one consistent set.
+        report_.AddFailure(ShownPath(item.DelphiName()) + "：" + texts::kExportFailed +
+                           "HKEY_CURRENT_USER\\" + ShownPath(key));
+        return false;
+    }
+    // The export passes over a file it cannot create, leaving no file (or the earlier one).
+    if (system_.store.FileExists(file)) {
+        steps_->Record(key, true, "完成，导出到 " + AnsiToUtf8(file));
+    } else {
+        steps_->Record(key, false, "跳过：无法创建 " + AnsiToUtf8(file));
+    }
+    return true;
+}
+
+bool Commands::HasBackup(const TDelphiItem& item) const {
+    return IsVersionFolderName(item.Version()) &&
+           bk::HasBackup(folder_.Installation(item.Version()));
+}
+
+bool Commands::HasUndoSet(const TDelphiItem& item) const {
+    return IsVersionFolderName(item.Version()) &&
+           DirectoryExists(folder_.Installation(item.Version()).UndoSet().Folder());
+}
+
+CommandReport Commands::List(const Selection& selection) {
+    StepLog steps(log_, "list");
+    CommandReport report;
+    for (int i = 0; i < selection.Count(); ++i) {
+        const TDelphiItem* item = selection.Selected(i);
+        if (item == nullptr) {
+            continue;
+        }
+        const bool usable = IsVersionFolderName(item->Version());
+        const BackupSet set = folder_.Installation(usable ? item->Version() : "?");
+        const std::vector<std::string> lines = DescribeInstallation(*item, usable ? &set : nullptr);
+        for (const std::string& line : lines) {
+            report.AddLine(line);
+        }
+        steps.SetInstallation(item->DelphiName());
+        steps.Record(item->BplPath(), true, "完成，" + lines.back().substr(2));
+    }
+    report.CountSteps(steps.Steps(), steps.FailedSteps());
+    return report;
+}
+
+void Commands::AddCheckLine(const std::string& path, bool ok, const std::string& finding) {
+    report_.AddLine(std::string(ok ? "  正常 " : "  错误 ") + AnsiToUtf8(path) + "：" + finding);
+    steps_->Record(path, ok, finding);
+    if (!ok) {
+        report_.AddFailure(AnsiToUtf8(path) + "：" + finding);
+    }
+}
+
+CommandReport Commands::Verify(const Selection& selection) {
+    StepLog steps(log_, "verify");
+    report_ = CommandReport();
+    steps_ = &steps;
+    for (int i = 0; i < selection.Count(); ++i) {
+        const TDelphiItem* item = selection.Selected(i);
+        if (item == nullptr || !IsVersionFolderName(item->Version())) {
+            continue;
+        }
+        steps.SetInstallation(item->DelphiName());
+        report_.AddLine(AnsiToUtf8(item->DelphiName()) + "：");
+        for (const FileCheck& check : VerifyBackup(folder_.Installation(item->Version()))) {
+            AddCheckLine(check.path, check.ok, check.finding);
+        }
+    }
+    steps.SetInstallation(kSystemFolderLogName);
+    const std::vector<FileCheck> system = VerifySystemBackup(folder_.SystemFolder());
+    if (!system.empty()) {
+        report_.AddLine(std::string(kSystemFolderTitle) + "：");
+        for (const FileCheck& check : system) {
+            AddCheckLine(check.path, check.ok, check.finding);
+        }
+    }
+    report_.CountSteps(steps.Steps(), steps.FailedSteps());
+    steps_ = nullptr;
+    return std::move(report_);
+}
+
+CommandReport Commands::Diff(const TDelphiItem& item) {
+    StepLog steps(log_, "diff");
+    steps.SetInstallation(item.DelphiName());
+    CommandReport report;
+    if (!IsVersionFolderName(item.Version())) {
+        report.MarkNothingDone();
+        report.AddLine(ShownPath(item.DelphiName()) + texts::kBadVersionBefore +
+                       ShownPath(item.Version()) + texts::kBadVersionAfter);
+        return report;
+    }
+    const BackupSet set = folder_.Installation(item.Version());
+    std::vector<std::string> changes;
+    std::vector<std::string> systemChanges;
+    try {
+        changes = PreviewRestore(item, set);
+        systemChanges =
+            PreviewSystemRestore(folder_.SystemFolder(), system_.packages.SystemPackageFolder());
+    } catch (const std::exception& error) {
+        report.AddLine("错误：" + AnsiToUtf8(error.what()));
+        steps.Record(set.Folder(), false, "失败：" + AnsiToUtf8(error.what()));
+        report.MarkNothingDone();
+        return report;
+    }
+    report.AddLine(AnsiToUtf8(item.DelphiName()) + "：" + (changes.empty() ? kNoChange : ""));
+    for (const std::string& line : changes) {
+        report.AddLine("  " + line);
+    }
+    report.AddLine(std::string(kSystemFolderTitle) + "：" +
+                   (systemChanges.empty() ? kNoChange : ""));
+    for (const std::string& line : systemChanges) {
+        report.AddLine("  " + line);
+    }
+    steps.Record(set.Folder(), true,
+                 "完成，" + std::to_string(changes.size() + systemChanges.size()) + " 项更改");
+    report.CountSteps(steps.Steps(), steps.FailedSteps());
+    return report;
+}
+
+} // namespace bk

@@ -1,0 +1,120 @@
+// The commands (backup, restore, undo, list, verify, diff) on the installations they are given,
+// with no window: each takes a selection and a progress sink and returns its report.
+#pragma once
+
+#include "app/backup/backup_folder.h"
+#include "app/commands/command_log.h"
+#include "app/commands/command_report.h"
+#include "app/commands/command_seams.h"
+#include "catalogue/delphi_item.h"
+
+#include <string>
+#include <vector>
+
+namespace bk {
+
+class StepLog;
+
+// The installations a command walks. Each is looked at only when the command reaches it, so a
+// window's tick boxes stay live while a command runs.
+class Selection {
+public:
+    virtual ~Selection() = default;
+    // How many places the command walks; taken once, when it starts.
+    virtual int Count() const = 0;
+    // The installation at index when it is selected at the moment the command reaches it;
+    // null otherwise.
+    virtual const TDelphiItem* Selected(int index) const = 0;
+};
+
+// A selection fixed in advance.
+class ListedSelection : public Selection {
+public:
+    explicit ListedSelection(std::vector<const TDelphiItem*> items) : items_(std::move(items)) {}
+    int Count() const override { return static_cast<int>(items_.size()); }
+    const TDelphiItem* Selected(int index) const override { return items_.at(index); }
+
+private:
+    std::vector<const TDelphiItem*> items_;
+};
+
+// Where a running command tells how far it is.
+class CommandProgress {
+public:
+    virtual ~CommandProgress() = default;
+    // Of the archive being written or read: 0 to 100.
+    virtual void Percent(int percent) = 0;
+    // An archive job failed, told at once (UTF-8): "备份Bpl出错啦！" or "还原Bpl出错啦！".
+    virtual void JobFailed(const std::string& text) = 0;
+};
+
+class Commands {
+public:
+    // Every step is logged to log; the backups are below folder.
+    Commands(BackupFolder folder, CommandSystem system, CommandLog& log);
+
+    const BackupFolder& Folder() const { return folder_; }
+
+    // Each walks the selection, then handles the system folder once. An error that escapes a
+    // step ends the walk: the report then says the command stopped and names the error.
+    CommandReport Backup(const Selection& selection, CommandProgress& progress);
+    CommandReport Restore(const Selection& selection, CommandProgress& progress);
+    // Puts the selected installations, then the system folder, back as they were before the
+    // last restore.
+    CommandReport Undo(const Selection& selection, CommandProgress& progress);
+
+    // The report's lines: what is installed and backed up; whether each backup file is sound
+    // (a file that is not is a failure); what a restore would change.
+    CommandReport List(const Selection& selection);
+    CommandReport Verify(const Selection& selection);
+    CommandReport Diff(const TDelphiItem& item);
+
+    // Whether the installation has a backup to restore or verify, and an undo set.
+    bool HasBackup(const TDelphiItem& item) const;
+    bool HasUndoSet(const TDelphiItem& item) const;
+
+private:
+    template <class PerItem, class Once>
+    CommandReport Run(const char* name, const Selection& selection, CommandProgress& progress,
+                      PerItem handleOne, Once handleSystem);
+
+    void BackUpInstallation(const TDelphiItem& item);
+    void BackUpSystemFolder();
+    void RestoreInstallation(const TDelphiItem& item);
+    void RestoreSystemFolder();
+    void UndoInstallation(const TDelphiItem& item);
+    void UndoSystemFolder();
+    void NoteUndo(const std::string& owner, UndoOutcome outcome, const std::string& problem);
+    UndoTarget InstallationUndo(const TDelphiItem& item) const;
+    UndoTarget SystemUndo(const std::string& systemFolder) const;
+    void SaveUndo(const UndoTarget& target, const std::string& archive);
+    UndoOutcome ApplyUndo(const UndoTarget& target, std::string& problem);
+
+    // Every package file of the folder into the archive, and back.
+    void ArchivePackages(const std::string& folder, const std::string& archive);
+    void ExtractPackages(const std::string& archive, const std::string& folder);
+    void Wire(ArchiveJob& job, const char* failedText);
+    void NoteSkippedFiles(const ArchiveJob& job);
+    void ImportRegistryFile(const std::string& regFile);
+    void RecordRootPath(const BackupSet& set, const std::string& root);
+
+    // Checks that leave a step out, and say so in the report, rather than let it act on the
+    // wrong place: a version text that cannot name a folder inside the backup folder, a package
+    // folder that is not a full path (empty, relative, or below the current drive's root).
+    bool VersionFolderAccepted(const TDelphiItem& item);
+    bool PackageFolderAccepted(const std::string& owner, const std::string& folder);
+    // A registry export into the backup; false (and a failed step) when the key cannot be read.
+    bool ExportKey(const TDelphiItem& item, const std::string& key, const std::string& file);
+
+    void AddCheckLine(const std::string& path, bool ok, const std::string& finding);
+
+    BackupFolder folder_;
+    CommandSystem system_;
+    CommandLog& log_;
+    // Of the running command.
+    CommandReport report_;
+    StepLog* steps_ = nullptr;
+    CommandProgress* progress_ = nullptr;
+};
+
+} // namespace bk

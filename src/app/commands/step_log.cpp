@@ -1,0 +1,112 @@
+// Logging each step of a command, and the job wrapper that logs a job's end.
+#include "app/commands/step_log.h"
+
+#include "app/commands/command_report.h"
+#include "platform/code_page.h"
+
+#include <exception>
+
+namespace bk {
+
+namespace {
+
+// Forwards everything to the job; its end, with the number of files or the failure, becomes
+// one log line.
+template <class Interface> class LoggedJobBase : public Interface {
+public:
+    LoggedJobBase(std::unique_ptr<Interface> inner, StepLog& log, const char* failedText)
+        : inner_(std::move(inner)), log_(log), failedText_(failedText) {}
+
+    void SetOnProgress(TJobProgressEvent handler) override {
+        inner_->SetOnProgress(std::move(handler));
+    }
+    void SetOnComplete(TJobCompleteEvent handler) override {
+        inner_->SetOnComplete([this, handler](TObject* sender, int32_t count) {
+            files_ = count;
+            if (handler) {
+                handler(sender, count);
+            }
+        });
+    }
+    void SetOnError(TJobErrorEvent handler) override { inner_->SetOnError(std::move(handler)); }
+    void SetArchiveName(const std::string& archiveName) override {
+        archive_ = archiveName;
+        inner_->SetArchiveName(archiveName);
+    }
+    bool Execute() override {
+        files_ = -1;
+        const bool ok = log_.Logged(archive_, [this] { return inner_->Execute(); });
+        const std::vector<TJobSkip>& skipped = inner_->Skipped();
+        std::string outcome = ok ? "完成" : skipped.empty() ? failedText_ : "未全部完成";
+        if (files_ >= 0) {
+            outcome += "，处理了 " + std::to_string(files_) + " 个文件";
+        }
+        for (size_t i = 0; i < skipped.size(); ++i) {
+            outcome += (i == 0 ? "；跳过：" : "，") + AnsiToUtf8(skipped[i].file) +
+                       SkipCauseText(skipped[i].cause);
+        }
+        log_.Record(archive_, ok && skipped.empty(), outcome);
+        return ok;
+    }
+    const std::vector<TJobSkip>& Skipped() const override { return inner_->Skipped(); }
+
+protected:
+    std::unique_ptr<Interface> inner_;
+
+private:
+    StepLog& log_;
+    const char* failedText_;
+    std::string archive_;
+    int files_ = -1;
+};
+
+class LoggedCompressJob : public LoggedJobBase<CompressJob> {
+public:
+    using LoggedJobBase::LoggedJobBase;
+    void SetFiles(const std::string& files) override { inner_->SetFiles(files); }
+    void SetSourceFolder(const std::string& folder) override { inner_->SetSourceFolder(folder); }
+    bool VerifyFailed() const override { return inner_->VerifyFailed(); }
+    const std::string& DamagedArchiveKeptAs() const override {
+        return inner_->DamagedArchiveKeptAs();
+    }
+};
+
+class LoggedExtractJob : public LoggedJobBase<ExtractJob> {
+public:
+    using LoggedJobBase::LoggedJobBase;
+    void SetDestFolder(const std::string& folder) override { inner_->SetDestFolder(folder); }
+};
+
+} // namespace
+
+std::string CurrentErrorText() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+void StepLog::Record(const std::string& subject, bool ok, const std::string& outcome) {
+    ++steps_;
+    if (!ok) {
+        ++failedSteps_;
+    }
+    log_.Append(command_, installation_, subject, outcome);
+}
+
+void StepLog::RecordError(const std::string& subject) {
+    Record(subject, false, "失败：" + AnsiToUtf8(CurrentErrorText()));
+}
+
+std::unique_ptr<CompressJob> StepLog::Logging(std::unique_ptr<CompressJob> job) {
+    return std::make_unique<LoggedCompressJob>(std::move(job), *this, "失败：备份出错");
+}
+
+std::unique_ptr<ExtractJob> StepLog::Logging(std::unique_ptr<ExtractJob> job) {
+    return std::make_unique<LoggedExtractJob>(std::move(job), *this, "失败：还原出错");
+}
+
+} // namespace bk

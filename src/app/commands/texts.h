@@ -1,0 +1,49 @@
+// The program's own texts, as UTF-8 literals; the window turns them into UTF-16 once, when shown.
+#pragma once
+
+namespace bk::texts {
+
+inline constexpr char kAskTitle[] = "询问";
+inline constexpr char kHintTitle[] = "提示";
+inline constexpr char kCloseDelphiFirst[] = "请关闭Delphi程序后再操作！";
+inline constexpr char kSelectAVersion[] = "请选择一个Delphi版本！";
+inline constexpr char kTaskDone[] = "执行任务完成！";
+inline constexpr char kBackupFailed[] = "备份Bpl出错啦！";
+inline constexpr char kRestoreFailed[] = "还原Bpl出错啦！";
+inline constexpr char kNoDelphiFound[] = "未检测到本机安装Delphi";
+inline constexpr char kAnotherBokarinBusy[] = "另一个Bokarin正在执行任务，请稍后再试。";
+inline constexpr char kNoLogYet[] = "还没有日志！";
+
+// The items the window adds to its system menu.
+inline constexpr char kMenuUndo[] = "撤销上次还原";
+inline constexpr char kMenuBackupFolder[] = "打开备份文件夹";
+inline constexpr char kMenuLog[] = "查看日志";
+
+// The closing message of a command that did not do all of its work, and its parts.
+inline constexpr char kTaskIncomplete[] = "执行任务未全部完成！";
+inline constexpr char kFailedStepsHeading[] = "以下步骤失败：";
+inline constexpr char kSkippedFilesHeading[] = "以下文件被跳过：";
+inline constexpr char kMoreSkippedBefore[] = "…另有";
+inline constexpr char kMoreSkippedAfter[] = "个文件";
+inline constexpr char kCauseUnreadable[] = "（无法读取：被其他程序占用或没有权限）";
+inline constexpr char kCauseNotReplaced[] = "（无法替换：只读、正在使用或没有权限）";
+inline constexpr char kCauseEncrypted[] = "（已加密）";
+inline constexpr char kCauseDamaged[] = "（数据损坏，校验失败）";
+
+// The failed steps and notices; the path, key or name follows or is set in quotes.
+inline constexpr char kBackupJobFailed[] = "备份出错：";
+inline constexpr char kBackupNotVerified[] = "备份文件校验未通过，可能已损坏：";
+inline constexpr char kRestoreJobFailed[] = "还原出错：";
+inline constexpr char kExportFailed[] = "无法读取注册表项，该版本未备份，原有备份保持不变：";
+inline constexpr char kBadVersionBefore[] = "的版本号“";
+inline constexpr char kBadVersionAfter[] = "”不能用作文件夹名，已跳过该版本";
+inline constexpr char kNoPackageFolderBefore[] = "的包文件夹不是完整路径（“";
+inline constexpr char kNoPackageFolderAfter[] = "”），未处理其包文件";
+inline constexpr char kUnknownRoot[] = "的安装目录未知（注册表中没有有效的App值），未还原其包列表";
+inline constexpr char kDamagedKeptBefore[] = "原备份文件已损坏，已改名保存为“";
+inline constexpr char kDamagedKeptAfter[] = "”，并重新生成了备份文件";
+inline constexpr char kNothingToUndo[] = "：没有可撤销的还原";
+inline constexpr char kUndoFailed[] = "：撤销还原出错：";
+inline constexpr char kCommandStopped[] = "执行中出现错误，任务已中止，其余步骤未执行";
+
+} // namespace bk::texts

@@ -1,0 +1,127 @@
+// The main window's logic: start-up, the version list, and the window's commands.
+#include "app/window/frm_main.h"
+
+#include "app/commands/texts.h"
+
+namespace bk {
+
+// The list's entries, each read when the command reaches it: the tick boxes stay live while a
+// command runs.
+class TfrmMain::TickedSelection : public Selection {
+public:
+    explicit TickedSelection(const TfrmMain& form) : form_(form) {}
+    int Count() const override { return form_.view_.VersionEntryCount(); }
+    const TDelphiItem* Selected(int index) const override {
+        if (!form_.view_.IsVersionEntryTicked(index)) {
+            return nullptr;
+        }
+        return form_.FindDelphiItem(form_.view_.VersionEntryText(index));
+    }
+
+private:
+    const TfrmMain& form_;
+};
+
+// The gauge follows the archives; a failed archive job shows its box at once.
+class TfrmMain::WindowProgress : public CommandProgress {
+public:
+    explicit WindowProgress(MainView& view) : view_(view) {}
+    void Percent(int percent) override { view_.SetGaugeProgress(percent); }
+    void JobFailed(const std::string& text) override {
+        view_.ShowMessage(text, texts::kHintTitle, MessageIcon::Error, MessageButtons::Ok);
+    }
+
+private:
+    MainView& view_;
+};
+
+TfrmMain::TfrmMain(MainView& view, Machine& machine, Commands& commands)
+    : view_(view), machine_(machine), commands_(commands) {}
+
+TfrmMain::~TfrmMain() {
+    FormDestroy();
+}
+
+void TfrmMain::FormCreate() {
+    if (!machine_.DebuggerPresent()) {
+        while (machine_.WindowClassExists(kIdeWindowClass)) {
+            MessageAnswer answer =
+                view_.ShowMessage(texts::kCloseDelphiFirst, texts::kAskTitle, MessageIcon::Question,
+                                  MessageButtons::RetryCancel);
+            if (answer != MessageAnswer::Retry) {
+                view_.Terminate();
+                return;
+            }
+        }
+    }
+    DelphiList = std::make_unique<TDelphiList>();
+    LoadVersionList();
+}
+
+void TfrmMain::FormDestroy() {
+    DelphiList.reset();
+}
+
+void TfrmMain::LoadVersionList() {
+    machine_.DetectDelphiVersions(DelphiList.get());
+    for (int i = 0; i < DelphiList->Count(); ++i) {
+        view_.AddVersionEntry(DelphiList->Items(i)->DelphiName());
+    }
+    if (view_.VersionEntryCount() == 0) {
+        view_.SetCommandButtonsEnabled(false);
+        view_.SetGroupCaption(texts::kNoDelphiFound);
+    }
+}
+
+bool TfrmMain::HasCheckedVersion() const {
+    int count = view_.VersionEntryCount();
+    for (int i = 0; i < count; ++i) {
+        if (view_.IsVersionEntryTicked(i)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TDelphiItem* TfrmMain::FindDelphiItem(const std::string& name) const {
+    return DelphiList ? DelphiList->FindByName(name) : nullptr;
+}
+
+template <class Command> void TfrmMain::RunCommand(Command command) {
+    if (!HasCheckedVersion()) {
+        view_.ShowMessage(texts::kSelectAVersion, texts::kHintTitle, MessageIcon::Information,
+                          MessageButtons::Ok);
+        return;
+    }
+    view_.SetCommandButtonsEnabled(false);
+    TickedSelection ticked(*this);
+    WindowProgress progress(view_);
+    report_ = command(ticked, progress);
+    view_.ShowMessage(report_.ClosingText(), texts::kHintTitle, report_.ClosingIcon(),
+                      MessageButtons::Ok);
+    view_.SetCommandButtonsEnabled(true);
+    // As an error leaving any window event is shown: with its own text, after the command's end.
+    if (!report_.StoppedBy().empty()) {
+        view_.ShowErrorText(report_.StoppedBy());
+    }
+}
+
+void TfrmMain::BtnBackupClick() {
+    RunCommand([this](const Selection& selection, CommandProgress& progress) {
+        return commands_.Backup(selection, progress);
+    });
+}
+
+void TfrmMain::BtnRevertClick() {
+    RunCommand([this](const Selection& selection, CommandProgress& progress) {
+        return commands_.Restore(selection, progress);
+    });
+}
+
+void TfrmMain::UndoLastRestore() {
+    RunCommand([this](const Selection& selection, CommandProgress& progress) {
+        return commands_.Undo(selection, progress);
+    });
+}
+
+} // namespace bk

@@ -1,0 +1,59 @@
+// The main window's logic: the start-up check, the version list, and the window's commands, which
+// hand the ticked installations to the command layer and show what it reports.
+#pragma once
+
+#include "app/commands/command_report.h"
+#include "app/commands/command_seams.h"
+#include "app/commands/commands.h"
+#include "app/window/main_view.h"
+
+#include <memory>
+#include <string>
+
+namespace bk {
+
+class TfrmMain {
+public:
+    TfrmMain(MainView& view, Machine& machine, Commands& commands);
+    ~TfrmMain();
+    TfrmMain(const TfrmMain&) = delete;
+    TfrmMain& operator=(const TfrmMain&) = delete;
+
+    // Refuses to go on while an IDE window is open (unless debugged), then lists the versions.
+    void FormCreate();
+    void FormDestroy();
+    void LoadVersionList();
+
+    bool HasCheckedVersion() const;
+    // The record whose shown name equals name, ASCII letters compared case-insensitively.
+    TDelphiItem* FindDelphiItem(const std::string& name) const;
+
+    // The buttons and the system menu's "撤销上次还原". Each asks for a ticked version first,
+    // disables the buttons while the command runs on the ticked installations, and ends with
+    // the message its report makes (the plain completion text, or what failed and which files
+    // were left out) and the buttons enabled again. An error that stopped the command is shown
+    // with its own text after that.
+    void BtnBackupClick();
+    void BtnRevertClick();
+    void UndoLastRestore();
+
+    // What the last command did.
+    const CommandReport& LastReport() const { return report_; }
+
+    bool ListCreated() const { return DelphiList != nullptr; }
+
+private:
+    class TickedSelection;
+    class WindowProgress;
+
+    template <class Command> void RunCommand(Command command);
+
+    MainView& view_;
+    Machine& machine_;
+    Commands& commands_;
+    // Absent until FormCreate gets past the IDE check; never rebuilt afterwards.
+    std::unique_ptr<TDelphiList> DelphiList;
+    CommandReport report_;
+};
+
+} // namespace bk

@@ -1,0 +1,48 @@
+// The one interface through which the commands drive an archive job, and the factories of the
+// real ones.
+#pragma once
+
+#include "jobs/job_events.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bk {
+
+// One job for one archive: report progress, completion and failure, and run.
+class ArchiveJob {
+public:
+    virtual ~ArchiveJob() = default;
+    virtual void SetOnProgress(TJobProgressEvent handler) = 0;
+    virtual void SetOnComplete(TJobCompleteEvent handler) = 0;
+    virtual void SetOnError(TJobErrorEvent handler) = 0;
+    virtual void SetArchiveName(const std::string& archiveName) = 0;
+    // False when the archive operation failed or left files out; the error handler has then
+    // been called once.
+    virtual bool Execute() = 0;
+    // The files the last Execute left out.
+    virtual const std::vector<TJobSkip>& Skipped() const = 0;
+};
+
+class CompressJob : public ArchiveJob {
+public:
+    // Full paths, one per line, CR LF line ends.
+    virtual void SetFiles(const std::string& files) = 0;
+    virtual void SetSourceFolder(const std::string& folder) = 0;
+    // The archive was written but did not read back whole.
+    virtual bool VerifyFailed() const = 0;
+    // Where a damaged archive was set aside before a fresh one was written; empty when not.
+    virtual const std::string& DamagedArchiveKeptAs() const = 0;
+};
+
+class ExtractJob : public ArchiveJob {
+public:
+    virtual void SetDestFolder(const std::string& folder) = 0;
+};
+
+// The real jobs, over the archive engine.
+std::unique_ptr<CompressJob> MakeCompressJob();
+std::unique_ptr<ExtractJob> MakeExtractJob();
+
+} // namespace bk

@@ -1,0 +1,137 @@
+// The backup folder's layout: every path of a set, the folder beside the program, Config.dat's
+// root path, and which version texts may name a folder.
+#include "app/backup/backup_folder.h"
+#include "platform/ini_file.h"
+#include "platform/module_path.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace bk {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A system path as the host's file system takes it ('/' works on Windows too).
+fs::path HostPath(std::string systemPath) {
+    for (char& c : systemPath) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    return fs::path(systemPath);
+}
+
+TEST(BackupLayout, EveryFileOfEverySetHasItsFixedName) {
+    const BackupFolder folder("C:\\Tool\\Backup");
+    EXPECT_EQ(folder.Root(), "C:\\Tool\\Backup\\");
+    EXPECT_EQ(folder.LogFile(), "C:\\Tool\\Backup\\Bokarin.log");
+    EXPECT_EQ(folder.LockName(), "C:\\Tool\\Backup\\");
+
+    const BackupSet d7 = folder.Installation("7");
+    EXPECT_EQ(d7.Folder(), "C:\\Tool\\Backup\\7\\");
+    EXPECT_EQ(d7.KnownPackagesFile(), "C:\\Tool\\Backup\\7\\KnownPackages.reg");
+    EXPECT_EQ(d7.LibraryFile(), "C:\\Tool\\Backup\\7\\SearchPath.reg");
+    EXPECT_EQ(d7.ConfigFile(), "C:\\Tool\\Backup\\7\\Config.dat");
+    EXPECT_EQ(d7.PackageArchive(), "C:\\Tool\\Backup\\7\\Bpl.dat");
+    EXPECT_EQ(d7.UndoSet().Folder(), "C:\\Tool\\Backup\\7\\Undo\\");
+    EXPECT_EQ(d7.UndoSet().PackageArchive(), "C:\\Tool\\Backup\\7\\Undo\\Bpl.dat");
+    EXPECT_EQ(d7.UndoSet().AddedFilesList(), "C:\\Tool\\Backup\\7\\Undo\\Added.txt");
+
+    const BackupSet system = folder.SystemFolder();
+    EXPECT_EQ(system.PackageArchive(), "C:\\Tool\\Backup\\System32Bpl.dat");
+    EXPECT_EQ(system.UndoSet().Folder(), "C:\\Tool\\Backup\\Undo\\");
+    EXPECT_EQ(system.UndoSet().PackageArchive(), "C:\\Tool\\Backup\\Undo\\Bpl.dat");
+}
+
+// The Backup folder beside this test program, removed before and after each test.
+class BackupStore : public testing::Test {
+protected:
+    BackupStore() {
+        std::string exe = ExecutableFileName();
+        folder_ = exe.substr(0, exe.rfind('\\') + 1);
+        fs::remove_all(HostPath(folder_ + "Backup"));
+    }
+    ~BackupStore() override { fs::remove_all(HostPath(folder_ + "Backup")); }
+
+    // The version's set, its folders made as a command makes them.
+    BackupSet Made(const std::string& version) {
+        const BackupSet set = backup.Installation(version);
+        CreateBackupFolders(backup, set);
+        return set;
+    }
+
+    std::string folder_;
+    BackupFolder backup = BackupFolder::BesideProgram();
+};
+
+TEST_F(BackupStore, CreatesTheBackupFolderAndTheVersionFolderBesideTheExecutable) {
+    EXPECT_EQ(backup.Root(), folder_ + "Backup\\");
+    EXPECT_EQ(Made("7").Folder(), folder_ + "Backup\\7\\");
+    EXPECT_TRUE(fs::is_directory(HostPath(folder_ + "Backup\\7")));
+    EXPECT_EQ(Made("15.0").Folder(), folder_ + "Backup\\15.0\\");
+    EXPECT_TRUE(fs::is_directory(HostPath(folder_ + "Backup\\15.0")));
+}
+
+TEST_F(BackupStore, RootPathReadsBackUnchanged) {
+    const BackupSet set = Made("7");
+    WriteRootPath(set, "C:\\Program Files\\Borland\\Delphi7\\");
+    EXPECT_EQ(ReadRootPath(set), "C:\\Program Files\\Borland\\Delphi7\\");
+    const std::string text = test::ReadFile(HostPath(folder_ + "Backup\\7\\Config.dat"));
+    EXPECT_NE(text.find("[RootPath]"), std::string::npos);
+    EXPECT_NE(text.find("Path=C:\\Program Files\\Borland\\Delphi7\\"), std::string::npos);
+
+    WriteRootPath(set, "D:\\D7\\");
+    EXPECT_EQ(ReadRootPath(set), "D:\\D7\\");
+}
+
+TEST_F(BackupStore, OtherSectionsAndKeysAreLeftAsTheyAre) {
+    const BackupSet set = Made("7");
+    const fs::path config = HostPath(set.ConfigFile());
+    test::WriteFile(config, "[Other]\r\nKey=Value\r\n[rootpath]\r\nNote=kept\r\npath=old\r\n");
+    EXPECT_EQ(ReadRootPath(set), "old");
+    WriteRootPath(set, "C:\\D7\\");
+    EXPECT_EQ(ReadRootPath(set), "C:\\D7\\");
+    const std::string text = test::ReadFile(config);
+    EXPECT_NE(text.find("[Other]\r\nKey=Value\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Note=kept\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("old"), std::string::npos);
+}
+
+TEST_F(BackupStore, AVersionNeverBackedUpReadsEmpty) {
+    const BackupSet set = Made("8.0");
+    EXPECT_EQ(ReadRootPath(set), "");
+    EXPECT_FALSE(fs::exists(HostPath(set.ConfigFile())));
+}
+
+TEST_F(BackupStore, ReadsAtMost2047Characters) {
+    const BackupSet set = Made("7");
+    WriteRootPath(set, std::string(3000, 'x'));
+    EXPECT_EQ(ReadRootPath(set), std::string(2047, 'x'));
+}
+
+TEST(IniFile, AFileThatCannotBeWrittenRaises) {
+    test::ScratchFolder folder;
+    TIniFile ini(folder.SystemPath("missing\\Config.dat"));
+    EXPECT_EQ(ini.ReadString("RootPath", "Path", "default"), "default");
+    EXPECT_THROW(ini.WriteString("RootPath", "Path", "C:\\D7\\"), EIniFileException);
+}
+
+// An empty version text (a key without ProductVersion, left by a component installer) would
+// put the installation's files into the backup root, among the system folder's.
+TEST(VersionFolderName, OnlyOneNameInsideTheBackupFolder) {
+    for (const char* good : {"7", "15.0", "11.0.2627.5503", "XE 2"}) {
+        EXPECT_TRUE(IsVersionFolderName(good)) << good;
+    }
+    for (const char* bad :
+         {"",   "..\\..\\x", "..",  ".",       "a..b", "15.0\\..", "x/y",   "C:x",
+          "\\", "a*",        "a?",  "a\"b",    "<a>",  "a|b",      "tab\t", "line\n",
+          "7.", "7 ",        "CON", "nul.txt", "Com1", "LPT9"}) {
+        EXPECT_FALSE(IsVersionFolderName(bad)) << bad;
+    }
+}
+
+} // namespace
+} // namespace bk

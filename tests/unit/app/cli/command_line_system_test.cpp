@@ -1,0 +1,229 @@
+// The command line on the real system: a Delphi 7 of its own (registry keys, package folder,
+// system folder) backed up, verified, compared, restored and put back by /undo.
+#include "app/cli/command_runner.h"
+#include "app/commands/system_seams.h"
+#include "platform/environment.h"
+#include "platform/instance_lock.h"
+#include "platform/module_path.h"
+#include "platform/registry.h"
+#include "registry/reg_export.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace bk {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kBase[] = "Software\\Borland\\delphi";
+const char kVersionKey[] = "Software\\Borland\\delphi\\7.0";
+const char kKnown[] = "Software\\Borland\\delphi\\7.0\\Known Packages";
+const char kLibrary[] = "Software\\Borland\\delphi\\7.0\\Library";
+const char kSeedMark[] = "BokarinTestSeed";
+
+fs::path Host(std::string systemPath) {
+    for (char& c : systemPath) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    return fs::path(systemPath);
+}
+
+// What a restore may change: both keys as exported, every file of both package folders.
+struct Snapshot {
+    std::string known, library;
+    std::map<std::string, std::string> files;
+    bool operator==(const Snapshot&) const = default;
+};
+
+class CommandLineOnTheSystem : public testing::Test {
+protected:
+    void SetUp() override {
+        TRegistry registry;
+        if (registry.OpenKey(kBase, false) && !registry.ValueExists(kSeedMark)) {
+            GTEST_SKIP() << "a real Delphi 7 is registered here";
+        }
+        registry.CloseKey();
+        registry.DeleteKey(kBase);
+        seeded_ = true;
+
+        const std::string exe = ExecutableFileName();
+        backup_ = exe.substr(0, exe.rfind('\\') + 1) + "Backup\\";
+        fs::remove_all(Host(backup_));
+
+        root_ = scratch_.SystemPath("Delphi7") + "\\";
+        bpl_ = root_ + "Projects\\Bpl\\";
+        system_ = scratch_.SystemPath("Windows") + "\\System32\\";
+        fs::create_directories(Host(root_ + "Bin"));
+        fs::create_directories(Host(bpl_));
+        fs::create_directories(Host(system_));
+        test::WriteFile(Host(root_ + "Bin\\delphi32.exe"), "MZ");
+        for (const char* name : {"A.bpl", "B.bpl", "C.bpl"}) {
+            test::WriteFile(Host(bpl_ + name), std::string(20000, name[0]) + name);
+        }
+        test::WriteFile(Host(system_ + "rtl70.bpl"), std::string(30000, 'r'));
+        SetEnvVariable("systemroot", scratch_.SystemPath("Windows"));
+
+        ASSERT_TRUE(registry.OpenKey(kBase, true));
+        registry.WriteString(kSeedMark, "");
+        ASSERT_TRUE(registry.OpenKey(std::string("\\") + kVersionKey, true));
+        registry.WriteString("App", root_ + "Bin\\delphi32.exe");
+        ASSERT_TRUE(registry.OpenKey(std::string("\\") + kKnown, true));
+        registry.WriteString(bpl_ + "A.bpl", "Package A");
+        registry.WriteString("$(DELPHI)\\Bin\\dclstd70.bpl", "Standard");
+        ASSERT_TRUE(registry.OpenKey(std::string("\\") + kLibrary, true));
+        registry.WriteString("Search Path", "$(DELPHI)\\Lib;" + root_ + "Source");
+    }
+    void TearDown() override {
+        if (!seeded_) {
+            return;
+        }
+        TRegistry registry;
+        registry.DeleteKey(kBase);
+        fs::remove_all(Host(backup_));
+    }
+
+    int Run(std::vector<std::string> arguments) {
+        printed_.clear();
+        SystemSeams system(true);
+        const BackupFolder folder = BackupFolder::BesideProgram();
+        CommandLog log(folder.LogFile());
+        Commands commands(folder, system.ForCommands(), log);
+        InstanceLock lock;
+        CommandLineContext context{system, commands,
+                                   [this](const std::string& line) { printed_ += line + "\n"; },
+                                   [&lock, &folder] { return lock.TryAcquire(folder.LockName()); }};
+        return RunCommandLine(ParseCommandLine(arguments), context);
+    }
+
+    std::string Export(const char* key) {
+        const std::string file = scratch_.SystemPath("export.reg");
+        ExportRegKey(HKEY_CURRENT_USER_KEY, key, file);
+        return test::ReadFile(Host(file));
+    }
+    Snapshot Take() {
+        Snapshot s{Export(kKnown), Export(kLibrary), {}};
+        for (const std::string& folder : {bpl_, system_}) {
+            for (const auto& entry : fs::directory_iterator(Host(folder))) {
+                s.files[entry.path().string()] = test::ReadFile(entry.path());
+            }
+        }
+        return s;
+    }
+    bool Shows(const std::string& text) const { return printed_.find(text) != std::string::npos; }
+
+    test::ScratchFolder scratch_;
+    std::string backup_, root_, bpl_, system_, printed_;
+    bool seeded_ = false;
+};
+
+TEST_F(CommandLineOnTheSystem, BackupVerifyDiffRestoreAndUndo) {
+    ASSERT_EQ(Run({"/backup", "delphi 7"}), kExitDone) << printed_;
+    for (const char* name : {"7\\KnownPackages.reg", "7\\SearchPath.reg", "7\\Config.dat",
+                             "7\\Bpl.dat", "System32Bpl.dat"}) {
+        EXPECT_TRUE(fs::is_regular_file(Host(backup_ + name))) << name;
+    }
+
+    ASSERT_EQ(Run({"/list"}), kExitDone);
+    EXPECT_TRUE(Shows("Delphi 7\n  版本：7\n  根目录：" + root_ + "\n  包目录：" + bpl_ +
+                      "\n  .bpl文件：3 个\n  备份：有，"))
+        << printed_;
+
+    EXPECT_EQ(Run({"/verify"}), kExitDone) << printed_;
+    EXPECT_TRUE(Shows("正常 " + backup_ + "7\\Bpl.dat：正常，3 个文件")) << printed_;
+
+    // Since the backup: a package registered and its file added, a file deleted, another
+    // rebuilt, the search path changed, a system package deleted.
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(kKnown, false));
+        registry.WriteString(bpl_ + "Extra.bpl", "Extra");
+        ASSERT_TRUE(registry.OpenKey(std::string("\\") + kLibrary, false));
+        registry.WriteString("Search Path", "$(DELPHI)\\Lib");
+    }
+    test::WriteFile(Host(bpl_ + "Extra.bpl"), "extra");
+    fs::remove(Host(bpl_ + "A.bpl"));
+    test::WriteFile(Host(bpl_ + "C.bpl"), std::string(20000, 'C') + "C.bpm");
+    fs::remove(Host(system_ + "rtl70.bpl"));
+
+    ASSERT_EQ(Run({"/diff", "Delphi 7"}), kExitDone) << printed_;
+    EXPECT_TRUE(Shows("  注册包 删除 " + bpl_ + "Extra.bpl\n")) << printed_;
+    EXPECT_TRUE(Shows("  库设置 更改 Search Path：\"$(DELPHI)\\Lib\" → ")) << printed_;
+    EXPECT_TRUE(Shows("  文件 添加 A.bpl（20005 字节，")) << printed_;
+    EXPECT_TRUE(Shows("  文件 替换 C.bpl（")) << printed_;
+    EXPECT_FALSE(Shows("B.bpl")) << printed_;
+    EXPECT_TRUE(Shows("系统文件夹：\n  文件 添加 rtl70.bpl")) << printed_;
+
+    const Snapshot before = Take();
+    ASSERT_EQ(Run({"/restore", "Delphi 7"}), kExitDone) << printed_;
+    const Snapshot restored = Take();
+    EXPECT_NE(restored, before);
+    EXPECT_EQ(test::ReadFile(Host(bpl_ + "A.bpl")), std::string(20000, 'A') + "A.bpl");
+    EXPECT_EQ(restored.known.find("Extra.bpl"), std::string::npos);
+    ASSERT_EQ(Run({"/diff", "Delphi 7"}), kExitDone);
+    EXPECT_TRUE(Shows("Delphi 7：还原不会更改任何内容")) << printed_;
+
+    ASSERT_EQ(Run({"/undo", "Delphi 7"}), kExitDone) << printed_;
+    const Snapshot undone = Take();
+    EXPECT_EQ(undone.known, before.known);
+    EXPECT_EQ(undone.library, before.library);
+    EXPECT_EQ(undone.files, before.files);
+
+    // One byte of the archive changed: /verify names the file and exits 1.
+    std::string archive = test::ReadFile(Host(backup_ + "7\\Bpl.dat"));
+    archive[archive.size() / 3] ^= 0x5A;
+    test::WriteFile(Host(backup_ + "7\\Bpl.dat"), archive);
+    EXPECT_EQ(Run({"/verify", "Delphi 7"}), kExitPartly);
+    EXPECT_TRUE(Shows("错误 " + backup_ + "7\\Bpl.dat：损坏")) << printed_;
+
+    // Each run wrote its steps: the backup's five, the restore's, the undo's, the checks.
+    const std::string log = test::ReadFile(Host(backup_ + "Bokarin.log"));
+    for (const std::string& step : std::vector<std::string>{
+             " | backup | Delphi 7 | " + backup_ + "7\\Bpl.dat | 完成，处理了 3 个文件",
+             " | backup | System32 | " + backup_ + "System32Bpl.dat | 完成，处理了 1 个文件",
+             " | restore | Delphi 7 | " + backup_ + "7\\Undo\\ | 完成",
+             " | restore | Delphi 7 | " + backup_ + "7\\Bpl.dat | 完成",
+             " | undo | Delphi 7 | " + backup_ + "7\\Undo\\ | 完成",
+             " | undo | System32 | " + backup_ + "Undo\\ | 完成",
+             " | verify | Delphi 7 | " + backup_ + "7\\Bpl.dat | 损坏", " | diff | Delphi 7 | "}) {
+        EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << log;
+    }
+}
+
+TEST_F(CommandLineOnTheSystem, VerifyNamesAPackageTheArchivesRepairCouldNotFind) {
+    ASSERT_EQ(Run({"/backup", "Delphi 7"}), kExitDone) << printed_;
+    // The first local header is gone: the directory is rebuilt from the others, which still
+    // decode whole, and the first package, listed in the central directory, has no data left.
+    const std::string archive = test::ReadFile(Host(backup_ + "7\\Bpl.dat"));
+    test::WriteFile(Host(backup_ + "7\\Bpl.dat"), archive.substr(32));
+    EXPECT_EQ(Run({"/verify", "Delphi 7"}), kExitPartly);
+    EXPECT_TRUE(Shows("错误 " + backup_ + "7\\Bpl.dat：损坏：A.bpl: lost (")) << printed_;
+}
+
+TEST_F(CommandLineOnTheSystem, NoBackupNoUndoSetMeansNothingToDo) {
+    EXPECT_EQ(Run({"/restore", "Delphi 7"}), kExitNothing);
+    EXPECT_TRUE(Shows("没有备份：Delphi 7")) << printed_;
+    EXPECT_EQ(Run({"/verify"}), kExitNothing);
+    EXPECT_EQ(Run({"/undo"}), kExitNothing);
+    EXPECT_TRUE(Shows("没有可撤销的还原：所有检测到的Delphi版本")) << printed_;
+    EXPECT_EQ(Run({"/undo", "Delphi 7"}), kExitNothing);
+    EXPECT_TRUE(Shows("没有可撤销的还原：Delphi 7")) << printed_;
+    EXPECT_EQ(Run({"/diff", "Delphi 7"}), kExitNothing);
+}
+
+TEST_F(CommandLineOnTheSystem, ASecondBokarinHoldingTheLockKeepsTheCommandOut) {
+    InstanceLock other;
+    ASSERT_TRUE(other.TryAcquire(BackupFolder::BesideProgram().LockName()));
+    EXPECT_EQ(Run({"/backup"}), kExitNothing);
+    EXPECT_FALSE(fs::exists(Host(backup_ + "7\\Bpl.dat")));
+    other.Release();
+    EXPECT_EQ(Run({"/backup"}), kExitDone) << printed_;
+}
+
+} // namespace
+} // namespace bk

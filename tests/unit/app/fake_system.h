@@ -1,0 +1,369 @@
+// A scripted window and system for the window's logic and the commands: every call is logged in
+// order.
+#pragma once
+
+#include "app/commands/command_seams.h"
+#include "app/commands/commands.h"
+#include "app/window/frm_main.h"
+#include "app/window/main_view.h"
+#include "platform/registry.h"
+#include "test_support.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace bk::test {
+
+using Log = std::vector<std::string>;
+
+struct ShownMessage {
+    std::string text;
+    std::string title;
+    MessageIcon icon;
+    MessageButtons buttons;
+};
+
+class FakeView : public MainView {
+public:
+    explicit FakeView(Log& log) : log_(log) {}
+
+    struct Entry {
+        std::string text;
+        bool ticked = false;
+    };
+    std::vector<Entry> entries;
+    bool buttonsEnabled = true;
+    std::string groupCaption = "original caption";
+    std::vector<int> gauge;
+    std::vector<ShownMessage> messages;
+    std::vector<std::string> errorTexts;
+    std::deque<MessageAnswer> answers; // for Retry/Cancel boxes; Cancel when none is left
+    bool terminated = false;
+
+    void Tick(int index) { entries.at(index).ticked = true; }
+
+    void AddVersionEntry(const std::string& text) override { entries.push_back({text, false}); }
+    int VersionEntryCount() const override { return static_cast<int>(entries.size()); }
+    std::string VersionEntryText(int index) const override { return entries.at(index).text; }
+    bool IsVersionEntryTicked(int index) const override { return entries.at(index).ticked; }
+    void SetCommandButtonsEnabled(bool enabled) override {
+        buttonsEnabled = enabled;
+        log_.push_back(enabled ? "buttons on" : "buttons off");
+    }
+    void SetGroupCaption(const std::string& caption) override { groupCaption = caption; }
+    void SetGaugeProgress(int percent) override { gauge.push_back(percent); }
+    MessageAnswer ShowMessage(const std::string& text, const std::string& title, MessageIcon icon,
+                              MessageButtons buttons) override {
+        messages.push_back({text, title, icon, buttons});
+        log_.push_back("message " + text);
+        if (buttons == MessageButtons::Ok) {
+            return MessageAnswer::Ok;
+        }
+        if (answers.empty()) {
+            return MessageAnswer::Cancel;
+        }
+        MessageAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void ShowErrorText(const std::string& systemText) override {
+        errorTexts.push_back(systemText);
+        log_.push_back("error " + systemText);
+    }
+    void Terminate() override {
+        terminated = true;
+        log_.push_back("terminate");
+    }
+
+private:
+    Log& log_;
+};
+
+// What a fake job was given, and how it behaves when run.
+struct JobRecord {
+    std::string kind; // "compress" or "extract"
+    std::string files;
+    std::string folder; // source folder or destination folder
+    std::string archive;
+    bool failed = false;
+};
+
+// The backup root every fake path lies below.
+inline constexpr char kFakeBackupRoot[] = "C:\\Tool\\Backup\\";
+
+class FakeServices : public Machine,
+                     public BackupStore,
+                     public PackageFolders,
+                     public RegistryAccess,
+                     public ArchiveJobs,
+                     public UndoSets {
+public:
+    explicit FakeServices(Log& log) : log_(log) {}
+
+    CommandSystem ForCommands() { return {*this, *this, *this, *this, *this}; }
+
+    std::vector<TDelphiItem> installations;
+    int ideWindowChecksOpen = 0; // how many lookups still find the IDE window
+    std::vector<std::string> windowClassesAsked;
+    bool debugger = false;
+    std::map<std::string, std::string> rootPaths; // Config.dat contents by version
+    std::set<std::string> existingFiles;
+    std::set<std::string> failingArchives;                     // jobs on these archives fail
+    std::map<std::string, std::vector<TJobSkip>> skippedFiles; // left out, by archive
+    std::set<std::string> unverifiedArchives;                  // written, but the test fails
+    std::map<std::string, std::string> damagedArchives;        // set aside as, by archive
+    std::set<std::string> unreadableKeys;                      // their export raises
+    std::set<std::string> failingImports;                      // these files' imports fail
+    int tempCopies = 0;
+    std::string throwIn; // name of the helper that raises, once reached
+    std::vector<JobRecord> jobs;
+    std::function<void()> duringJob; // runs inside every job's Execute (user clicks, say)
+    bool detectCalled = false;
+
+    bool WindowClassExists(const std::string& className) override {
+        windowClassesAsked.push_back(className);
+        if (ideWindowChecksOpen == 0) {
+            return false;
+        }
+        --ideWindowChecksOpen;
+        return true;
+    }
+    bool DebuggerPresent() override { return debugger; }
+    void DetectDelphiVersions(TDelphiList* list) override {
+        detectCalled = true;
+        for (const TDelphiItem& item : installations) {
+            list->Add(std::make_unique<TDelphiItem>(item));
+        }
+    }
+
+    void CreateFolders(const BackupFolder&, const BackupSet&) override {}
+    void WriteRootPath(const BackupSet& set, const std::string& root) override {
+        Call("WriteRootPath " + VersionOf(set) + " " + root);
+        rootPaths[VersionOf(set)] = root;
+    }
+    std::string ReadRootPath(const BackupSet& set) override {
+        Call("ReadRootPath " + VersionOf(set));
+        return rootPaths[VersionOf(set)];
+    }
+    bool FileExists(const std::string& path) override { return existingFiles.count(path) > 0; }
+
+    std::vector<std::string> PackageFiles(const std::string& folder) override {
+        Call("PackageFiles " + folder);
+        return {folder + "a.bpl", folder + "b.bpl"};
+    }
+    // As on 64-bit Windows: the 32-bit programs' system folder.
+    std::string SystemPackageFolder() override { return "C:\\Windows\\SysWOW64\\"; }
+    // As on Windows: a drive and its backslash, or a share.
+    bool IsFullPath(const std::string& path) override {
+        return (path.size() >= 3 && path[1] == ':' && path[2] == '\\') ||
+               path.rfind("\\\\", 0) == 0;
+    }
+
+    void ExportKey(const std::string& key, const std::string& file) override {
+        if (unreadableKeys.count(key) > 0) {
+            throw ERegistryException("Cannot read registry key '" + key + "'");
+        }
+        Call("ExportRegKey " + key + " " + file);
+        existingFiles.insert(file);
+    }
+    std::string RewrittenCopy(const std::string& file, const std::string& oldRoot,
+                              const std::string& newRoot) override {
+        Call("ReplaceRootPath " + file + " " + oldRoot + " " + newRoot);
+        return "C:\\Temp\\BKR" + std::to_string(++tempCopies) + ".reg";
+    }
+    bool ImportFile(const std::string& file) override {
+        Call("Import " + file);
+        return failingImports.count(file) == 0;
+    }
+
+    std::unique_ptr<CompressJob> NewCompressJob() override;
+    std::unique_ptr<ExtractJob> NewExtractJob() override;
+
+    // No undo sets unless a test asks for them.
+    void Save(const UndoTarget&, const std::string&) override {}
+    UndoOutcome Apply(const UndoTarget&, std::string&) override {
+        return UndoOutcome::NothingSaved;
+    }
+
+    // Logs a call, or raises the error the test asked for at that helper.
+    void Call(const std::string& entry) {
+        if (!throwIn.empty() && entry.rfind(throwIn, 0) == 0) {
+            throw std::runtime_error("Cannot write " + throwIn);
+        }
+        log_.push_back(entry);
+    }
+    Log& log() { return log_; }
+
+    // The version text a set of the fake backup root belongs to.
+    static std::string VersionOf(const BackupSet& set) {
+        std::string version = set.Folder().substr(std::string(kFakeBackupRoot).size());
+        if (!version.empty()) {
+            version.pop_back();
+        }
+        return version;
+    }
+
+private:
+    Log& log_;
+};
+
+// One job that runs like the real ones do: progress, then completion or one error call.
+template <class Interface> class FakeJob : public Interface {
+public:
+    FakeJob(FakeServices& services, std::string kind) : services_(services) { record_.kind = kind; }
+
+    void SetOnProgress(TJobProgressEvent handler) override { onProgress_ = handler; }
+    void SetOnComplete(TJobCompleteEvent handler) override { onComplete_ = handler; }
+    void SetOnError(TJobErrorEvent handler) override { onError_ = handler; }
+    void SetArchiveName(const std::string& archiveName) override { record_.archive = archiveName; }
+    void SetFolder(const std::string& folder) { record_.folder = folder; }
+    void SetFileText(const std::string& files) { record_.files = files; }
+
+    bool Execute() override {
+        auto skipped = services_.skippedFiles.find(record_.archive);
+        if (skipped != services_.skippedFiles.end()) {
+            skipped_ = skipped->second;
+        }
+        record_.failed = services_.failingArchives.count(record_.archive) > 0 ||
+                         !skipped_.empty() || VerifyFailed();
+        services_.log().push_back(record_.kind + " " + record_.archive);
+        services_.jobs.push_back(record_);
+        if (services_.duringJob) {
+            services_.duringJob();
+        }
+        if (onProgress_) {
+            onProgress_(nullptr, 50);
+        }
+        if (record_.failed) {
+            if (onError_) {
+                onError_(nullptr);
+            }
+            return false;
+        }
+        if (onProgress_) {
+            onProgress_(nullptr, 100);
+        }
+        if (onComplete_) {
+            onComplete_(nullptr, 2);
+        }
+        return true;
+    }
+
+    const std::vector<TJobSkip>& Skipped() const override { return skipped_; }
+    bool VerifyFailed() const { return services_.unverifiedArchives.count(record_.archive) > 0; }
+    const std::string& DamagedArchiveKeptAs() const {
+        auto kept = services_.damagedArchives.find(record_.archive);
+        return kept == services_.damagedArchives.end() ? none_ : kept->second;
+    }
+
+private:
+    FakeServices& services_;
+    JobRecord record_;
+    std::vector<TJobSkip> skipped_;
+    std::string none_;
+    TJobProgressEvent onProgress_;
+    TJobCompleteEvent onComplete_;
+    TJobErrorEvent onError_;
+};
+
+class FakeCompressJob : public FakeJob<CompressJob> {
+public:
+    using FakeJob::FakeJob;
+    void SetFiles(const std::string& files) override { SetFileText(files); }
+    void SetSourceFolder(const std::string& folder) override { SetFolder(folder); }
+    bool VerifyFailed() const override { return FakeJob::VerifyFailed(); }
+    const std::string& DamagedArchiveKeptAs() const override {
+        return FakeJob::DamagedArchiveKeptAs();
+    }
+};
+
+class FakeExtractJob : public FakeJob<ExtractJob> {
+public:
+    using FakeJob::FakeJob;
+    void SetDestFolder(const std::string& folder) override { SetFolder(folder); }
+};
+
+inline std::unique_ptr<CompressJob> FakeServices::NewCompressJob() {
+    return std::make_unique<FakeCompressJob>(*this, "compress");
+}
+inline std::unique_ptr<ExtractJob> FakeServices::NewExtractJob() {
+    return std::make_unique<FakeExtractJob>(*this, "extract");
+}
+
+inline TDelphiItem MakeItem(const std::string& appPath, const std::string& version,
+                            const std::string& name, const std::string& libraryKey,
+                            const std::string& knownPackagesKey, const std::string& bplPath) {
+    TDelphiItem item;
+    item.SetAppPath(appPath);
+    item.SetVersion(version);
+    item.SetDelphiName(name);
+    item.SetLibraryKey(libraryKey);
+    item.SetKnownPackagesKey(knownPackagesKey);
+    item.SetBplPath(bplPath);
+    return item;
+}
+
+inline TDelphiItem Delphi7() {
+    return MakeItem("C:\\D7\\Bin\\delphi32.exe", "7", "Delphi 7",
+                    "Software\\Borland\\delphi\\7.0\\Library",
+                    "Software\\Borland\\delphi\\7.0\\Known Packages", "C:\\D7\\Projects\\Bpl\\");
+}
+
+inline TDelphiItem DelphiXE() {
+    return MakeItem("C:\\XE\\bin\\bds.exe", "15.0", "Delphi XE",
+                    "Software\\Embarcadero\\BDS\\8.0\\Library",
+                    "Software\\Embarcadero\\BDS\\8.0\\Known Packages",
+                    "C:\\Users\\Public\\Documents\\RAD Studio\\8.0\\Bpl\\");
+}
+
+// The commands over the fake system, logging into a scratch folder's log.
+class FakeCommands {
+public:
+    explicit FakeCommands(FakeServices& services)
+        : log_(scratch_.SystemPath("Bokarin.log")),
+          commands_(BackupFolder(kFakeBackupRoot), services.ForCommands(), log_) {}
+    Commands& commands() { return commands_; }
+    // The log's lines, without their line ends.
+    std::vector<std::string> LogLines() const {
+        std::vector<std::string> lines;
+        const std::string text = ReadFile(scratch_.Path() / "Bokarin.log");
+        for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
+            lines.push_back(text.substr(at, end - at));
+        }
+        return lines;
+    }
+
+private:
+    ScratchFolder scratch_;
+    CommandLog log_;
+    Commands commands_;
+};
+
+// The window's logic over the fake view and system, with the commands it drives.
+class FakeForm : public FakeCommands, public TfrmMain {
+public:
+    FakeForm(FakeView& view, FakeServices& services)
+        : FakeCommands(services), TfrmMain(view, services, commands()) {}
+};
+
+// A window made afresh over these installations, every entry it lists ticked: for the tests
+// whose installations differ from their fixture's.
+inline std::unique_ptr<FakeForm> OpenAllTicked(FakeView& view, FakeServices& services,
+                                               std::vector<TDelphiItem> installations) {
+    services.installations = std::move(installations);
+    auto window = std::make_unique<FakeForm>(view, services);
+    view.entries.clear();
+    window->FormCreate();
+    for (int i = 0; i < view.VersionEntryCount(); ++i) {
+        view.Tick(i);
+    }
+    return window;
+}
+
+} // namespace bk::test
