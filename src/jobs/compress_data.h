@@ -32,7 +32,7 @@ public:
     const std::string& ArchiveName() const { return archiveName_; }
 
     // Runs the writer: entries named relative to SourceFolder, an existing archive updated.
-    // An existing archive whose directory cannot be read is set aside (Bpl.dat.damaged) and a
+    // An existing archive whose directory cannot be read is set aside ("<archive>.damaged") and a
     // fresh one written in its place. The written archive is then tested entry by entry.
     // True when every file was stored and the test passed; false (after the error callback,
     // when set) when the writer raised, a file had to be left out, or the test failed.

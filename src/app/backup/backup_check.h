@@ -24,8 +24,9 @@ std::vector<std::string> DescribeInstallation(const TDelphiItem& item, const Bac
 // True when the installation's backup folder holds a backup to restore or verify.
 bool HasBackup(const BackupSet& set);
 
-// Checks the four files of the installation's backup: each ".reg" file readable as REGEDIT4,
-// Config.dat present with a root folder, every entry of Bpl.dat decoded and its CRC checked.
+// Checks the four files of the installation's backup: each registry file readable as REGEDIT4,
+// the root record present with a root folder, every entry of the package archive decoded and its
+// CRC checked.
 std::vector<FileCheck> VerifyBackup(const BackupSet& set);
 // The same for the system folder's archive; nothing when there is none.
 std::vector<FileCheck> VerifySystemBackup(const BackupSet& system);
