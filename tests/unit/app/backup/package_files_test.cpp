@@ -47,7 +47,11 @@ TEST(ListFilesWithExtension, ListsThePackagesOfOneFolder) {
     const std::vector<std::string> expected{base + "B.BPL", base + "a.bpl", base + "c.Bpl",
                                             base + "ro.bpl"};
     EXPECT_EQ(Sorted(ListFilesWithExtension(folder.SystemPath() + "\\", ".Bpl")), expected);
-    EXPECT_EQ(Sorted(ListFilesWithExtension(" " + folder.SystemPath() + "\r\n", ".Bpl")), expected);
+    // Built in steps: GCC 12 at -O3 takes " " + path + "\r\n" for an overlapping copy (-Wrestrict).
+    std::string padded = " ";
+    padded += folder.SystemPath();
+    padded += "\r\n";
+    EXPECT_EQ(Sorted(ListFilesWithExtension(padded, ".Bpl")), expected);
 
     const std::vector<std::string> everything{base + "B.BPL", base + "a.bpl",     base + "bpl",
                                               base + "c.Bpl", base + "d.bpl.bak", base + "e.dcp",
