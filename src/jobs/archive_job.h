@@ -17,6 +17,8 @@ public:
     virtual void SetOnProgress(TJobProgressEvent handler) = 0;
     virtual void SetOnComplete(TJobCompleteEvent handler) = 0;
     virtual void SetOnError(TJobErrorEvent handler) = 0;
+    // Told as each file starts.
+    virtual void SetOnFile(TJobFileEvent handler) = 0;
     virtual void SetArchiveName(const std::string& archiveName) = 0;
     // False when the archive operation failed or left files out; the error handler has then
     // been called once.

@@ -19,6 +19,15 @@ void TCompressData::SetOnComplete(TJobCompleteEvent handler) {
     zipper_->OnZipComplete = std::move(handler);
 }
 
+void TCompressData::SetOnFile(TJobFileEvent handler) {
+    zipper_->OnStartZip = [handler = std::move(handler)](TObject*, const std::string& fname,
+                                                         TZipHeaderInfo&, bool&) {
+        if (handler) {
+            handler(fname);
+        }
+    };
+}
+
 void TCompressData::SetFiles(const std::string& files) {
     files_ = files;
     zipper_->FilesList = SplitLines(files);

@@ -22,6 +22,7 @@ public:
     void SetOnProgress(TJobProgressEvent handler) override;
     void SetOnComplete(TJobCompleteEvent handler) override;
     void SetOnError(TJobErrorEvent handler) override { onError_ = std::move(handler); }
+    void SetOnFile(TJobFileEvent handler) override;
 
     // Full paths, one per line; replaces the writer's file list at once.
     void SetFiles(const std::string& files) override;

@@ -14,6 +14,8 @@ namespace bk {
 using TJobProgressEvent = std::function<void(TObject* sender, int32_t percent)>;
 using TJobCompleteEvent = std::function<void(TObject* sender, int32_t fileCount)>;
 using TJobErrorEvent = std::function<void(TObject* sender)>;
+// The file a job is at: the source file it reads into the archive, or the file it writes out.
+using TJobFileEvent = std::function<void(const std::string& file)>;
 
 // Why a job left a file out while it went on with the others.
 enum class TJobSkipCause {

@@ -17,6 +17,15 @@ void TUnCompressData::SetOnComplete(TJobCompleteEvent handler) {
     unzipper_->OnUnZipComplete = std::move(handler);
 }
 
+void TUnCompressData::SetOnFile(TJobFileEvent handler) {
+    unzipper_->OnStartUnZip = [handler = std::move(handler)](TObject*, int32_t, std::string& fname,
+                                                             bool&) {
+        if (handler) {
+            handler(fname);
+        }
+    };
+}
+
 std::string TUnCompressData::DestinationOf(const std::string& entryOrPath) const {
     if (entryOrPath.rfind(destFolder_, 0) == 0 && !destFolder_.empty()) {
         return entryOrPath;

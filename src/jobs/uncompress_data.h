@@ -22,6 +22,7 @@ public:
     void SetOnProgress(TJobProgressEvent handler) override;
     void SetOnComplete(TJobCompleteEvent handler) override;
     void SetOnError(TJobErrorEvent handler) override { onError_ = std::move(handler); }
+    void SetOnFile(TJobFileEvent handler) override;
 
     void SetArchiveName(const std::string& archiveName) override { archiveName_ = archiveName; }
     const std::string& ArchiveName() const { return archiveName_; }

@@ -1,19 +1,42 @@
-// The console the process runs in: whether standard error is a terminal, and writing lines to
-// standard output.
+// The console the process runs in: whether standard error is a terminal, where standard output
+// goes, which code page can hold a text, and writing to standard output.
 #pragma once
 
 #include <string>
 
 namespace bk {
 
+// The code page number of UTF-8 (Windows' CP_UTF8).
+inline constexpr unsigned kUtf8CodePage = 65001;
+
+// The line end of text output: CR LF on Windows, LF on POSIX.
+extern const char kOutputLineEnd[];
+
 // True when standard error goes to an interactive terminal (not a file or a pipe).
 bool StandardErrorIsTerminal();
 
-// Writes one line of UTF-8 text to the program's standard output, with the platform's line end.
-// Windows: a file or a pipe gets the console's output code page (the ANSI code page when there
-// is no console); a console gets the text through WriteConsoleW; a program started from a
-// console window without standard handles (a GUI program) writes to that parent's console.
-// False when the text could not be written anywhere.
-bool WriteOutputLine(const std::string& utf8Text);
+// Whether every character of the text (UTF-8) has a form of its own in the code page: converting
+// it puts no default character ('?') in and maps nothing to a look-alike ("best fit", 'ā' to
+// 'a'). UTF-8 holds everything. Windows: WideCharToMultiByte with WC_NO_BEST_FIT_CHARS and
+// lpUsedDefaultChar. POSIX, whose text is UTF-8 throughout: any other code page holds ASCII only.
+bool CodePageHolds(unsigned codePage, const std::string& utf8Text);
+
+// Where standard output goes. Windows: a console is standard output itself or, for a program
+// started from a console window without standard handles (a GUI program), that parent's console.
+enum class OutputKind { Console, FileOrPipe, Nowhere };
+OutputKind StandardOutputKind();
+
+// The code page a reader of the file or pipe standard output goes to expects: the console's
+// output code page, else (no console) the ANSI code page. POSIX: UTF-8.
+unsigned StandardOutputCodePage();
+
+// The width of the console standard output shows in, in character cells; 0 when unknown.
+int ConsoleColumns();
+
+// Writes text (UTF-8) to standard output, no line end added: to a console as Unicode
+// (WriteConsoleW, whatever the console's code page); to a file or a pipe converted to the code
+// page (which the caller has found holds it), or as it is for kUtf8CodePage. False when it could
+// not be written.
+bool WriteStandardOutput(const std::string& utf8Text, unsigned codePage);
 
 } // namespace bk

@@ -1,6 +1,7 @@
 // Parsing the command line and the usage text.
 #include "app/cli/command_line.h"
 
+#include "platform/code_page.h"
 #include "platform/text_case.h"
 
 namespace bk {
@@ -30,11 +31,9 @@ std::string SwitchWord(const std::string& argument) {
     return {};
 }
 
-CliRequest Wrong(const std::string& why) {
-    CliRequest request;
-    request.command = CliCommand::Help;
-    request.error = why;
-    return request;
+// The word names an option or a command: "json" or "JSON", say.
+bool Is(const std::string& word, const char* name) {
+    return !word.empty() && SameTextAscii(word, name);
 }
 
 } // namespace
@@ -44,40 +43,76 @@ CliRequest ParseCommandLine(const std::vector<std::string>& arguments) {
     if (arguments.empty()) {
         return request;
     }
-    const std::string word = SwitchWord(arguments[0]);
-    bool found = false;
-    for (const Known& known : kCommands) {
-        if (!word.empty() && SameTextAscii(word, known.name)) {
-            request.command = known.command;
-            found = true;
+    // The first mistake is the one reported; the options are still taken from the whole line.
+    std::string error;
+    const auto wrong = [&error](const std::string& why) {
+        if (error.empty()) {
+            error = why;
+        }
+    };
+    bool commandGiven = false;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const std::string word = SwitchWord(argument);
+        if (Is(word, "json")) {
+            request.json = true;
+        } else if (Is(word, "backupdir")) {
+            if (!request.backupDir.empty()) {
+                wrong("/backupdir 只能给出一次");
+            }
+            if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
+                wrong("/backupdir 后面需要一个文件夹路径");
+            } else {
+                request.backupDir = arguments[++i];
+            }
+        } else if (!word.empty()) {
+            const Known* known = nullptr;
+            for (const Known& candidate : kCommands) {
+                if (Is(word, candidate.name)) {
+                    known = &candidate;
+                }
+            }
+            if (commandGiven) {
+                wrong("一次只能执行一个命令：" + AnsiToUtf8(argument));
+            } else if (known == nullptr) {
+                wrong("未知的命令：" + AnsiToUtf8(argument));
+            } else {
+                request.command = known->command;
+            }
+            commandGiven = true;
+        } else if (!commandGiven) {
+            wrong("未知的命令：" + AnsiToUtf8(argument));
+            commandGiven = true;
+        } else if (argument.empty()) {
+            wrong("安装名称不能为空");
+        } else {
+            request.names.push_back(argument);
         }
     }
-    if (!found) {
-        return Wrong("未知的命令：" + arguments[0]);
-    }
-    for (size_t i = 1; i < arguments.size(); ++i) {
-        if (!SwitchWord(arguments[i]).empty()) {
-            return Wrong("一次只能执行一个命令：" + arguments[i]);
-        }
-        if (arguments[i].empty()) {
-            return Wrong("安装名称不能为空");
-        }
-        request.names.push_back(arguments[i]);
+    if (!commandGiven) {
+        wrong("没有给出命令");
     }
     const size_t count = request.names.size();
     if ((request.command == CliCommand::List || request.command == CliCommand::Help) && count > 0) {
-        return Wrong(std::string("/") + CommandName(request.command) + " 不带参数");
+        wrong(std::string("/") + CommandName(request.command) + " 不带参数");
     }
     if (request.command == CliCommand::Diff && count != 1) {
-        return Wrong("/diff 需要且只需要一个安装名称");
+        wrong("/diff 需要且只需要一个安装名称");
+    }
+    if (!error.empty()) {
+        request.command = CliCommand::Help;
+        request.names.clear();
+        request.error = error;
     }
     return request;
 }
 
-std::vector<std::string> UsageLines() {
+std::vector<std::string> UsageLines(CliProgram program) {
+    const bool console = program == CliProgram::Console;
     return {
-        "用法：Bokarin.exe [命令 [名称...]]",
-        "  不带参数                 打开窗口",
+        console ? "用法：Bokarin.com 命令 [名称...] [/json] [/backupdir 文件夹]"
+                : "用法：Bokarin.exe [命令 [名称...] [/json] [/backupdir 文件夹]]",
+        console ? "  不带参数                 显示本说明" : "  不带参数                 打开窗口",
         "  /list                    列出检测到的Delphi版本及其备份",
         "  /backup [名称...]        备份指定版本（不指定则全部），再备份系统文件夹",
         "  /restore [名称...]       还原指定版本（不指定则全部），再还原系统文件夹",
@@ -85,6 +120,10 @@ std::vector<std::string> UsageLines() {
         "  /diff 名称               显示还原将要更改的内容，不做任何更改",
         "  /undo [名称...]          撤销上次还原",
         "  /help, /?                显示本说明",
+        "  /json                    以一个JSON文档输出结果（供脚本使用）",
+        "  /backupdir 文件夹        使用另一个备份文件夹（也可用环境变量 BOKARIN_BACKUP "
+        "指定；默认为"
+        "程序旁的 Backup）",
         "名称即 /list 显示的名称（如 \"Delphi 7\"），不区分大小写；命令也可写作 -backup 或 "
         "--backup。",
         "退出码：0 全部完成；1 已完成，但有文件被跳过或有版本失败；2 无法执行；64 用法错误。",

@@ -14,15 +14,27 @@ struct CliRequest {
     std::vector<std::string> names;
     // Why the arguments are wrong usage (UTF-8); empty when they are not.
     std::string error;
+    // /json: the outcome as one JSON document instead of lines. Set even when the arguments are
+    // wrong usage, so a script asking for JSON gets JSON.
+    bool json = false;
+    // /backupdir PATH: the backup folder named on the command line (system text, as given);
+    // empty when none was named.
+    std::string backupDir;
 };
 
-// No arguments: the window. Otherwise the first argument names the command, written "/backup",
-// "-backup" or "--backup" in any letter case ("/?" is help), and the rest are installation
-// names: none for /list and /help, exactly one for /diff, any number for the others.
+// No arguments: the window. Otherwise one argument names the command, written "/backup",
+// "-backup" or "--backup" in any letter case ("/?" is help), and the arguments after it that are
+// not switches are installation names: none for /list and /help, exactly one for /diff, any
+// number for the others. The options "/json" and "/backupdir PATH" (written the same ways) may
+// stand anywhere; options alone, without a command, are wrong usage.
 CliRequest ParseCommandLine(const std::vector<std::string>& arguments);
 
+// Which program prints the usage text: Bokarin.exe (which opens its window without arguments)
+// or its console twin Bokarin.com (which prints this text).
+enum class CliProgram { Window, Console };
+
 // The usage text, one UTF-8 line per entry.
-std::vector<std::string> UsageLines();
+std::vector<std::string> UsageLines(CliProgram program = CliProgram::Window);
 
 // The command's name as the log and the output write it ("backup").
 const char* CommandName(CliCommand command);

@@ -1,10 +1,14 @@
 // The command-line program: the real system, the log, the instance lock, standard output.
 #include "app/cli/command_program.h"
 
+#include "app/cli/backup_folder_choice.h"
 #include "app/cli/command_runner.h"
+#include "app/cli/text_output.h"
 #include "app/commands/system_seams.h"
+#include "app/commands/texts.h"
 #include "platform/console.h"
 #include "platform/dialogs.h"
+#include "platform/file_system.h"
 #include "platform/instance_lock.h"
 
 namespace bk {
@@ -14,24 +18,83 @@ namespace {
 // A command waits this long for another Bokarin's command to end before it gives up.
 constexpr uint32_t kLockWaitMs = 120 * 1000;
 
+// Standard output as the platform finds it when the program starts.
+class StandardOutputDevice : public OutputDevice {
+public:
+    bool IsConsole() const override { return kind_ == OutputKind::Console; }
+    unsigned CodePage() const override { return StandardOutputCodePage(); }
+    bool Holds(unsigned codePage, const std::string& utf8Text) const override {
+        return CodePageHolds(codePage, utf8Text);
+    }
+    int Columns() const override { return columns_; }
+    void Write(const std::string& utf8Text, unsigned codePage) override {
+        WriteStandardOutput(utf8Text, codePage);
+    }
+
+private:
+    OutputKind kind_ = StandardOutputKind();
+    int columns_ = kind_ == OutputKind::Console ? ConsoleColumns() : 0;
+};
+
+// The program's own texts, which most output lines carry: the usage text and the closing texts.
+std::string OwnTexts(CliProgram program) {
+    std::string texts = std::string(texts::kTaskDone) + texts::kTaskIncomplete;
+    for (const std::string& line : UsageLines(program)) {
+        texts += line;
+    }
+    return texts;
+}
+
+// How the progress line starts while the command runs.
+const char* Doing(CliCommand command) {
+    switch (command) {
+    case CliCommand::Backup:
+        return "正在备份";
+    case CliCommand::Restore:
+        return "正在还原";
+    case CliCommand::Undo:
+        return "正在撤销还原";
+    default:
+        return "";
+    }
+}
+
 } // namespace
 
-int RunCommandLineProgram(const std::vector<std::string>& arguments) {
+int RunCommandLineProgram(const std::vector<std::string>& arguments, CliProgram program) {
     SilenceMessageBoxes();
-    const CliRequest request = ParseCommandLine(arguments);
-    auto print = [](const std::string& line) { WriteOutputLine(line); };
+    // No "insert a disk" box either, for a backup folder on a drive that is not ready.
+    CriticalErrorsSilenced noDriveBoxes;
+    StandardOutputDevice device;
+    TextOutput output(device, OwnTexts(program), kOutputLineEnd);
+    auto print = [&output](const std::string& line) { output.Line(line); };
+
+    CliRequest request = ParseCommandLine(arguments);
+    if (request.command == CliCommand::Window) {
+        // Only the window program has a window to open.
+        request.command = CliCommand::Help;
+        request.error = "没有给出命令";
+    }
     // Usage needs nothing of the system, not even the backup folder.
     if (request.command == CliCommand::Help) {
-        return PrintUsage(request, print);
+        return PrintUsage(request, program, print);
     }
     SystemSeams system(true);
-    const BackupFolder folder = BackupFolder::BesideProgram();
+    const BackupFolder folder = ChooseBackupFolder(request.backupDir);
     CommandLog log(folder.LogFile());
     Commands commands(folder, system.ForCommands(), log);
     InstanceLock lock;
-    CommandLineContext context{system, commands, print, [&lock, &folder] {
-                                   return lock.Acquire(folder.LockName(), kLockWaitMs);
-                               }};
+    ProgressPrinter progress(output, Doing(request.command));
+    CommandLineContext context{
+        system,
+        commands,
+        print,
+        [&lock, &folder] { return lock.Acquire(folder.LockName(), kLockWaitMs); },
+        [&folder] { return PrepareBackupFolder(folder); },
+        [&system] { return FolderWritable(system.SystemPackageFolder()); },
+        &progress,
+        program,
+    };
     return RunCommandLine(request, context);
 }
 

@@ -2,6 +2,7 @@
 // what it reports.
 #include "app/cli/command_runner.h"
 
+#include "app/cli/json_writer.h"
 #include "app/commands/texts.h"
 #include "platform/code_page.h"
 
@@ -11,10 +12,11 @@ namespace bk {
 
 namespace {
 
-// Prints what a command tells while it runs: the failed jobs; the command line has no gauge.
-class PrintedProgress : public CommandProgress {
+// Prints what a command tells while it runs when there is nothing else to show it: the failed
+// jobs.
+class FailedJobsPrinted : public CommandProgress {
 public:
-    explicit PrintedProgress(const std::function<void(const std::string&)>& print)
+    explicit FailedJobsPrinted(const std::function<void(const std::string&)>& print)
         : print_(print) {}
     void Percent(int) override {}
     void JobFailed(const std::string& text) override {
@@ -25,65 +27,114 @@ private:
     const std::function<void(const std::string&)>& print_;
 };
 
+// A JSON document tells nothing while the command runs.
+class Silent : public CommandProgress {
+public:
+    void Percent(int) override {}
+    void JobFailed(const std::string&) override {}
+};
+
 class Runner {
 public:
     Runner(const CliRequest& request, CommandLineContext& context)
-        : request_(request), context_(context) {}
+        : request_(request), context_(context) {
+        outcome_.command = request.command;
+    }
 
     int Run() {
         if (request_.command == CliCommand::Help) {
-            return PrintUsage(request_, context_.print);
+            return PrintUsage(request_, context_.program, context_.print);
+        }
+        outcome_.exitCode = Execute();
+        if (request_.json) {
+            context_.print(JsonDocument(outcome_));
+        } else if (outcome_.report) {
+            PrintReport(*outcome_.report);
+        }
+        return outcome_.exitCode;
+    }
+
+private:
+    bk::Commands& Commands() { return context_.commands; }
+
+    // A line besides the report: printed at once as text, kept for the JSON document.
+    void Say(const std::string& line) {
+        outcome_.messages.push_back(line);
+        if (!request_.json) {
+            context_.print(line);
+        }
+    }
+
+    int Execute() {
+        outcome_.backupFolder = Commands().Folder().Root();
+        if (context_.prepareBackupFolder) {
+            const std::string problem = context_.prepareBackupFolder();
+            if (!problem.empty()) {
+                Say(problem);
+                return kExitNothing;
+            }
         }
         // As the window does, but with no one to press Retry.
         if (!context_.machine.DebuggerPresent() &&
             context_.machine.WindowClassExists(kIdeWindowClass)) {
-            Print(std::string(texts::kAskTitle) + "：" + texts::kCloseDelphiFirst);
+            Say(std::string(texts::kAskTitle) + "：" + texts::kCloseDelphiFirst);
             return kExitNothing;
         }
         context_.machine.DetectDelphiVersions(&installations_);
         if (installations_.Count() == 0) {
-            Print(texts::kNoDelphiFound);
+            Say(texts::kNoDelphiFound);
             return request_.command == CliCommand::List ? kExitDone : kExitNothing;
         }
         if (request_.command == CliCommand::List) {
-            return PrintLines(Commands().List(All()));
+            return Finish(Commands().List(All()));
         }
         if (!SelectNamed()) {
             return kExitNothing;
         }
         if (!context_.lockBackup()) {
-            Print(texts::kAnotherBokarinBusy);
+            Say(texts::kAnotherBokarinBusy);
             return kExitNothing;
         }
         auto hasBackup = [this](const TDelphiItem& item) { return Commands().HasBackup(item); };
-        PrintedProgress progress(context_.print);
         switch (request_.command) {
         case CliCommand::Backup:
-            return PrintOutcome(Commands().Backup(Selected(), progress));
+            return Finish(Commands().Backup(Selected(), Progress()));
         case CliCommand::Restore:
-            return KeepOnly(hasBackup, "没有备份：")
-                       ? PrintOutcome(Commands().Restore(Selected(), progress))
-                       : kExitNothing;
+            if (!KeepOnly(hasBackup, "没有备份：")) {
+                return kExitNothing;
+            }
+            AskSystemFolderRights();
+            return Finish(Commands().Restore(Selected(), Progress()));
         case CliCommand::Undo:
-            return KeepOnly([this](const TDelphiItem& item) { return Commands().HasUndoSet(item); },
-                            "没有可撤销的还原：")
-                       ? PrintOutcome(Commands().Undo(Selected(), progress))
-                       : kExitNothing;
+            if (!KeepOnly([this](const TDelphiItem& item) { return Commands().HasUndoSet(item); },
+                          "没有可撤销的还原：")) {
+                return kExitNothing;
+            }
+            AskSystemFolderRights();
+            return Finish(Commands().Undo(Selected(), Progress()));
         case CliCommand::Verify:
-            return KeepOnly(hasBackup, "没有备份：") ? PrintLines(Commands().Verify(Selected()))
+            return KeepOnly(hasBackup, "没有备份：") ? Finish(Commands().Verify(Selected()))
                                                      : kExitNothing;
         case CliCommand::Diff:
-            return KeepOnly(hasBackup, "没有备份：")
-                       ? PrintLines(Commands().Diff(*selected_.front()))
-                       : kExitNothing;
+            return KeepOnly(hasBackup, "没有备份：") ? Finish(Commands().Diff(*selected_.front()))
+                                                     : kExitNothing;
         default:
             return kExitUsage;
         }
     }
 
-private:
-    bk::Commands& Commands() { return context_.commands; }
-    void Print(const std::string& line) { context_.print(line); }
+    CommandProgress& Progress() {
+        if (request_.json) {
+            return silent_;
+        }
+        return context_.progress != nullptr ? *context_.progress : failedJobs_;
+    }
+
+    void AskSystemFolderRights() {
+        if (context_.systemFolderWritable) {
+            Commands().SetSystemFolderWritable(context_.systemFolderWritable());
+        }
+    }
 
     ListedSelection All() const {
         std::vector<const TDelphiItem*> items;
@@ -104,7 +155,7 @@ private:
         for (const std::string& name : request_.names) {
             const TDelphiItem* item = installations_.FindByName(name);
             if (item == nullptr) {
-                Print("未找到Delphi版本：" + AnsiToUtf8(name));
+                Say("未找到Delphi版本：" + AnsiToUtf8(name));
                 return false;
             }
             if (std::find(selected_.begin(), selected_.end(), item) == selected_.end()) {
@@ -123,59 +174,207 @@ private:
             if (test(*item)) {
                 kept.push_back(item);
             } else if (!request_.names.empty()) {
-                Print(missingText + AnsiToUtf8(item->DelphiName()));
+                Say(missingText + AnsiToUtf8(item->DelphiName()));
                 ++missing_;
             }
         }
         if (kept.empty() && request_.names.empty()) {
-            Print(missingText + "所有检测到的Delphi版本");
+            Say(missingText + "所有检测到的Delphi版本");
         }
         selected_ = kept;
         return !selected_.empty();
     }
 
-    int ExitCode(const CommandReport& report) const {
-        if (report.NothingDone() || (!report.StoppedBy().empty() && report.Steps() == 0)) {
+    // Keeps the report for printing, and makes the exit code of it.
+    int Finish(CommandReport report) {
+        const bool nothing =
+            report.NothingDone() || (!report.StoppedBy().empty() && report.Steps() == 0);
+        const bool partly = !report.Complete() || report.FailedSteps() > 0 || missing_ > 0;
+        outcome_.report = std::move(report);
+        if (nothing) {
             return kExitNothing;
         }
-        const bool partly = !report.Complete() || report.FailedSteps() > 0 || missing_ > 0;
         return partly ? kExitPartly : kExitDone;
     }
 
-    // A command that changes something: its closing message, then the error that stopped it.
-    int PrintOutcome(const CommandReport& report) {
-        Print(std::string(texts::kHintTitle) + "：" + report.ClosingText());
+    // A listing command prints what it found; a command that changes something its closing
+    // message, then the error that stopped it.
+    void PrintReport(const CommandReport& report) {
+        const CliCommand command = request_.command;
+        if (command == CliCommand::List || command == CliCommand::Verify ||
+            command == CliCommand::Diff) {
+            for (const std::string& line : report.Lines()) {
+                context_.print(line);
+            }
+            return;
+        }
+        context_.print(std::string(texts::kHintTitle) + "：" + report.ClosingText());
         if (!report.StoppedBy().empty()) {
-            Print("错误：" + AnsiToUtf8(report.StoppedBy()));
+            context_.print("错误：" + AnsiToUtf8(report.StoppedBy()));
         }
-        return ExitCode(report);
-    }
-
-    // A command that lists what it found.
-    int PrintLines(const CommandReport& report) {
-        for (const std::string& line : report.Lines()) {
-            Print(line);
-        }
-        return ExitCode(report);
     }
 
     const CliRequest& request_;
     CommandLineContext& context_;
+    CliOutcome outcome_;
     TDelphiList installations_;
     std::vector<const TDelphiItem*> selected_;
     int missing_ = 0;
+    FailedJobsPrinted failedJobs_{context_.print};
+    Silent silent_;
 };
+
+const char* SkipCauseKey(TJobSkipCause cause) {
+    switch (cause) {
+    case TJobSkipCause::Unreadable:
+        return "unreadable";
+    case TJobSkipCause::NotReplaced:
+        return "notReplaced";
+    case TJobSkipCause::Encrypted:
+        return "encrypted";
+    case TJobSkipCause::Damaged:
+        return "damaged";
+    }
+    return "";
+}
+
+const char* StepSkipCauseKey(StepSkipCause cause) {
+    switch (cause) {
+    case StepSkipCause::NoRights:
+        return "noRights";
+    }
+    return "";
+}
+
+void WriteInstallations(JsonWriter& json, const CommandReport& report) {
+    json.Key("installations").BeginArray();
+    for (const InstallationFacts& facts : report.Installations()) {
+        json.BeginObject()
+            .Member("name", AnsiToUtf8(facts.name))
+            .Member("version", AnsiToUtf8(facts.version))
+            .Member("root", AnsiToUtf8(facts.root))
+            .Member("packageFolder", AnsiToUtf8(facts.packageFolder))
+            .Member("packageFiles", facts.packageFiles)
+            .Key("backup")
+            .BeginObject()
+            .Member("exists", facts.backupExists);
+        if (facts.backupExists) {
+            json.Member("time", facts.backupTime);
+        }
+        json.EndObject().EndObject();
+    }
+    json.EndArray();
+}
+
+void WriteCheckedFiles(JsonWriter& json, const CommandReport& report) {
+    json.Key("files").BeginArray();
+    for (const CheckedFile& file : report.CheckedFiles()) {
+        json.BeginObject()
+            .Member("installation", AnsiToUtf8(file.owner))
+            .Member("path", AnsiToUtf8(file.path))
+            .Member("ok", file.ok)
+            .Member("finding", file.finding)
+            .EndObject();
+    }
+    json.EndArray();
+}
+
+void WriteChanges(JsonWriter& json, const CommandReport& report) {
+    json.Key("changes").BeginArray();
+    for (const PreviewedChange& change : report.Changes()) {
+        json.BeginObject()
+            .Member("installation", AnsiToUtf8(change.owner))
+            .Member("change", change.text)
+            .EndObject();
+    }
+    json.EndArray();
+}
+
+// What a command that walks installations reports besides: whether all was done, what failed,
+// what was left out and why, what to know besides, and the error that stopped it.
+void WriteCompletion(JsonWriter& json, const CommandReport& report, bool ran) {
+    json.Member("complete", ran && report.Complete());
+    json.Member("failures", report.Failures());
+    json.Key("skipped").BeginArray();
+    for (const TJobSkip& file : report.Skipped()) {
+        json.BeginObject()
+            .Member("path", AnsiToUtf8(file.file))
+            .Member("cause", SkipCauseKey(file.cause))
+            .EndObject();
+    }
+    for (const SkippedStep& step : report.SkippedSteps()) {
+        json.BeginObject()
+            .Member("path", AnsiToUtf8(step.path))
+            .Member("cause", StepSkipCauseKey(step.cause))
+            .EndObject();
+    }
+    json.EndArray();
+    json.Member("notices", report.Notices());
+    if (!report.StoppedBy().empty()) {
+        json.Member("stoppedBy", AnsiToUtf8(report.StoppedBy()));
+    }
+}
 
 } // namespace
 
-int PrintUsage(const CliRequest& request, const std::function<void(const std::string&)>& print) {
+std::string JsonDocument(const CliOutcome& outcome) {
+    // A command that did not get as far as running gives its keys all the same, empty.
+    const CommandReport none;
+    const bool ran = outcome.report.has_value();
+    const CommandReport& report = ran ? *outcome.report : none;
+    JsonWriter json;
+    json.BeginObject()
+        .Member("command", CommandName(outcome.command))
+        .Member("exitCode", outcome.exitCode);
+    if (!outcome.backupFolder.empty()) {
+        json.Member("backupFolder", AnsiToUtf8(outcome.backupFolder));
+    }
+    json.Member("messages", outcome.messages);
+    switch (outcome.command) {
+    case CliCommand::List:
+        WriteInstallations(json, report);
+        break;
+    case CliCommand::Verify:
+        WriteCheckedFiles(json, report);
+        WriteCompletion(json, report, ran);
+        break;
+    case CliCommand::Diff:
+        WriteChanges(json, report);
+        break;
+    case CliCommand::Backup:
+    case CliCommand::Restore:
+    case CliCommand::Undo:
+        WriteCompletion(json, report, ran);
+        break;
+    case CliCommand::Help:
+    case CliCommand::Window:
+        if (!outcome.error.empty()) {
+            json.Member("error", outcome.error);
+        }
+        json.Member("usage", outcome.usage);
+        break;
+    }
+    return json.EndObject().Text();
+}
+
+int PrintUsage(const CliRequest& request, CliProgram program,
+               const std::function<void(const std::string&)>& print) {
+    const int exitCode = request.error.empty() ? kExitDone : kExitUsage;
+    if (request.json) {
+        CliOutcome outcome;
+        outcome.exitCode = exitCode;
+        outcome.error = request.error;
+        outcome.usage = UsageLines(program);
+        print(JsonDocument(outcome));
+        return exitCode;
+    }
     if (!request.error.empty()) {
         print(request.error);
     }
-    for (const std::string& line : UsageLines()) {
+    for (const std::string& line : UsageLines(program)) {
         print(line);
     }
-    return request.error.empty() ? kExitDone : kExitUsage;
+    return exitCode;
 }
 
 int RunCommandLine(const CliRequest& request, CommandLineContext& context) {

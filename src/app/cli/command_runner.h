@@ -1,5 +1,6 @@
 // Running one command given on the command line, with no window: the named installations
-// through the commands, the outcome printed and turned into an exit code.
+// through the commands, the outcome printed (as lines, or as one JSON document) and turned into
+// an exit code.
 #pragma once
 
 #include "app/cli/command_line.h"
@@ -7,7 +8,9 @@
 #include "app/commands/commands.h"
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace bk {
 
@@ -21,15 +24,46 @@ struct CommandLineContext {
     // What is installed and whether an IDE runs.
     Machine& machine;
     Commands& commands;
-    // Receives each output line, UTF-8.
+    // Receives each output line, UTF-8 (a JSON document is one line).
     std::function<void(const std::string&)> print;
     // Takes the lock that keeps two Bokarins from writing the same backup at once, waiting a
     // while for the other to finish; false when it stays taken.
     std::function<bool()> lockBackup;
+    // Makes the backup folder ready, before anything else is done: empty text when it can be
+    // used, otherwise why not (UTF-8, naming the folder). None: nothing to make ready.
+    std::function<std::string()> prepareBackupFolder;
+    // Whether this process may write the system folder, asked before a restore or an undo.
+    // None: it may.
+    std::function<bool()> systemFolderWritable;
+    // Shows how far a command is, in text output; none: only failed jobs are printed. A JSON
+    // document shows none.
+    CommandProgress* progress = nullptr;
+    // The program whose usage text is printed.
+    CliProgram program = CliProgram::Window;
 };
 
-// /help, /? and wrong usage: the reason (if any), then the usage text; 0, or 64 for wrong usage.
-int PrintUsage(const CliRequest& request, const std::function<void(const std::string&)>& print);
+// What one command line found and did, as the JSON document gives it.
+struct CliOutcome {
+    CliCommand command = CliCommand::Help;
+    int exitCode = kExitDone;
+    // The backup folder the command used (system text); empty for /help and wrong usage.
+    std::string backupFolder;
+    // The lines printed besides the command's report (UTF-8): a name not found, nothing to do.
+    std::vector<std::string> messages;
+    // Wrong usage: why (UTF-8). /help and wrong usage: the usage text.
+    std::string error;
+    std::vector<std::string> usage;
+    // The report of the command, when it ran.
+    std::optional<CommandReport> report;
+};
+
+// The outcome as one JSON document (ASCII, see JsonWriter) with stable English keys.
+std::string JsonDocument(const CliOutcome& outcome);
+
+// /help, /? and wrong usage: the reason (if any), then the usage text, as lines or as JSON; 0,
+// or 64 for wrong usage.
+int PrintUsage(const CliRequest& request, CliProgram program,
+               const std::function<void(const std::string&)>& print);
 
 int RunCommandLine(const CliRequest& request, CommandLineContext& context);
 

@@ -13,6 +13,45 @@ namespace bk {
 // How a message looks: the icon of its box.
 enum class MessageIcon { Question, Information, Warning, Error };
 
+// What /list found of one installation, as fields (system text but the counts).
+struct InstallationFacts {
+    std::string name;
+    std::string version;
+    std::string root;
+    std::string packageFolder;
+    int packageFiles = 0;
+    bool backupExists = false;
+    // Local time of the newest backup file, "YYYY-MM-DD hh:mm:ss"; empty without a backup.
+    std::string backupTime;
+};
+
+// One file /verify checked: whose it is (an installation's name, or "System32" for the system
+// folder; system text), its path (system text), whether it is sound, the finding (UTF-8).
+struct CheckedFile {
+    std::string owner;
+    std::string path;
+    bool ok = false;
+    std::string finding;
+};
+
+// One change /diff found: whose it is (system text, as CheckedFile), and the change (UTF-8, as
+// the listing line shows it).
+struct PreviewedChange {
+    std::string owner;
+    std::string text;
+};
+
+// Why a whole step was left out.
+enum class StepSkipCause {
+    NoRights, // the folder it writes is not writable for this process (not elevated)
+};
+
+// A step left out as a whole: the folder it would have written (system text).
+struct SkippedStep {
+    std::string path;
+    StepSkipCause cause;
+};
+
 class CommandReport {
 public:
     // How many skipped files the closing message names; the rest are counted.
@@ -24,6 +63,12 @@ public:
     void AddNotice(const std::string& text) { notices_.push_back(text); }
     // A line of what a listing command (list, verify, diff) found, UTF-8.
     void AddLine(const std::string& text) { lines_.push_back(text); }
+    // The same findings as fields, for a reader that wants them rather than lines.
+    void AddInstallation(const InstallationFacts& facts) { installations_.push_back(facts); }
+    void AddCheckedFile(const CheckedFile& file) { checkedFiles_.push_back(file); }
+    void AddChange(const PreviewedChange& change) { changes_.push_back(change); }
+    // A step left out as a whole; the command adds its failure text as well.
+    void AddSkippedStep(const SkippedStep& step) { skippedSteps_.push_back(step); }
     // An error that stopped the command part way (system text); the steps after it did not run.
     void SetStoppedBy(const std::string& systemText) { stoppedBy_ = systemText; }
     // The command could not do anything at all (a listing that could not be made).
@@ -38,6 +83,10 @@ public:
     const std::vector<std::string>& Failures() const { return failures_; }
     const std::vector<std::string>& Notices() const { return notices_; }
     const std::vector<std::string>& Lines() const { return lines_; }
+    const std::vector<InstallationFacts>& Installations() const { return installations_; }
+    const std::vector<CheckedFile>& CheckedFiles() const { return checkedFiles_; }
+    const std::vector<PreviewedChange>& Changes() const { return changes_; }
+    const std::vector<SkippedStep>& SkippedSteps() const { return skippedSteps_; }
     const std::string& StoppedBy() const { return stoppedBy_; }
     int Steps() const { return steps_; }
     int FailedSteps() const { return failedSteps_; }
@@ -57,6 +106,10 @@ private:
     std::vector<std::string> failures_;
     std::vector<std::string> notices_;
     std::vector<std::string> lines_;
+    std::vector<InstallationFacts> installations_;
+    std::vector<CheckedFile> checkedFiles_;
+    std::vector<PreviewedChange> changes_;
+    std::vector<SkippedStep> skippedSteps_;
     std::string stoppedBy_;
     int steps_ = 0;
     int failedSteps_ = 0;

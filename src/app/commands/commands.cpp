@@ -57,10 +57,12 @@ CommandReport Commands::Run(const char* name, const Selection& selection, Comman
         for (int i = 0; i < count; ++i) {
             if (const TDelphiItem* item = selection.Selected(i)) {
                 steps.SetInstallation(item->DelphiName());
+                progress.Reached(ShownPath(item->DelphiName()));
                 handleOne(*item);
             }
         }
         steps.SetInstallation(kSystemFolderLogName);
+        progress.Reached(kSystemFolderTitle);
         handleSystem();
     } catch (...) {
         // What came after the error was not done: the report must not say "done".
@@ -183,7 +185,7 @@ void Commands::RestoreSystemFolder() {
         return;
     }
     const std::string folder = system_.packages.SystemPackageFolder();
-    if (PackageFolderAccepted(kSystemFolderOwner, folder)) {
+    if (PackageFolderAccepted(kSystemFolderOwner, folder) && SystemFolderWritable(folder)) {
         SaveUndo(SystemUndo(folder), archive);
         ExtractPackages(archive, folder);
     }
@@ -222,9 +224,14 @@ void Commands::UndoInstallation(const TDelphiItem& item) {
 }
 
 void Commands::UndoSystemFolder() {
+    const std::string folder = system_.packages.SystemPackageFolder();
+    const UndoTarget target = SystemUndo(folder);
+    // Only an undo set that would be applied has a step to leave out.
+    if (DirectoryExists(target.undoSet.Folder()) && !SystemFolderWritable(folder)) {
+        return;
+    }
     std::string problem;
-    const UndoOutcome outcome =
-        ApplyUndo(SystemUndo(system_.packages.SystemPackageFolder()), problem);
+    const UndoOutcome outcome = ApplyUndo(target, problem);
     // No undo set of the system folder: no restore reached it.
     if (outcome != UndoOutcome::NothingSaved) {
         NoteUndo(kSystemFolderOwner, outcome, problem);
@@ -267,8 +274,20 @@ void Commands::NoteUndo(const std::string& owner, UndoOutcome outcome, const std
     }
 }
 
+bool Commands::SystemFolderWritable(const std::string& folder) {
+    if (systemFolderWritable_) {
+        return true;
+    }
+    report_.AddFailure(std::string(kSystemFolderTitle) + " " + ShownPath(folder) +
+                       texts::kNoRightsSkipped);
+    report_.AddSkippedStep({folder, StepSkipCause::NoRights});
+    steps_->Record(folder, false, "跳过：没有写入权限");
+    return false;
+}
+
 void Commands::Wire(ArchiveJob& job, const char* failedText) {
     job.SetOnProgress([this](TObject*, int32_t percent) { progress_->Percent(percent); });
+    job.SetOnFile([this](const std::string& file) { progress_->AtFile(file); });
     job.SetOnComplete({});
     job.SetOnError([this, failedText](TObject*) { progress_->JobFailed(failedText); });
 }
@@ -340,6 +359,14 @@ CommandReport Commands::List(const Selection& selection) {
         for (const std::string& line : lines) {
             report.AddLine(line);
         }
+        // The last line says whether there is a backup, and when it was made:
+        // "  备份：有，<time>" or "  备份：无".
+        const std::string kBackupAt = "  备份：有，";
+        const bool backedUp = lines.back().rfind(kBackupAt, 0) == 0;
+        report.AddInstallation(
+            {item->DelphiName(), item->Version(), InstallationRoot(*item), item->BplPath(),
+             static_cast<int>(ListFilesWithExtension(item->BplPath(), ".Bpl").size()), backedUp,
+             backedUp ? lines.back().substr(kBackupAt.size()) : std::string()});
         steps.SetInstallation(item->DelphiName());
         steps.Record(item->BplPath(), true, "完成，" + lines.back().substr(2));
     }
@@ -347,8 +374,10 @@ CommandReport Commands::List(const Selection& selection) {
     return report;
 }
 
-void Commands::AddCheckLine(const std::string& path, bool ok, const std::string& finding) {
+void Commands::AddCheckLine(const std::string& owner, const std::string& path, bool ok,
+                            const std::string& finding) {
     report_.AddLine(std::string(ok ? "  正常 " : "  错误 ") + AnsiToUtf8(path) + "：" + finding);
+    report_.AddCheckedFile({owner, path, ok, finding});
     steps_->Record(path, ok, finding);
     if (!ok) {
         report_.AddFailure(AnsiToUtf8(path) + "：" + finding);
@@ -367,7 +396,7 @@ CommandReport Commands::Verify(const Selection& selection) {
         steps.SetInstallation(item->DelphiName());
         report_.AddLine(AnsiToUtf8(item->DelphiName()) + "：");
         for (const FileCheck& check : VerifyBackup(folder_.Installation(item->Version()))) {
-            AddCheckLine(check.path, check.ok, check.finding);
+            AddCheckLine(item->DelphiName(), check.path, check.ok, check.finding);
         }
     }
     steps.SetInstallation(kSystemFolderLogName);
@@ -375,7 +404,7 @@ CommandReport Commands::Verify(const Selection& selection) {
     if (!system.empty()) {
         report_.AddLine(std::string(kSystemFolderTitle) + "：");
         for (const FileCheck& check : system) {
-            AddCheckLine(check.path, check.ok, check.finding);
+            AddCheckLine(kSystemFolderOwner, check.path, check.ok, check.finding);
         }
     }
     report_.CountSteps(steps.Steps(), steps.FailedSteps());
@@ -409,11 +438,13 @@ CommandReport Commands::Diff(const TDelphiItem& item) {
     report.AddLine(AnsiToUtf8(item.DelphiName()) + "：" + (changes.empty() ? kNoChange : ""));
     for (const std::string& line : changes) {
         report.AddLine("  " + line);
+        report.AddChange({item.DelphiName(), line});
     }
     report.AddLine(std::string(kSystemFolderTitle) + "：" +
                    (systemChanges.empty() ? kNoChange : ""));
     for (const std::string& line : systemChanges) {
         report.AddLine("  " + line);
+        report.AddChange({kSystemFolderOwner, line});
     }
     steps.Record(set.Folder(), true,
                  "完成，" + std::to_string(changes.size() + systemChanges.size()) + " 项更改");

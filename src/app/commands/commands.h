@@ -46,6 +46,11 @@ public:
     virtual void Percent(int percent) = 0;
     // An archive job failed, told at once (UTF-8): "备份Bpl出错啦！" or "还原Bpl出错啦！".
     virtual void JobFailed(const std::string& text) = 0;
+    // The command reaches an installation, or the system folder: its name as shown (UTF-8).
+    virtual void Reached(const std::string& shownName) { (void)shownName; }
+    // The file the archive work is at (system text): a package file read into an archive, or
+    // written out of one.
+    virtual void AtFile(const std::string& file) { (void)file; }
 };
 
 class Commands {
@@ -54,6 +59,11 @@ public:
     Commands(BackupFolder folder, CommandSystem system, CommandLog& log);
 
     const BackupFolder& Folder() const { return folder_; }
+
+    // Whether this process may write the system folder (a program without elevation may not):
+    // when not, restore and undo leave the system folder's step out and report it as skipped for
+    // lack of rights, rather than fail file by file. Writable unless told otherwise.
+    void SetSystemFolderWritable(bool writable) { systemFolderWritable_ = writable; }
 
     // Each walks the selection, then handles the system folder once. An error that escapes a
     // step ends the walk: the report then says the command stopped and names the error.
@@ -106,7 +116,10 @@ private:
     // A registry export into the backup; false (and a failed step) when the key cannot be read.
     bool ExportKey(const TDelphiItem& item, const std::string& key, const std::string& file);
 
-    void AddCheckLine(const std::string& path, bool ok, const std::string& finding);
+    void AddCheckLine(const std::string& owner, const std::string& path, bool ok,
+                      const std::string& finding);
+    // False, with the step reported as skipped, when the system folder may not be written.
+    bool SystemFolderWritable(const std::string& folder);
 
     BackupFolder folder_;
     CommandSystem system_;
@@ -115,6 +128,7 @@ private:
     CommandReport report_;
     StepLog* steps_ = nullptr;
     CommandProgress* progress_ = nullptr;
+    bool systemFolderWritable_ = true;
 };
 
 } // namespace bk

@@ -29,6 +29,7 @@ public:
         });
     }
     void SetOnError(TJobErrorEvent handler) override { inner_->SetOnError(std::move(handler)); }
+    void SetOnFile(TJobFileEvent handler) override { inner_->SetOnFile(std::move(handler)); }
     void SetArchiveName(const std::string& archiveName) override {
         archive_ = archiveName;
         inner_->SetArchiveName(archiveName);

@@ -45,5 +45,7 @@ inline constexpr char kDamagedKeptAfter[] = "”，并重新生成了备份文�
 inline constexpr char kNothingToUndo[] = "：没有可撤销的还原";
 inline constexpr char kUndoFailed[] = "：撤销还原出错：";
 inline constexpr char kCommandStopped[] = "执行中出现错误，任务已中止，其余步骤未执行";
+inline constexpr char kNoRightsSkipped[] =
+    "：没有写入权限，已跳过（以管理员身份运行 Bokarin.exe 才能写入系统文件夹）";
 
 } // namespace bk::texts

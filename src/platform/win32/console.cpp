@@ -4,20 +4,17 @@
 #include "platform/win32/win32_support.h"
 #include "platform/win32/windows_api.h"
 
+#include <algorithm>
+
 namespace bk {
+
+const char kOutputLineEnd[] = "\r\n";
 
 namespace {
 
 bool IsConsole(HANDLE handle) {
     DWORD mode = 0;
     return GetConsoleMode(handle, &mode) != FALSE;
-}
-
-bool WriteConsoleText(HANDLE console, const std::wstring& text) {
-    DWORD written = 0;
-    return WriteConsoleW(console, text.data(), static_cast<DWORD>(text.size()), &written,
-                         nullptr) != FALSE &&
-           written == text.size();
 }
 
 // The console of the program that started this one, opened once. A GUI program started from a
@@ -34,6 +31,53 @@ HANDLE ParentConsole() {
     return console;
 }
 
+HANDLE StandardOutput() {
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    return out == nullptr ? INVALID_HANDLE_VALUE : out;
+}
+
+// The console text goes to; INVALID_HANDLE_VALUE when standard output is a file or a pipe, or
+// there is no console.
+HANDLE OutputConsole() {
+    HANDLE out = StandardOutput();
+    if (out != INVALID_HANDLE_VALUE) {
+        return IsConsole(out) ? out : INVALID_HANDLE_VALUE;
+    }
+    return ParentConsole();
+}
+
+bool WriteConsoleText(HANDLE console, const std::wstring& text) {
+    // Older consoles refuse a single write beyond their 64 KiB buffer: a long JSON document goes
+    // in pieces, never splitting a surrogate pair.
+    constexpr size_t kPiece = 8192;
+    for (size_t at = 0; at < text.size();) {
+        size_t count = std::min(kPiece, text.size() - at);
+        if (at + count < text.size() && IS_HIGH_SURROGATE(text[at + count - 1])) {
+            --count;
+        }
+        DWORD written = 0;
+        if (!WriteConsoleW(console, text.data() + at, static_cast<DWORD>(count), &written,
+                           nullptr) ||
+            written != count) {
+            return false;
+        }
+        at += count;
+    }
+    return true;
+}
+
+// A code page whose conversions take no flags and no lpUsedDefaultChar (the ISO-2022 and
+// ISCII families, GB18030, UTF-7) refuses the check with ERROR_INVALID_FLAGS or
+// ERROR_INVALID_PARAMETER; for those the round trip below decides alone.
+bool UsedDefaultChar(UINT codePage, const std::wstring& wide, bool& refused) {
+    BOOL usedDefault = FALSE;
+    const int size =
+        WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(),
+                            static_cast<int>(wide.size()), nullptr, 0, nullptr, &usedDefault);
+    refused = size <= 0;
+    return usedDefault != FALSE;
+}
+
 } // namespace
 
 bool StandardErrorIsTerminal() {
@@ -42,27 +86,65 @@ bool StandardErrorIsTerminal() {
     return IsConsole(GetStdHandle(STD_ERROR_HANDLE));
 }
 
-bool WriteOutputLine(const std::string& utf8Text) {
-    const std::wstring line = win32::ToWide(utf8Text, CP_UTF8) + L"\r\n";
-    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (out != nullptr && out != INVALID_HANDLE_VALUE) {
-        if (IsConsole(out)) {
-            return WriteConsoleText(out, line);
-        }
-        // A file or a pipe: in the code page a console user reads, else the system's ANSI one.
-        // Without a console GetConsoleOutputCP answers 0 (always so under Wine 8).
-        UINT codePage = GetConsoleOutputCP();
-        if (codePage == 0) {
-            codePage = GetACP();
-        }
-        const std::string bytes = win32::FromWide(line, codePage);
-        DWORD written = 0;
-        return WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) !=
-                   FALSE &&
-               written == bytes.size();
+bool CodePageHolds(unsigned codePage, const std::string& utf8Text) {
+    if (codePage == CP_UTF8 || utf8Text.empty()) {
+        return true;
     }
-    HANDLE console = ParentConsole();
-    return console != INVALID_HANDLE_VALUE && WriteConsoleText(console, line);
+    const std::wstring wide = win32::ToWide(utf8Text, CP_UTF8);
+    if (wide.empty()) {
+        return false;
+    }
+    bool refused = false;
+    if (UsedDefaultChar(codePage, wide, refused)) {
+        return false;
+    }
+    // The round trip as well: it is the whole check where the flags are refused, and it keeps a
+    // look-alike out where a converter maps one in despite WC_NO_BEST_FIT_CHARS.
+    const std::string bytes = win32::FromWide(wide, codePage);
+    return !bytes.empty() && win32::ToWide(bytes, codePage) == wide;
+}
+
+OutputKind StandardOutputKind() {
+    if (OutputConsole() != INVALID_HANDLE_VALUE) {
+        return OutputKind::Console;
+    }
+    return StandardOutput() != INVALID_HANDLE_VALUE ? OutputKind::FileOrPipe : OutputKind::Nowhere;
+}
+
+unsigned StandardOutputCodePage() {
+    // The code page a console user reads; without a console GetConsoleOutputCP answers 0 (so
+    // always for Bokarin.exe under Wine 8), and the system's ANSI code page is what is left.
+    const UINT codePage = GetConsoleOutputCP();
+    return codePage != 0 ? codePage : GetACP();
+}
+
+int ConsoleColumns() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(OutputConsole(), &info)) {
+        return 0;
+    }
+    return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
+bool WriteStandardOutput(const std::string& utf8Text, unsigned codePage) {
+    if (utf8Text.empty()) {
+        return true;
+    }
+    HANDLE console = OutputConsole();
+    if (console != INVALID_HANDLE_VALUE) {
+        return WriteConsoleText(console, win32::ToWide(utf8Text, CP_UTF8));
+    }
+    HANDLE out = StandardOutput();
+    if (out == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const std::string bytes = codePage == CP_UTF8
+                                  ? utf8Text
+                                  : win32::FromWide(win32::ToWide(utf8Text, CP_UTF8), codePage);
+    DWORD written = 0;
+    return WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) !=
+               FALSE &&
+           written == bytes.size();
 }
 
 } // namespace bk

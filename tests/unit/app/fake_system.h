@@ -221,6 +221,7 @@ public:
     void SetOnProgress(TJobProgressEvent handler) override { onProgress_ = handler; }
     void SetOnComplete(TJobCompleteEvent handler) override { onComplete_ = handler; }
     void SetOnError(TJobErrorEvent handler) override { onError_ = handler; }
+    void SetOnFile(TJobFileEvent handler) override { onFile_ = handler; }
     void SetArchiveName(const std::string& archiveName) override { record_.archive = archiveName; }
     void SetFolder(const std::string& folder) { record_.folder = folder; }
     void SetFileText(const std::string& files) { record_.files = files; }
@@ -236,6 +237,10 @@ public:
         services_.jobs.push_back(record_);
         if (services_.duringJob) {
             services_.duringJob();
+        }
+        for (size_t at = 0, end;
+             onFile_ && (end = record_.files.find("\r\n", at)) != std::string::npos; at = end + 2) {
+            onFile_(record_.files.substr(at, end - at));
         }
         if (onProgress_) {
             onProgress_(nullptr, 50);
@@ -270,6 +275,7 @@ private:
     TJobProgressEvent onProgress_;
     TJobCompleteEvent onComplete_;
     TJobErrorEvent onError_;
+    TJobFileEvent onFile_;
 };
 
 class FakeCompressJob : public FakeJob<CompressJob> {

@@ -1,5 +1,6 @@
 // Program entry of Bokarin.exe: a command given on the command line runs without a window;
 // otherwise common controls, the main window, the message loop.
+#include "app/cli/backup_folder_choice.h"
 #include "app/cli/command_program.h"
 #include "app/commands/commands.h"
 #include "app/commands/system_seams.h"
@@ -11,14 +12,15 @@
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
     const std::vector<std::string> arguments = bk::ProgramArguments();
     if (!arguments.empty()) {
-        return bk::RunCommandLineProgram(arguments);
+        return bk::RunCommandLineProgram(arguments, bk::CliProgram::Window);
     }
 
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
     bk::SystemSeams system(false);
-    const bk::BackupFolder folder = bk::BackupFolder::BesideProgram();
+    // The command line's folder: BOKARIN_BACKUP's, else "Backup" beside the program.
+    const bk::BackupFolder folder = bk::ChooseBackupFolder({});
     bk::CommandLog log(folder.LogFile());
     bk::Commands commands(folder, system.ForCommands(), log);
     // The main window is the application's window: it owns the taskbar button itself.

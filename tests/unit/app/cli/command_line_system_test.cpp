@@ -1,7 +1,10 @@
 // The command line on the real system: a Delphi 7 of its own (registry keys, package folder,
 // system folder) backed up, verified, compared, restored and put back by /undo.
+#include "app/cli/backup_folder_choice.h"
 #include "app/cli/command_runner.h"
+#include "app/cli/json_writer.h"
 #include "app/commands/system_seams.h"
+#include "app/commands/texts.h"
 #include "platform/environment.h"
 #include "platform/instance_lock.h"
 #include "platform/module_path.h"
@@ -11,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -95,9 +99,14 @@ protected:
         CommandLog log(folder.LogFile());
         Commands commands(folder, system.ForCommands(), log);
         InstanceLock lock;
-        CommandLineContext context{system, commands,
+        CommandLineContext context{system,
+                                   commands,
                                    [this](const std::string& line) { printed_ += line + "\n"; },
-                                   [&lock, &folder] { return lock.TryAcquire(folder.LockName()); }};
+                                   [&lock, &folder] { return lock.TryAcquire(folder.LockName()); },
+                                   [&folder] { return PrepareBackupFolder(folder); },
+                                   [this] { return systemFolderWritable_; },
+                                   progress_,
+                                   CliProgram::Window};
         return RunCommandLine(ParseCommandLine(arguments), context);
     }
 
@@ -120,6 +129,8 @@ protected:
     test::ScratchFolder scratch_;
     std::string backup_, root_, bpl_, system_, printed_;
     bool seeded_ = false;
+    bool systemFolderWritable_ = true;
+    CommandProgress* progress_ = nullptr;
 };
 
 TEST_F(CommandLineOnTheSystem, BackupVerifyDiffRestoreAndUndo) {
@@ -223,6 +234,87 @@ TEST_F(CommandLineOnTheSystem, ASecondBokarinHoldingTheLockKeepsTheCommandOut) {
     EXPECT_FALSE(fs::exists(Host(backup_ + "7\\Bpl.dat")));
     other.Release();
     EXPECT_EQ(Run({"/backup"}), kExitDone) << printed_;
+}
+
+TEST_F(CommandLineOnTheSystem, JsonNamesEveryInstallationFileAndChange) {
+    ASSERT_EQ(Run({"/backup", "Delphi 7"}), kExitDone) << printed_;
+    ASSERT_EQ(Run({"/list", "/json"}), kExitDone);
+    EXPECT_NE(printed_.find("{\"name\":\"Delphi 7\",\"version\":\"7\",\"root\":" +
+                            JsonQuoted(root_) + ",\"packageFolder\":" + JsonQuoted(bpl_) +
+                            ",\"packageFiles\":3,\"backup\":{\"exists\":true,\"time\":\"20"),
+              std::string::npos)
+        << printed_;
+
+    ASSERT_EQ(Run({"/verify", "/json"}), kExitDone);
+    for (const char* name : {"7\\KnownPackages.reg", "7\\SearchPath.reg", "7\\Config.dat"}) {
+        EXPECT_NE(printed_.find("{\"installation\":\"Delphi 7\",\"path\":" +
+                                JsonQuoted(backup_ + name) + ",\"ok\":true,"),
+                  std::string::npos)
+            << name << printed_;
+    }
+    EXPECT_NE(printed_.find("{\"installation\":\"System32\",\"path\":" +
+                            JsonQuoted(backup_ + "System32Bpl.dat") + ",\"ok\":true,"),
+              std::string::npos)
+        << printed_;
+    EXPECT_NE(printed_.find("\"complete\":true"), std::string::npos) << printed_;
+
+    fs::remove(Host(bpl_ + "B.bpl"));
+    ASSERT_EQ(Run({"/diff", "/json", "Delphi 7"}), kExitDone);
+    const std::string change = JsonQuoted("文件 添加 B.bpl（");
+    EXPECT_NE(printed_.find("\"changes\":[{\"installation\":\"Delphi 7\",\"change\":" +
+                            change.substr(0, change.size() - 1)),
+              std::string::npos)
+        << printed_;
+    // One document, one line.
+    EXPECT_EQ(printed_.find('\n'), printed_.size() - 1);
+}
+
+TEST_F(CommandLineOnTheSystem, ARestoreWithoutRightsToTheSystemFolderLeavesItAndSaysSo) {
+    ASSERT_EQ(Run({"/backup", "Delphi 7"}), kExitDone) << printed_;
+    fs::remove(Host(system_ + "rtl70.bpl"));
+    fs::remove(Host(bpl_ + "A.bpl"));
+    systemFolderWritable_ = false;
+    EXPECT_EQ(Run({"/restore", "Delphi 7"}), kExitPartly) << printed_;
+    EXPECT_TRUE(fs::exists(Host(bpl_ + "A.bpl")));
+    EXPECT_FALSE(fs::exists(Host(system_ + "rtl70.bpl")));
+    EXPECT_TRUE(Shows("系统文件夹 " + system_ + texts::kNoRightsSkipped)) << printed_;
+    // Nothing of the system folder was saved for an undo: nothing of it changed.
+    EXPECT_FALSE(fs::exists(Host(backup_ + "Undo")));
+
+    systemFolderWritable_ = true;
+    EXPECT_EQ(Run({"/restore", "Delphi 7"}), kExitDone) << printed_;
+    EXPECT_TRUE(fs::exists(Host(system_ + "rtl70.bpl")));
+}
+
+// What the commands told their progress sink.
+class RecordedProgress : public CommandProgress {
+public:
+    void Percent(int percent) override { percents.push_back(percent); }
+    void JobFailed(const std::string&) override {}
+    void Reached(const std::string& shownName) override { reached.push_back(shownName); }
+    void AtFile(const std::string& file) override { files.push_back(file); }
+
+    std::vector<int> percents;
+    std::vector<std::string> reached, files;
+};
+
+TEST_F(CommandLineOnTheSystem, ProgressNamesEachFileTheArchiveWorkIsAt) {
+    RecordedProgress backup;
+    progress_ = &backup;
+    ASSERT_EQ(Run({"/backup", "Delphi 7"}), kExitDone) << printed_;
+    EXPECT_EQ(backup.reached, (std::vector<std::string>{"Delphi 7", "系统文件夹"}));
+    std::sort(backup.files.begin(), backup.files.end());
+    EXPECT_EQ(backup.files, (std::vector<std::string>{bpl_ + "A.bpl", bpl_ + "B.bpl",
+                                                      bpl_ + "C.bpl", system_ + "rtl70.bpl"}));
+    ASSERT_FALSE(backup.percents.empty());
+    EXPECT_EQ(backup.percents.back(), 100);
+
+    RecordedProgress restore;
+    progress_ = &restore;
+    ASSERT_EQ(Run({"/restore", "Delphi 7"}), kExitDone) << printed_;
+    std::sort(restore.files.begin(), restore.files.end());
+    EXPECT_EQ(restore.files, (std::vector<std::string>{bpl_ + "A.bpl", bpl_ + "B.bpl",
+                                                       bpl_ + "C.bpl", system_ + "rtl70.bpl"}));
 }
 
 } // namespace

@@ -57,12 +57,99 @@ TEST_P(ParseCommandLineTest, GivesTheCommandAndNamesOrWrongUsage) {
     const CliRequest request = ParseCommandLine(c.arguments);
     EXPECT_EQ(!request.error.empty(), c.wrong);
     EXPECT_EQ(request.command, c.command);
+    EXPECT_FALSE(request.json);
+    EXPECT_TRUE(request.backupDir.empty());
     if (!c.wrong) {
         EXPECT_EQ(request.names, c.names);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseCommandLineTest, testing::ValuesIn(kCases));
+
+struct OptionCase {
+    std::vector<std::string> arguments;
+    CliCommand command;
+    std::vector<std::string> names;
+    bool json;
+    std::string backupDir;
+    bool wrong;
+};
+
+std::ostream& operator<<(std::ostream& out, const OptionCase& c) {
+    return out << ParseCase{c.arguments, c.command, c.names, c.wrong};
+}
+
+const OptionCase kOptionCases[] = {
+    // The options stand anywhere, written as switches are, and leave the names alone.
+    {{"/list", "/json"}, CliCommand::List, {}, true, "", false},
+    {{"--JSON", "/verify", "Delphi 7"}, CliCommand::Verify, {"Delphi 7"}, true, "", false},
+    {{"/backup", "Delphi 7", "-json", "Delphi XE"},
+     CliCommand::Backup,
+     {"Delphi 7", "Delphi XE"},
+     true,
+     "",
+     false},
+    {{"/backupdir", "D:\\Backups", "/restore", "Delphi 7"},
+     CliCommand::Restore,
+     {"Delphi 7"},
+     false,
+     "D:\\Backups",
+     false},
+    {{"/restore", "Delphi 7", "-BackupDir", "Delphi XE"},
+     CliCommand::Restore,
+     {"Delphi 7"},
+     false,
+     "Delphi XE",
+     false},
+    {{"/diff", "Delphi 7", "/backupdir", "\\\\server\\share\\bk", "/json"},
+     CliCommand::Diff,
+     {"Delphi 7"},
+     true,
+     "\\\\server\\share\\bk",
+     false},
+    // The path after /backupdir is taken as it is, even when it looks like a switch.
+    {{"/backupdir", "/list", "/list"}, CliCommand::List, {}, false, "/list", false},
+    // Options without a command, /backupdir without a path or twice: wrong usage. A wrong line
+    // that asks for JSON still gets JSON.
+    {{"/json"}, CliCommand::Help, {}, true, "", true},
+    {{"/backupdir", "D:\\B"}, CliCommand::Help, {}, false, "D:\\B", true},
+    {{"/list", "/backupdir"}, CliCommand::Help, {}, false, "", true},
+    {{"/list", "/backupdir", ""}, CliCommand::Help, {}, false, "", true},
+    {{"/list", "/backupdir", "A", "/backupdir", "B"}, CliCommand::Help, {}, false, "B", true},
+    {{"/frobnicate", "/json"}, CliCommand::Help, {}, true, "", true},
+    {{"/json", "/list", "Delphi 7"}, CliCommand::Help, {}, true, "", true},
+};
+
+class ParseOptionsTest : public testing::TestWithParam<OptionCase> {};
+
+TEST_P(ParseOptionsTest, TakesJsonAndBackupDirAnywhere) {
+    const OptionCase& c = GetParam();
+    const CliRequest request = ParseCommandLine(c.arguments);
+    EXPECT_EQ(!request.error.empty(), c.wrong);
+    EXPECT_EQ(request.command, c.command);
+    EXPECT_EQ(request.json, c.json);
+    EXPECT_EQ(request.backupDir, c.backupDir);
+    EXPECT_EQ(request.names, c.names);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParseOptionsTest, testing::ValuesIn(kOptionCases));
+
+TEST(UsageLines, NameTheProgramAndWhatItDoesWithoutArguments) {
+    const std::vector<std::string> window = UsageLines(CliProgram::Window);
+    const std::vector<std::string> console = UsageLines(CliProgram::Console);
+    EXPECT_EQ(window.front().rfind("用法：Bokarin.exe", 0), 0u);
+    EXPECT_EQ(console.front().rfind("用法：Bokarin.com", 0), 0u);
+    EXPECT_NE(window[1].find("打开窗口"), std::string::npos);
+    EXPECT_NE(console[1].find("显示本说明"), std::string::npos);
+    for (const std::vector<std::string>* lines : {&window, &console}) {
+        bool json = false, backupDir = false;
+        for (const std::string& line : *lines) {
+            json = json || line.find("/json") != std::string::npos;
+            backupDir = backupDir || line.find("/backupdir") != std::string::npos;
+        }
+        EXPECT_TRUE(json && backupDir);
+    }
+}
 
 } // namespace
 } // namespace bk

@@ -1,6 +1,8 @@
 // The command line over the commands: installations by name, printed messages, exit codes, the
 // lock, and one log line per step.
 #include "app/cli/command_runner.h"
+#include "app/cli/json_writer.h"
+#include "app/commands/texts.h"
 #include "fake_system.h"
 #include "test_support.h"
 
@@ -19,10 +21,21 @@ protected:
     }
 
     int Run(std::vector<std::string> arguments) {
-        CommandLineContext context{services, commands.commands(),
+        printed.clear();
+        CommandLineContext context{services,
+                                   commands.commands(),
                                    [this](const std::string& line) { printed.push_back(line); },
-                                   [this] { return lockFree; }};
+                                   [this] { return lockFree; },
+                                   prepareBackupFolder,
+                                   {},
+                                   progress,
+                                   CliProgram::Window};
         return RunCommandLine(ParseCommandLine(arguments), context);
+    }
+    // The one line a /json run prints.
+    std::string Document() const {
+        EXPECT_EQ(printed.size(), 1u);
+        return printed.empty() ? std::string() : printed.front();
     }
     bool Printed(const std::string& text) const {
         for (const std::string& line : printed) {
@@ -39,7 +52,25 @@ protected:
     test::FakeCommands commands;
     std::vector<std::string> printed;
     bool lockFree = true;
+    std::function<std::string()> prepareBackupFolder;
+    CommandProgress* progress = nullptr;
 };
+
+// What the commands told their progress sink.
+class RecordedProgress : public CommandProgress {
+public:
+    void Percent(int percent) override { percents.push_back(percent); }
+    void JobFailed(const std::string& text) override { failed.push_back(text); }
+    void Reached(const std::string& shownName) override { reached.push_back(shownName); }
+    void AtFile(const std::string& file) override { files.push_back(file); }
+
+    std::vector<int> percents;
+    std::vector<std::string> failed, reached, files;
+};
+
+bool Holds(const std::string& document, const std::string& part) {
+    return document.find(part) != std::string::npos;
+}
 
 TEST_F(CommandRunner, BackupOfANamedInstallationRunsTheButtonsCommandOnItAlone) {
     EXPECT_EQ(Run({"/backup", "DELPHI 7"}), kExitDone);
@@ -109,6 +140,111 @@ TEST_F(CommandRunner, WrongUsageExits64WithTheUsageText) {
     printed.clear();
     EXPECT_EQ(Run({"/?"}), kExitDone);
     EXPECT_TRUE(Printed("/undo"));
+}
+
+} // namespace
+} // namespace bk
+
+namespace bk {
+namespace {
+
+TEST_F(CommandRunner, AnUnusableBackupFolderStopsTheCommandBeforeAnythingElse) {
+    const std::string problem = "无法使用备份文件夹 C:\\Tool\\Backup\\：Access denied";
+    prepareBackupFolder = [&problem] { return problem; };
+    EXPECT_EQ(Run({"/backup"}), kExitNothing);
+    EXPECT_EQ(printed, std::vector<std::string>{problem});
+    EXPECT_TRUE(services.windowClassesAsked.empty());
+    EXPECT_FALSE(services.detectCalled);
+    EXPECT_TRUE(services.jobs.empty());
+
+    EXPECT_EQ(Run({"/list", "/json"}), kExitNothing);
+    EXPECT_TRUE(Holds(Document(), "\"exitCode\":2")) << Document();
+    EXPECT_TRUE(Holds(Document(), "\"messages\":[" + JsonQuoted(problem) + "]")) << Document();
+    EXPECT_TRUE(Holds(Document(), "\"installations\":[]")) << Document();
+    EXPECT_FALSE(services.detectCalled);
+}
+
+TEST_F(CommandRunner, ProgressHearsEachInstallationThenTheSystemFolder) {
+    RecordedProgress recorded;
+    progress = &recorded;
+    services.failingArchives = {"C:\\Tool\\Backup\\15.0\\Bpl.dat"};
+    EXPECT_EQ(Run({"/backup"}), kExitPartly);
+    EXPECT_EQ(recorded.reached, (std::vector<std::string>{"Delphi 7", "Delphi XE", "系统文件夹"}));
+    EXPECT_EQ(recorded.percents, (std::vector<int>{50, 100, 50, 50, 100}));
+    EXPECT_EQ(recorded.files, (std::vector<std::string>{
+                                  "C:\\D7\\Projects\\Bpl\\a.bpl", "C:\\D7\\Projects\\Bpl\\b.bpl",
+                                  "C:\\Users\\Public\\Documents\\RAD Studio\\8.0\\Bpl\\a.bpl",
+                                  "C:\\Users\\Public\\Documents\\RAD Studio\\8.0\\Bpl\\b.bpl",
+                                  "C:\\Windows\\SysWOW64\\a.bpl", "C:\\Windows\\SysWOW64\\b.bpl"}));
+    EXPECT_EQ(recorded.failed, std::vector<std::string>{"备份Bpl出错啦！"});
+    // The sink given shows the failed job; nothing else prints it twice.
+    EXPECT_FALSE(Printed("提示：备份Bpl出错啦！"));
+}
+
+TEST_F(CommandRunner, JsonGivesTheOutcomeOfABackupAsOneDocument) {
+    services.skippedFiles["C:\\Tool\\Backup\\7\\Bpl.dat"] = {
+        {"C:\\D7\\Projects\\Bpl\\a.bpl", TJobSkipCause::Unreadable}};
+    EXPECT_EQ(Run({"/json", "/backup", "Delphi 7"}), kExitPartly);
+    const std::string document = Document();
+    EXPECT_EQ(document.rfind("{\"command\":\"backup\",\"exitCode\":1,"
+                             "\"backupFolder\":\"C:\\\\Tool\\\\Backup\\\\\",\"messages\":[],"
+                             "\"complete\":false,\"failures\":[],\"skipped\":[{\"path\":"
+                             "\"C:\\\\D7\\\\Projects\\\\Bpl\\\\a.bpl\",\"cause\":\"unreadable\"}],"
+                             "\"notices\":[]}",
+                             0),
+              0u)
+        << document;
+
+    EXPECT_EQ(Run({"/backup", "Delphi 2005", "/json"}), kExitNothing);
+    EXPECT_TRUE(Holds(Document(), "\"messages\":[" + JsonQuoted("未找到Delphi版本：Delphi 2005") +
+                                      "],\"complete\":false"))
+        << Document();
+}
+
+TEST_F(CommandRunner, JsonListNamesEveryInstallation) {
+    EXPECT_EQ(Run({"/list", "/json"}), kExitDone);
+    const std::string document = Document();
+    EXPECT_TRUE(Holds(document,
+                      "{\"name\":\"Delphi 7\",\"version\":\"7\",\"root\":\"C:\\\\D7\\\\\","
+                      "\"packageFolder\":\"C:\\\\D7\\\\Projects\\\\Bpl\\\\\","
+                      "\"packageFiles\":0,\"backup\":{\"exists\":false}}"))
+        << document;
+    EXPECT_TRUE(Holds(document, "{\"name\":\"Delphi XE\",\"version\":\"15.0\""));
+}
+
+TEST_F(CommandRunner, JsonUsageSaysWhatIsWrong) {
+    EXPECT_EQ(Run({"/frobnicate", "/json"}), kExitUsage);
+    EXPECT_EQ(Document().rfind("{\"command\":\"help\",\"exitCode\":64,\"messages\":[],\"error\":" +
+                                   JsonQuoted("未知的命令：/frobnicate") + ",\"usage\":[",
+                               0),
+              0u)
+        << Document();
+    EXPECT_EQ(Run({"/?", "/json"}), kExitDone);
+    EXPECT_FALSE(Holds(Document(), "\"error\""));
+}
+
+TEST_F(CommandRunner, ASystemFolderWithoutRightsIsLeftOutOfARestoreAndSaidSo) {
+    services.existingFiles.insert("C:\\Tool\\Backup\\System32Bpl.dat");
+    RecordedProgress recorded;
+    Commands& restore = commands.commands();
+    restore.SetSystemFolderWritable(false);
+    const CommandReport report = restore.Restore(ListedSelection({}), recorded);
+    EXPECT_TRUE(services.jobs.empty());
+    ASSERT_EQ(report.Failures().size(), 1u);
+    EXPECT_EQ(report.Failures()[0],
+              std::string("系统文件夹 C:\\Windows\\SysWOW64\\") + texts::kNoRightsSkipped);
+    ASSERT_EQ(report.SkippedSteps().size(), 1u);
+    EXPECT_EQ(report.SkippedSteps()[0].path, "C:\\Windows\\SysWOW64\\");
+    EXPECT_EQ(report.SkippedSteps()[0].cause, StepSkipCause::NoRights);
+    ASSERT_EQ(LogLines().size(), 1u);
+    EXPECT_NE(
+        LogLines()[0].find(" | restore | System32 | C:\\Windows\\SysWOW64\\ | 跳过：没有写入权限"),
+        std::string::npos);
+
+    restore.SetSystemFolderWritable(true);
+    EXPECT_TRUE(restore.Restore(ListedSelection({}), recorded).Complete());
+    ASSERT_EQ(services.jobs.size(), 1u);
+    EXPECT_EQ(services.jobs[0].folder, "C:\\Windows\\SysWOW64\\");
 }
 
 } // namespace

@@ -1,0 +1,134 @@
+// Choosing the backup folder, making it, and trying it for writing.
+#include "app/cli/backup_folder_choice.h"
+
+#include "platform/code_page.h"
+#include "platform/environment.h"
+#include "platform/file_handle.h"
+#include "platform/file_system.h"
+#include "platform/path.h"
+
+#include <vector>
+
+namespace bk {
+
+namespace {
+
+// The folder that holds path (a folder, with or without its trailing backslash); the path
+// itself for a root.
+std::string ParentOf(const std::string& path) {
+    std::string trimmed = path;
+    if (!trimmed.empty() && trimmed.back() == '\\') {
+        trimmed.pop_back();
+    }
+    const size_t cut = trimmed.find_last_of('\\');
+    return cut == std::string::npos || cut == 0 ? path : trimmed.substr(0, cut + 1);
+}
+
+std::string Unusable(const std::string& root, const std::string& why) {
+    return "无法使用备份文件夹 " + AnsiToUtf8(root) + "：" + why;
+}
+
+// The system's text for the error of the call that just failed.
+std::string Reason() {
+    return AnsiToUtf8(SysErrorMessage(LastOSError()));
+}
+
+} // namespace
+
+std::string FullFolderPath(const std::string& path, const std::string& currentFolder) {
+    // Split in UTF-8: a double-byte ANSI character may have a trail byte that looks like '\'.
+    std::string text = AnsiToUtf8(path);
+    for (char& c : text) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    std::string root;
+    std::string rest;
+    if (text.rfind("\\\\", 0) == 0) {
+        // \\server\share\...: the share is the root.
+        const size_t server = text.find('\\', 2);
+        const size_t share = server == std::string::npos ? server : text.find('\\', server + 1);
+        root = text.substr(0, share);
+        rest = share == std::string::npos ? std::string() : text.substr(share);
+    } else if (text.size() >= 2 && text[1] == ':') {
+        if (text.size() > 2 && text[2] != '\\') {
+            return {};
+        }
+        root = text.substr(0, 2);
+        rest = text.substr(2);
+    } else if (!text.empty() && text[0] == '\\') {
+        root = AnsiToUtf8(DrivePartOf(currentFolder));
+        rest = text;
+    } else {
+        return FullFolderPath(WithTrailingBackslash(currentFolder) + path, currentFolder);
+    }
+    std::vector<std::string> parts;
+    for (size_t at = 0; at <= rest.size();) {
+        size_t end = rest.find('\\', at);
+        if (end == std::string::npos) {
+            end = rest.size();
+        }
+        const std::string part = rest.substr(at, end - at);
+        if (part == "..") {
+            if (!parts.empty()) {
+                parts.pop_back();
+            }
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        at = end + 1;
+    }
+    std::string full = root + "\\";
+    for (const std::string& part : parts) {
+        full += part + "\\";
+    }
+    return Utf8ToAnsi(full);
+}
+
+BackupFolder ChooseBackupFolder(const std::string& named) {
+    const std::string chosen = named.empty() ? GetEnvVariable(kBackupFolderVariable) : named;
+    if (chosen.empty()) {
+        return BackupFolder::BesideProgram();
+    }
+    const std::string full = FullFolderPath(chosen, CurrentFolder());
+    return BackupFolder(full.empty() ? chosen : full);
+}
+
+bool FolderWritable(const std::string& folder) {
+    const std::string probe = MakeUniqueTempFile(folder, "bkw");
+    if (probe.empty()) {
+        return false;
+    }
+    RemoveFile(probe);
+    return true;
+}
+
+std::string PrepareBackupFolder(const BackupFolder& folder) {
+    const std::string& root = folder.Root();
+    if (!IsFullPath(root)) {
+        return Unusable(root, "不是完整路径");
+    }
+    if (!DirectoryExists(root)) {
+        // The outermost missing folder first, so that a failure names its own reason (no
+        // rights, no such drive) rather than a missing parent's.
+        std::vector<std::string> missing{root};
+        while (ParentOf(missing.back()) != missing.back() &&
+               !DirectoryExists(ParentOf(missing.back()))) {
+            missing.push_back(ParentOf(missing.back()));
+        }
+        for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+            if (!CreateDir(*it)) {
+                return Unusable(root, Reason());
+            }
+        }
+    }
+    const std::string probe = MakeUniqueTempFile(root, "bkw");
+    if (probe.empty()) {
+        return Unusable(root, Reason());
+    }
+    RemoveFile(probe);
+    return {};
+}
+
+} // namespace bk
