@@ -28,9 +28,22 @@ std::string Unusable(const std::string& root, const std::string& why) {
     return "无法使用备份文件夹 " + AnsiToUtf8(root) + "：" + why;
 }
 
-// The system's text for the error of the call that just failed.
-std::string Reason() {
-    return AnsiToUtf8(SysErrorMessage(LastOSError()));
+// The system's text for an error code.
+std::string Reason(unsigned long error) {
+    return AnsiToUtf8(SysErrorMessage(error));
+}
+
+// Creates a file in the folder and removes it again; false, with the system's error code, when
+// it cannot. Wine's GetTempFileName answers with a name even when it could not create the file
+// (no rights): the file is looked for as well.
+bool TryWriting(const std::string& folder, unsigned long& error) {
+    const std::string probe = MakeUniqueTempFile(folder, "bkw");
+    error = LastOSError();
+    if (probe.empty() || !FileExists(probe)) {
+        return false;
+    }
+    RemoveFile(probe);
+    return true;
 }
 
 } // namespace
@@ -96,12 +109,8 @@ BackupFolder ChooseBackupFolder(const std::string& named) {
 }
 
 bool FolderWritable(const std::string& folder) {
-    const std::string probe = MakeUniqueTempFile(folder, "bkw");
-    if (probe.empty()) {
-        return false;
-    }
-    RemoveFile(probe);
-    return true;
+    unsigned long error = 0;
+    return TryWriting(folder, error);
 }
 
 std::string PrepareBackupFolder(const BackupFolder& folder) {
@@ -119,15 +128,14 @@ std::string PrepareBackupFolder(const BackupFolder& folder) {
         }
         for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
             if (!CreateDir(*it)) {
-                return Unusable(root, Reason());
+                return Unusable(root, Reason(LastOSError()));
             }
         }
     }
-    const std::string probe = MakeUniqueTempFile(root, "bkw");
-    if (probe.empty()) {
-        return Unusable(root, Reason());
+    unsigned long error = 0;
+    if (!TryWriting(root, error)) {
+        return Unusable(root, Reason(error));
     }
-    RemoveFile(probe);
     return {};
 }
 

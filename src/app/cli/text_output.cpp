@@ -119,7 +119,11 @@ void TextOutput::EndProgress() {
     if (shown_.empty()) {
         return;
     }
-    device_.Write("\r" + std::string(DisplayColumns(shown_), ' ') + "\r", codePage_);
+    // Built in place: GCC 12 at -O3 takes "\r" + std::string(n, ' ') for an overlapping copy.
+    std::string blank = "\r";
+    blank.append(DisplayColumns(shown_), ' ');
+    blank += '\r';
+    device_.Write(blank, codePage_);
     shown_.clear();
 }
 

@@ -68,7 +68,9 @@ bool WriteConsoleText(HANDLE console, const std::wstring& text) {
 
 // A code page whose conversions take no flags and no lpUsedDefaultChar (the ISO-2022 and
 // ISCII families, GB18030, UTF-7) refuses the check with ERROR_INVALID_FLAGS or
-// ERROR_INVALID_PARAMETER; for those the round trip below decides alone.
+// ERROR_INVALID_PARAMETER; for those the round trip below decides alone. Wine 8 knows no
+// GB18030 (54936) at all: every conversion fails there, so the text counts as not held and
+// goes out in UTF-8.
 bool UsedDefaultChar(UINT codePage, const std::wstring& wide, bool& refused) {
     BOOL usedDefault = FALSE;
     const int size =

@@ -55,6 +55,17 @@ private:
     unsigned codePage_;
 };
 
+// The text followed by blanks, and "\r" blanks "\r", built in place: GCC 12 at -O3 takes
+// "text" + std::string(n, ' ') for an overlapping copy.
+std::string Padded(const char* text, size_t blanks) {
+    std::string padded = text;
+    padded.append(blanks, ' ');
+    return padded;
+}
+std::string Cleared(size_t blanks) {
+    return Padded("\r", blanks) + '\r';
+}
+
 TEST(TextOutputToAFile, KeepsTheReadersCodePageUntilALineNeedsMoreThenStaysUTF8) {
     RecordedDevice file(false);
     TextOutput output(file, "plain own texts", "\r\n");
@@ -96,9 +107,9 @@ TEST(TextOutputToAConsole, DrawsOneProgressLineOverTheLastAndClearsItForTheNextL
     output.Line("完成");
     ASSERT_EQ(console.writes.size(), 4u);
     // Padded to one cell short of the width, so a shorter text covers a longer one.
-    EXPECT_EQ(console.writes[0].text, "\rstep 1" + std::string(23, ' '));
-    EXPECT_EQ(console.writes[1].text, "\rstep 22" + std::string(22, ' '));
-    EXPECT_EQ(console.writes[2].text, "\r" + std::string(29, ' ') + "\r");
+    EXPECT_EQ(console.writes[0].text, Padded("\rstep 1", 23));
+    EXPECT_EQ(console.writes[1].text, Padded("\rstep 22", 22));
+    EXPECT_EQ(console.writes[2].text, Cleared(29));
     EXPECT_EQ(console.writes[3].text, "完成\r\n");
     // A line that fits no more: cut at the width, never in the middle of a character.
     console.writes.clear();
@@ -176,7 +187,7 @@ TEST(ProgressPrinter, InAConsoleRedrawsPercentageAndFileNameAndClearsAtTheEnd) {
         "\r正在备份 Delphi 7    5%",
         "\r正在备份 Delphi 7    5%  SynEdit_R7.bpl",
         "\r正在备份 Delphi 7   45%  SynEdit_R7.bpl",
-        "\r" + std::string(59, ' ') + "\r",
+        Cleared(59),
         "提示：备份Bpl出错啦！\n",
     };
     EXPECT_EQ(shown, expected);

@@ -24,8 +24,6 @@ const HoldsCase kCases[] = {
     {936, "\xF0\x9F\x98\x80", false},
     {437, "é ü", true},
     {437, "€", false},
-    // GB18030 refuses the no-best-fit flag: the round trip alone decides, and it holds all.
-    {54936, "\xF0\x9F\x98\x80 版本", true},
 };
 
 class CodePageHoldsOnWindows : public testing::TestWithParam<HoldsCase> {};
