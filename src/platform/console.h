@@ -21,9 +21,10 @@ bool StandardErrorIsTerminal();
 // lpUsedDefaultChar. POSIX, whose text is UTF-8 throughout: any other code page holds ASCII only.
 bool CodePageHolds(unsigned codePage, const std::string& utf8Text);
 
-// Where standard output goes. Windows: a console is standard output itself or, for a program
-// started from a console window without standard handles (a GUI program), that parent's console.
-enum class OutputKind { Console, FileOrPipe, Nowhere };
+// Where standard output goes: a console, a file or a pipe, or nowhere. Windows: a program started
+// from a console window without standard handles (a GUI program) writes to that parent's console,
+// which has not waited for it and shows its prompt again: ParentConsole.
+enum class OutputKind { Console, ParentConsole, FileOrPipe, Nowhere };
 OutputKind StandardOutputKind();
 
 // The code page a reader of the file or pipe standard output goes to expects: the console's

@@ -18,7 +18,9 @@ namespace {
 // A command waits this long for another Bokarin's command to end before it gives up.
 constexpr uint32_t kLockWaitMs = 120 * 1000;
 
-// Standard output as the platform finds it when the program starts.
+// Standard output as the platform finds it when the program starts. The console of a parent that
+// did not wait (Bokarin.exe started from cmd) gets lines only, as a file does: a progress line
+// drawn there would run over the prompt; the platform writes them to it as Unicode all the same.
 class StandardOutputDevice : public OutputDevice {
 public:
     bool IsConsole() const override { return kind_ == OutputKind::Console; }

@@ -107,10 +107,12 @@ bool CodePageHolds(unsigned codePage, const std::string& utf8Text) {
 }
 
 OutputKind StandardOutputKind() {
-    if (OutputConsole() != INVALID_HANDLE_VALUE) {
-        return OutputKind::Console;
+    HANDLE out = StandardOutput();
+    if (out != INVALID_HANDLE_VALUE) {
+        return IsConsole(out) ? OutputKind::Console : OutputKind::FileOrPipe;
     }
-    return StandardOutput() != INVALID_HANDLE_VALUE ? OutputKind::FileOrPipe : OutputKind::Nowhere;
+    return ParentConsole() != INVALID_HANDLE_VALUE ? OutputKind::ParentConsole
+                                                   : OutputKind::Nowhere;
 }
 
 unsigned StandardOutputCodePage() {
