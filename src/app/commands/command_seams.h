@@ -45,6 +45,8 @@ public:
     // The full paths of the folder's package files.
     virtual std::vector<std::string> PackageFiles(const std::string& folder) = 0;
     virtual std::string SystemPackageFolder() = 0;
+    // The Windows folder, without a trailing backslash; empty when unknown.
+    virtual std::string WindowsFolder() = 0;
     // Whether a path names one place whatever the current folder and drive are.
     virtual bool IsFullPath(const std::string& path) = 0;
 };

@@ -105,7 +105,7 @@ void Commands::BackUpInstallation(const TDelphiItem& item) {
     }
     RecordRootPath(set, InstallationRoot(item));
 
-    if (PackageFolderAccepted(item.DelphiName(), item.BplPath())) {
+    if (InstallationPackageFolderAccepted(item)) {
         ArchivePackages(item.BplPath(), set.PackageArchive());
     }
 }
@@ -151,8 +151,10 @@ void Commands::RestoreInstallation(const TDelphiItem& item) {
     system_.store.CreateFolders(folder_, set);
     // Before anything changes: what the restore replaces, so that it can be undone. Without a
     // usable package folder no file is restored, so none is saved either.
-    SaveUndo(InstallationUndo(item),
-             system_.packages.IsFullPath(item.BplPath()) ? set.PackageArchive() : std::string());
+    const bool packagesGo = system_.packages.IsFullPath(item.BplPath()) &&
+                            RiskOfPackageFolder(item.BplPath(), system_.packages.WindowsFolder()) ==
+                                PackageFolderRisk::None;
+    SaveUndo(InstallationUndo(item), packagesGo ? set.PackageArchive() : std::string());
     const std::string oldRoot = system_.store.ReadRootPath(set);
     const std::string newRoot = InstallationRoot(item);
     // The saved list is rewritten into a copy: the backup itself stays as it was saved, so a
@@ -172,7 +174,7 @@ void Commands::RestoreInstallation(const TDelphiItem& item) {
     }
     ImportRegistryFile(set.LibraryFile());
 
-    if (PackageFolderAccepted(item.DelphiName(), item.BplPath())) {
+    if (InstallationPackageFolderAccepted(item)) {
         ExtractPackages(set.PackageArchive(), item.BplPath());
     }
 }
@@ -294,6 +296,29 @@ bool Commands::PackageFolderAccepted(const std::string& owner, const std::string
     }
     report_.AddFailure(ShownPath(owner) + texts::kNoPackageFolderBefore + ShownPath(folder) +
                        texts::kNoPackageFolderAfter);
+    return false;
+}
+
+bool Commands::InstallationPackageFolderAccepted(const TDelphiItem& item) {
+    if (!PackageFolderAccepted(item.DelphiName(), item.BplPath())) {
+        return false;
+    }
+    const char* before = nullptr;
+    switch (RiskOfPackageFolder(item.BplPath(), system_.packages.WindowsFolder())) {
+    case PackageFolderRisk::None:
+        return true;
+    case PackageFolderRisk::DriveRoot:
+        before = texts::kRiskyFolderDriveRoot;
+        break;
+    case PackageFolderRisk::Share:
+        before = texts::kRiskyFolderShare;
+        break;
+    case PackageFolderRisk::InsideWindows:
+        before = texts::kRiskyFolderWindows;
+        break;
+    }
+    report_.AddFailure(ShownPath(item.DelphiName()) + before + ShownPath(item.BplPath()) +
+                       texts::kRiskyFolderAfter);
     return false;
 }
 

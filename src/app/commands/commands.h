@@ -100,9 +100,11 @@ private:
 
     // Checks that leave a step out, and say so in the report, rather than let it act on the
     // wrong place: a version text that cannot name a folder inside the backup folder, a package
-    // folder that is not a full path (empty, relative, or below the current drive's root).
+    // folder that is not a full path (empty, relative, or below the current drive's root), and
+    // an installation's package folder that is a drive root, a share or inside Windows.
     bool VersionFolderAccepted(const TDelphiItem& item);
     bool PackageFolderAccepted(const std::string& owner, const std::string& folder);
+    bool InstallationPackageFolderAccepted(const TDelphiItem& item);
     // A registry export into the backup; false (and a failed step) when the key cannot be read.
     bool ExportKey(const TDelphiItem& item, const std::string& key, const std::string& file);
 

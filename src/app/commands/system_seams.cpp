@@ -48,6 +48,10 @@ std::string SystemSeams::SystemPackageFolder() {
     return bk::SystemPackageFolder();
 }
 
+std::string SystemSeams::WindowsFolder() {
+    return bk::WindowsFolder();
+}
+
 bool SystemSeams::IsFullPath(const std::string& path) {
     return bk::IsFullPath(path);
 }

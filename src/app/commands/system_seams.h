@@ -29,6 +29,7 @@ public:
 
     std::vector<std::string> PackageFiles(const std::string& folder) override;
     std::string SystemPackageFolder() override;
+    std::string WindowsFolder() override;
     bool IsFullPath(const std::string& path) override;
 
     void ExportKey(const std::string& key, const std::string& file) override;

@@ -159,6 +159,7 @@ public:
     }
     // As on 64-bit Windows: the 32-bit programs' system folder.
     std::string SystemPackageFolder() override { return "C:\\Windows\\SysWOW64\\"; }
+    std::string WindowsFolder() override { return "C:\\Windows"; }
     // As on Windows: a drive and its backslash, or a share.
     bool IsFullPath(const std::string& path) override {
         return (path.size() >= 3 && path[1] == ':' && path[2] == '\\') ||

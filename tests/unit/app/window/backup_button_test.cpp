@@ -202,5 +202,41 @@ TEST_F(BackupCommand, RefusedVersionsAndFoldersTouchNothingOfTheirs) {
                    }));
 }
 
+TEST_F(BackupCommand, NoVersionTextARootAShareOrTheWindowsFolderIsRefused) {
+    // A key left by a component installer, without ProductVersion.
+    TDelphiItem noVersion = test::DelphiXE();
+    noVersion.SetVersion("");
+    TDelphiItem inWindows = test::Delphi7();
+    inWindows.SetBplPath("C:\\WINDOWS\\system32\\..\\Bpl\\");
+    TDelphiItem onShare = test::DelphiXE();
+    onShare.SetDelphiName("Delphi XE2");
+    onShare.SetVersion("BDS9.0");
+    onShare.SetBplPath("\\\\server\\Bpl\\");
+    TDelphiItem atRoot = test::DelphiXE();
+    atRoot.SetDelphiName("Delphi XE3");
+    atRoot.SetVersion("BDS10.0");
+    atRoot.SetBplPath("D:\\");
+    const auto window =
+        test::OpenAllTicked(view, services, {noVersion, inWindows, onShare, atRoot});
+    window->BtnBackupClick();
+
+    ASSERT_EQ(services.jobs.size(), 1u);
+    EXPECT_EQ(services.jobs[0].archive, "C:\\Tool\\Backup\\System32Bpl.dat");
+    // Nothing of the installation without a version text lands in the backup root.
+    for (const std::string& entry : log) {
+        EXPECT_EQ(entry.find("C:\\Tool\\Backup\\KnownPackages.reg"), std::string::npos) << entry;
+    }
+    const std::vector<std::string>& failures = window->LastReport().Failures();
+    ASSERT_EQ(failures.size(), 4u);
+    EXPECT_EQ(failures[0], "Delphi XE的版本号“”不能用作文件夹名，已跳过该版本");
+    EXPECT_EQ(failures[1],
+              "Delphi 7的包文件夹在Windows文件夹内（“C:\\WINDOWS\\system32\\..\\Bpl\\”），"
+              "为安全起见未处理其包文件");
+    EXPECT_EQ(failures[2],
+              "Delphi XE2的包文件夹是网络共享（“\\\\server\\Bpl\\”），为安全起见未处理其包文件");
+    EXPECT_EQ(failures[3],
+              "Delphi XE3的包文件夹是驱动器根目录（“D:\\”），为安全起见未处理其包文件");
+}
+
 } // namespace
 } // namespace bk
