@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace bk {
 
@@ -31,6 +32,12 @@ public:
     std::string AddedFilesList() const { return folder_ + "Added.txt"; }
     // The undo set of the last restore of what this set holds.
     BackupSet UndoSet() const { return BackupSet(folder_ + "Undo\\", Kind::Undo); }
+    // Where a backup writes its new files before they take the place of these, all at once.
+    BackupSet Staging() const { return BackupSet(folder_ + "Staging\\", kind_); }
+    // The files of the set in the order a backup writes them.
+    std::vector<std::string> Files() const {
+        return {KnownPackagesFile(), LibraryFile(), ConfigFile(), PackageArchive()};
+    }
 
 private:
     std::string folder_;
@@ -77,5 +84,8 @@ void CreateBackupFolders(const BackupFolder& root, const BackupSet& set);
 // writing raises EIniFileException when the file cannot be written.
 void WriteRootPath(const BackupSet& set, const std::string& root);
 std::string ReadRootPath(const BackupSet& set);
+
+// Deletes a folder with the files in it (no subfolders expected); true when it is gone.
+bool RemoveFolderWithFiles(const std::string& folder);
 
 } // namespace bk

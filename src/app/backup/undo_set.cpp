@@ -129,21 +129,6 @@ void CommitUndoSet(const std::string& folder, const std::string& staging) {
 
 } // namespace
 
-bool RemoveFolderWithFiles(const std::string& folder) {
-    const std::string path = WithTrailingBackslash(folder);
-    if (!DirectoryExists(path)) {
-        return true;
-    }
-    FolderListing listing;
-    for (int found = listing.First(path + "*", faAnyFile & ~faVolumeID & ~faDirectory); found == 0;
-         found = listing.Next()) {
-        FileSetAttr(path + listing.Entry().Name, faArchive);
-        RemoveFile(path + listing.Entry().Name);
-    }
-    listing.Close();
-    return RemoveDir(WithoutTrailingBackslash(path));
-}
-
 bool UndoSetExists(const std::string& undoFolder) {
     return DirectoryExists(undoFolder);
 }

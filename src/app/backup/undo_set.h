@@ -36,7 +36,4 @@ bool UndoSetExists(const std::string& undoFolder);
 // exist; Failed, with the reasons in problem, when a step failed (the other steps still run).
 UndoOutcome ApplyUndoSet(const UndoTarget& target, std::string& problem);
 
-// Deletes a folder with the files in it (no subfolders expected); true when it is gone.
-bool RemoveFolderWithFiles(const std::string& folder);
-
 } // namespace bk

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/backup/backup_folder.h"
+#include "app/backup/backup_staging.h"
 #include "app/backup/undo_set.h"
 #include "catalogue/delphi_list.h"
 #include "jobs/archive_job.h"
@@ -36,6 +37,11 @@ public:
     virtual void WriteRootPath(const BackupSet& set, const std::string& root) = 0;
     virtual std::string ReadRootPath(const BackupSet& set) = 0;
     virtual bool FileExists(const std::string& path) = 0;
+    // An installation's backup is written into a staging folder and put in place as one set.
+    virtual StagedBackup BeginStaging(const BackupSet& set, bool withArchive) = 0;
+    // The path that could not be replaced; empty when every file took its place.
+    virtual std::string CommitStaging(const BackupSet& staging, const BackupSet& set) = 0;
+    virtual void DiscardStaging(const BackupSet& staging) = 0;
 };
 
 // The package files of a folder, and which folders may take them.

@@ -99,33 +99,63 @@ void Commands::BackUpInstallation(const TDelphiItem& item) {
     }
     const BackupSet set = folder_.Installation(item.Version());
     system_.store.CreateFolders(folder_, set);
-    if (!ExportKey(item, item.KnownPackagesKey(), set.KnownPackagesFile()) ||
-        !ExportKey(item, item.LibraryKey(), set.LibraryFile())) {
+    const bool packagesGo = InstallationPackageFolderAccepted(item);
+    // The new files are written beside the old ones and take their places together at the end:
+    // a file that cannot be written or replaced fails this installation's backup and leaves the
+    // earlier backup's files as they were, never a new archive beside a stale package list.
+    StagedBackup staged{set.Staging(), {}};
+    try {
+        staged = steps_->Logged(set.Staging().Folder(),
+                                [&] { return system_.store.BeginStaging(set, packagesGo); });
+    } catch (const std::exception& error) {
+        report_.AddFailure(ShownPath(item.DelphiName()) + texts::kBackupNotStarted +
+                           AnsiToUtf8(error.what()));
         return;
     }
-    RecordRootPath(set, InstallationRoot(item));
-
-    if (InstallationPackageFolderAccepted(item)) {
-        ArchivePackages(item.BplPath(), set.PackageArchive());
+    if (!staged.damagedKeptAs.empty()) {
+        report_.AddNotice(texts::kDamagedKeptBefore + ShownPath(staged.damagedKeptAs) +
+                          texts::kDamagedKeptAfter);
+    }
+    const BackupSet& staging = staged.set;
+    if (!ExportKey(item, item.KnownPackagesKey(), staging.KnownPackagesFile(),
+                   set.KnownPackagesFile()) ||
+        !ExportKey(item, item.LibraryKey(), staging.LibraryFile(), set.LibraryFile())) {
+        system_.store.DiscardStaging(staging);
+        return;
+    }
+    RecordRootPath(staging, set.ConfigFile(), InstallationRoot(item));
+    if (packagesGo &&
+        !ArchivePackages(item.BplPath(), staging.PackageArchive(), set.PackageArchive())) {
+        system_.store.DiscardStaging(staging);
+        report_.AddFailure(ShownPath(item.DelphiName()) + texts::kBackupLeftAsItWas);
+        return;
+    }
+    const std::string notReplaced = system_.store.CommitStaging(staging, set);
+    if (!notReplaced.empty()) {
+        steps_->Record(notReplaced, false, "失败：无法替换，原有备份保持不变");
+        report_.AddFailure(ShownPath(item.DelphiName()) + texts::kBackupNotReplacedBefore +
+                           ShownPath(notReplaced) + texts::kBackupNotReplacedAfter);
     }
 }
 
 void Commands::BackUpSystemFolder() {
     const std::string folder = system_.packages.SystemPackageFolder();
     if (PackageFolderAccepted(kSystemFolderOwner, folder)) {
+        const std::string archive = folder_.SystemFolder().PackageArchive();
         system_.store.CreateFolders(folder_, folder_.SystemFolder());
-        ArchivePackages(folder, folder_.SystemFolder().PackageArchive());
+        ArchivePackages(folder, archive, archive);
     }
 }
 
-void Commands::RecordRootPath(const BackupSet& set, const std::string& root) {
-    const std::string file = set.ConfigFile();
-    steps_->Logged(file, [&] { system_.store.WriteRootPath(set, root); });
-    steps_->Record(file, true, "完成，根目录 " + AnsiToUtf8(root));
+void Commands::RecordRootPath(const BackupSet& staging, const std::string& shownFile,
+                              const std::string& root) {
+    steps_->Logged(shownFile, [&] { system_.store.WriteRootPath(staging, root); });
+    steps_->Record(shownFile, true, "完成，根目录 " + AnsiToUtf8(root));
 }
 
-void Commands::ArchivePackages(const std::string& folder, const std::string& archive) {
-    std::unique_ptr<CompressJob> job = steps_->Logging(system_.jobs.NewCompressJob());
+bool Commands::ArchivePackages(const std::string& folder, const std::string& archive,
+                               const std::string& shownArchive) {
+    std::unique_ptr<CompressJob> job = steps_->Logging(system_.jobs.NewCompressJob(), shownArchive);
     Wire(*job, texts::kBackupFailed);
     job->SetFiles(JoinAsLines(system_.packages.PackageFiles(folder)));
     job->SetSourceFolder(folder);
@@ -137,10 +167,15 @@ void Commands::ArchivePackages(const std::string& folder, const std::string& arc
     }
     NoteSkippedFiles(*job);
     if (job->VerifyFailed()) {
-        report_.AddFailure(texts::kBackupNotVerified + ShownPath(archive));
-    } else if (!saved && job->Skipped().empty()) {
-        report_.AddFailure(texts::kBackupJobFailed + ShownPath(archive));
+        report_.AddFailure(texts::kBackupNotVerified + ShownPath(shownArchive));
+        return false;
     }
+    if (!saved && job->Skipped().empty()) {
+        report_.AddFailure(texts::kBackupJobFailed + ShownPath(shownArchive));
+        return false;
+    }
+    // Files that could not be read were left out and are reported; the archive holds the rest.
+    return true;
 }
 
 void Commands::RestoreInstallation(const TDelphiItem& item) {
@@ -192,7 +227,7 @@ void Commands::RestoreSystemFolder() {
 }
 
 void Commands::ExtractPackages(const std::string& archive, const std::string& folder) {
-    std::unique_ptr<ExtractJob> job = steps_->Logging(system_.jobs.NewExtractJob());
+    std::unique_ptr<ExtractJob> job = steps_->Logging(system_.jobs.NewExtractJob(), archive);
     Wire(*job, texts::kRestoreFailed);
     job->SetArchiveName(archive);
     job->SetDestFolder(folder);
@@ -322,7 +357,8 @@ bool Commands::InstallationPackageFolderAccepted(const TDelphiItem& item) {
     return false;
 }
 
-bool Commands::ExportKey(const TDelphiItem& item, const std::string& key, const std::string& file) {
+bool Commands::ExportKey(const TDelphiItem& item, const std::string& key, const std::string& file,
+                         const std::string& shownFile) {
     try {
         steps_->Logged(key, [&] { system_.registry.ExportKey(key, file); });
     } catch (const ERegistryException&) {
@@ -332,12 +368,14 @@ bool Commands::ExportKey(const TDelphiItem& item, const std::string& key, const 
                            "HKEY_CURRENT_USER\\" + ShownPath(key));
         return false;
     }
-    // The export passes over a file it cannot create, leaving no file (or the earlier one).
-    if (system_.store.FileExists(file)) {
-        steps_->Record(key, true, "完成，导出到 " + AnsiToUtf8(file));
-    } else {
-        steps_->Record(key, false, "跳过：无法创建 " + AnsiToUtf8(file));
+    // The export passes over a file it cannot create.
+    if (!system_.store.FileExists(file)) {
+        steps_->Record(key, false, "失败：无法创建 " + AnsiToUtf8(file));
+        report_.AddFailure(ShownPath(item.DelphiName()) + texts::kCannotWriteBackupFile +
+                           ShownPath(file));
+        return false;
     }
+    steps_->Record(key, true, "完成，导出到 " + AnsiToUtf8(shownFile));
     return true;
 }
 

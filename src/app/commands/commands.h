@@ -90,13 +90,16 @@ private:
     void SaveUndo(const UndoTarget& target, const std::string& archive);
     UndoOutcome ApplyUndo(const UndoTarget& target, std::string& problem);
 
-    // Every package file of the folder into the archive, and back.
-    void ArchivePackages(const std::string& folder, const std::string& archive);
+    // Every package file of the folder into the archive (logged and reported as shownArchive,
+    // where it goes at the end); false when the archive is not fit to keep. And back.
+    bool ArchivePackages(const std::string& folder, const std::string& archive,
+                         const std::string& shownArchive);
     void ExtractPackages(const std::string& archive, const std::string& folder);
     void Wire(ArchiveJob& job, const char* failedText);
     void NoteSkippedFiles(const ArchiveJob& job);
     void ImportRegistryFile(const std::string& regFile);
-    void RecordRootPath(const BackupSet& set, const std::string& root);
+    void RecordRootPath(const BackupSet& staging, const std::string& shownFile,
+                        const std::string& root);
 
     // Checks that leave a step out, and say so in the report, rather than let it act on the
     // wrong place: a version text that cannot name a folder inside the backup folder, a package
@@ -105,8 +108,10 @@ private:
     bool VersionFolderAccepted(const TDelphiItem& item);
     bool PackageFolderAccepted(const std::string& owner, const std::string& folder);
     bool InstallationPackageFolderAccepted(const TDelphiItem& item);
-    // A registry export into the backup; false (and a failed step) when the key cannot be read.
-    bool ExportKey(const TDelphiItem& item, const std::string& key, const std::string& file);
+    // A registry export into file (logged as shownFile, where it goes at the end); false, a
+    // failed step and a failure in the report when the key cannot be read or the file written.
+    bool ExportKey(const TDelphiItem& item, const std::string& key, const std::string& file,
+                   const std::string& shownFile);
 
     void AddCheckLine(const std::string& path, bool ok, const std::string& finding);
 

@@ -40,6 +40,18 @@ bool SystemSeams::FileExists(const std::string& path) {
     return bk::FileExists(path);
 }
 
+StagedBackup SystemSeams::BeginStaging(const BackupSet& set, bool withArchive) {
+    return bk::BeginStaging(set, withArchive);
+}
+
+std::string SystemSeams::CommitStaging(const BackupSet& staging, const BackupSet& set) {
+    return bk::CommitStaging(staging, set);
+}
+
+void SystemSeams::DiscardStaging(const BackupSet& staging) {
+    bk::DiscardStaging(staging);
+}
+
 std::vector<std::string> SystemSeams::PackageFiles(const std::string& folder) {
     return ListFilesWithExtension(folder, ".Bpl");
 }

@@ -26,6 +26,9 @@ public:
     void WriteRootPath(const BackupSet& set, const std::string& root) override;
     std::string ReadRootPath(const BackupSet& set) override;
     bool FileExists(const std::string& path) override;
+    StagedBackup BeginStaging(const BackupSet& set, bool withArchive) override;
+    std::string CommitStaging(const BackupSet& staging, const BackupSet& set) override;
+    void DiscardStaging(const BackupSet& staging) override;
 
     std::vector<std::string> PackageFiles(const std::string& folder) override;
     std::string SystemPackageFolder() override;

@@ -34,6 +34,12 @@ inline constexpr char kCauseDamaged[] = "（数据损坏，校验失败）";
 inline constexpr char kBackupJobFailed[] = "备份出错：";
 inline constexpr char kBackupNotVerified[] = "备份文件校验未通过，可能已损坏：";
 inline constexpr char kRestoreJobFailed[] = "还原出错：";
+inline constexpr char kBackupNotStarted[] = "：无法准备备份，原有备份保持不变：";
+inline constexpr char kBackupLeftAsItWas[] = "：备份未完成，原有备份文件保持不变";
+inline constexpr char kCannotWriteBackupFile[] = "：无法写入备份文件，原有备份保持不变：";
+inline constexpr char kBackupNotReplacedBefore[] = "：无法替换备份文件“";
+inline constexpr char kBackupNotReplacedAfter[] =
+    "”（可能被其他程序占用或为只读），原有备份文件保持不变";
 inline constexpr char kExportFailed[] = "无法读取注册表项，该版本未备份，原有备份保持不变：";
 inline constexpr char kBadVersionBefore[] = "的版本号“";
 inline constexpr char kBadVersionAfter[] = "”不能用作文件夹名，已跳过该版本";

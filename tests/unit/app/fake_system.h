@@ -120,6 +120,8 @@ public:
     std::map<std::string, std::string> damagedArchives;        // set aside as, by archive
     std::set<std::string> unreadableKeys;                      // their export raises
     std::set<std::string> failingImports;                      // these files' imports fail
+    std::set<std::string> heldFiles; // backup files another program holds: not replaced
+    std::map<std::string, std::string> damagedOnStaging; // archive set aside as, by archive
     int tempCopies = 0;
     std::string throwIn; // name of the helper that raises, once reached
     std::vector<JobRecord> jobs;
@@ -152,6 +154,22 @@ public:
         return rootPaths[VersionOf(set)];
     }
     bool FileExists(const std::string& path) override { return existingFiles.count(path) > 0; }
+    StagedBackup BeginStaging(const BackupSet& set, bool) override {
+        return {set.Staging(), damagedOnStaging[set.PackageArchive()]};
+    }
+    std::string CommitStaging(const BackupSet& staging, const BackupSet& set) override {
+        Call("CommitStaging " + VersionOf(set));
+        for (const std::string& file : set.Files()) {
+            if (heldFiles.count(file) > 0) {
+                return file;
+            }
+        }
+        for (const std::string& file : staging.Files()) {
+            existingFiles.erase(file);
+        }
+        return {};
+    }
+    void DiscardStaging(const BackupSet& set) override { Call("DiscardStaging " + set.Folder()); }
 
     std::vector<std::string> PackageFiles(const std::string& folder) override {
         Call("PackageFiles " + folder);
@@ -207,7 +225,9 @@ public:
         if (!version.empty()) {
             version.pop_back();
         }
-        return version;
+        // A staging folder's files are the version's own once committed.
+        const size_t staging = version.find("\\Staging");
+        return staging == std::string::npos ? version : version.substr(0, staging);
     }
 
 private:
