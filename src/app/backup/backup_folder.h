@@ -30,6 +30,9 @@ public:
     std::string PackageArchive() const;
     // An undo set's list of the files its restore added.
     std::string AddedFilesList() const { return folder_ + "Added.txt"; }
+    // An undo set's record of where it belongs: the restore that made it, when, and the package
+    // folder and keys it was taken from.
+    std::string UndoRecordFile() const { return folder_ + "Undo.ini"; }
     // The undo set of the last restore of what this set holds.
     BackupSet UndoSet() const { return BackupSet(folder_ + "Undo\\", Kind::Undo); }
     // Where a backup writes its new files before they take the place of these, all at once.
@@ -60,6 +63,8 @@ public:
     BackupSet SystemFolder() const { return BackupSet(root_, BackupSet::Kind::SystemFolder); }
     // "Bokarin.log": one line per step of every command.
     std::string LogFile() const { return root_ + "Bokarin.log"; }
+    // Which restore command was the last to save undo sets, when, and whether it finished.
+    std::string LastRestoreFile() const { return root_ + "LastRestore.ini"; }
     // The name of the lock one Bokarin at a time holds while it writes this folder.
     const std::string& LockName() const { return root_; }
 

@@ -85,9 +85,21 @@ class UndoSets {
 public:
     virtual ~UndoSets() = default;
     // Raises when the set cannot be saved, so no restore goes ahead without a way back.
-    virtual void Save(const UndoTarget& target, const std::string& archive) = 0;
+    virtual void Save(const UndoTarget& target, const std::string& archive,
+                      const UndoStamp& stamp) = 0;
+    // The set's record, none when there is no set; fallback gives the folder and keys of a set
+    // that has no record.
+    virtual std::optional<UndoRecord> Read(const BackupSet& undoSet,
+                                           const UndoTarget& fallback) = 0;
+    virtual void KeepFor(const BackupSet& undoSet, const std::string& restore) = 0;
     // On failure problem says why.
-    virtual UndoOutcome Apply(const UndoTarget& target, std::string& problem) = 0;
+    virtual UndoOutcome Apply(const UndoRecord& record, std::string& problem) = 0;
+    // Whether the installation was backed up again after the set was made.
+    virtual bool BackedUpSince(const UndoRecord& record, const BackupSet& installation) = 0;
+    virtual std::optional<LastRestore> ReadLast(const BackupFolder& folder) = 0;
+    virtual void WriteLast(const BackupFolder& folder, const LastRestore& last) = 0;
+    // The local time now, as the records keep it.
+    virtual std::string Now() = 0;
 };
 
 // The seams a command works through.

@@ -81,16 +81,67 @@ CommandReport Commands::Backup(const Selection& selection, CommandProgress& prog
 }
 
 CommandReport Commands::Restore(const Selection& selection, CommandProgress& progress) {
-    return Run(
+    previousRestore_ = system_.undo.ReadLast(folder_);
+    restoreMade_ = system_.undo.Now();
+    // One mark per restore command, even for two in one second.
+    restoreMark_ = restoreMade_;
+    for (int n = 2; previousRestore_ && previousRestore_->restore == restoreMark_; ++n) {
+        restoreMark_ = restoreMade_ + " #" + std::to_string(n);
+    }
+    undoSets_ = 0;
+    CommandReport report = Run(
         "restore", selection, progress,
         [this](const TDelphiItem& item) { RestoreInstallation(item); },
         [this] { RestoreSystemFolder(); });
+    // The sets this command saved are now the ones an undo puts back; whether it finished
+    // decides whether a later restore may replace them.
+    if (undoSets_ > 0) {
+        try {
+            system_.undo.WriteLast(folder_, {restoreMark_, restoreMade_,
+                                             report.Complete() && report.FailedSteps() == 0});
+        } catch (const std::exception& error) {
+            report.AddFailure(texts::kUndoRecordNotSaved + AnsiToUtf8(error.what()));
+        }
+    }
+    return report;
+}
+
+UndoPlan Commands::PlanUndo(const Selection& selection) {
+    UndoPlan plan;
+    previousRestore_ = system_.undo.ReadLast(folder_);
+    if (!previousRestore_) {
+        return plan;
+    }
+    plan.made = previousRestore_->made;
+    for (int i = 0; i < selection.Count(); ++i) {
+        const TDelphiItem* item = selection.Selected(i);
+        if (item == nullptr || !IsVersionFolderName(item->Version())) {
+            continue;
+        }
+        if (const auto record = LastRestoreSet(InstallationUndo(*item))) {
+            plan.anything = true;
+            if (record->stamp.keptOver ||
+                system_.undo.BackedUpSince(*record, folder_.Installation(item->Version()))) {
+                plan.changedSince.push_back(item->DelphiName());
+            }
+        }
+    }
+    plan.anything =
+        plan.anything || LastRestoreSet(SystemUndo(system_.packages.SystemPackageFolder()));
+    return plan;
 }
 
 CommandReport Commands::Undo(const Selection& selection, CommandProgress& progress) {
-    return Run(
+    previousRestore_ = system_.undo.ReadLast(folder_);
+    undoSets_ = 0;
+    CommandReport report = Run(
         "undo", selection, progress, [this](const TDelphiItem& item) { UndoInstallation(item); },
         [this] { UndoSystemFolder(); });
+    if (undoSets_ > 0) {
+        report.AddInformation(texts::kUndoneRestoreBefore + previousRestore_->made +
+                              texts::kUndoneRestoreAfter);
+    }
+    return report;
 }
 
 void Commands::BackUpInstallation(const TDelphiItem& item) {
@@ -189,7 +240,8 @@ void Commands::RestoreInstallation(const TDelphiItem& item) {
     const bool packagesGo = system_.packages.IsFullPath(item.BplPath()) &&
                             RiskOfPackageFolder(item.BplPath(), system_.packages.WindowsFolder()) ==
                                 PackageFolderRisk::None;
-    SaveUndo(InstallationUndo(item), packagesGo ? set.PackageArchive() : std::string());
+    SaveUndo(item.DelphiName(), InstallationUndo(item),
+             packagesGo ? set.PackageArchive() : std::string());
     const std::string oldRoot = system_.store.ReadRootPath(set);
     const std::string newRoot = InstallationRoot(item);
     // The saved list is rewritten into a copy: the backup itself stays as it was saved, so a
@@ -221,7 +273,7 @@ void Commands::RestoreSystemFolder() {
     }
     const std::string folder = system_.packages.SystemPackageFolder();
     if (PackageFolderAccepted(kSystemFolderOwner, folder)) {
-        SaveUndo(SystemUndo(folder), archive);
+        SaveUndo(kSystemFolderOwner, SystemUndo(folder), archive);
         ExtractPackages(archive, folder);
     }
 }
@@ -254,18 +306,12 @@ void Commands::UndoInstallation(const TDelphiItem& item) {
     if (!VersionFolderAccepted(item)) {
         return;
     }
-    std::string problem;
-    NoteUndo(item.DelphiName(), ApplyUndo(InstallationUndo(item), problem), problem);
+    UndoOne(item.DelphiName(), InstallationUndo(item), false);
 }
 
 void Commands::UndoSystemFolder() {
-    std::string problem;
-    const UndoOutcome outcome =
-        ApplyUndo(SystemUndo(system_.packages.SystemPackageFolder()), problem);
-    // No undo set of the system folder: no restore reached it.
-    if (outcome != UndoOutcome::NothingSaved) {
-        NoteUndo(kSystemFolderOwner, outcome, problem);
-    }
+    // No set of the system folder: the last restore did not reach it.
+    UndoOne(kSystemFolderOwner, SystemUndo(system_.packages.SystemPackageFolder()), true);
 }
 
 UndoTarget Commands::InstallationUndo(const TDelphiItem& item) const {
@@ -277,23 +323,59 @@ UndoTarget Commands::SystemUndo(const std::string& systemFolder) const {
     return {folder_.SystemFolder().UndoSet(), systemFolder, "", ""};
 }
 
-void Commands::SaveUndo(const UndoTarget& target, const std::string& archive) {
-    const std::string& folder = target.undoSet.Folder();
-    steps_->Logged(folder, [&] { system_.undo.Save(target, archive); });
-    steps_->Record(folder, true, "完成，已保存撤销信息");
+std::optional<UndoRecord> Commands::LastRestoreSet(const UndoTarget& target) {
+    if (!previousRestore_) {
+        return std::nullopt;
+    }
+    std::optional<UndoRecord> record = system_.undo.Read(target.undoSet, target);
+    if (!record || record->stamp.restore != previousRestore_->restore) {
+        return std::nullopt;
+    }
+    return record;
 }
 
-UndoOutcome Commands::ApplyUndo(const UndoTarget& target, std::string& problem) {
+void Commands::SaveUndo(const std::string& owner, const UndoTarget& target,
+                        const std::string& archive) {
     const std::string& folder = target.undoSet.Folder();
-    const UndoOutcome outcome =
-        steps_->Logged(folder, [&] { return system_.undo.Apply(target, problem); });
-    // The system folder without an undo set was not restored: nothing to log.
-    if (outcome != UndoOutcome::NothingSaved || !target.knownPackagesKey.empty()) {
-        steps_->Record(folder, outcome != UndoOutcome::Failed,
-                       UndoOutcomeText(outcome) +
-                           (outcome == UndoOutcome::Failed ? AnsiToUtf8(problem) : ""));
+    // The last restore failed part way: the state it left is half-changed, and its set, made
+    // before it, is the only way back to what the user had. It stays, and goes to this restore.
+    if (previousRestore_ && !previousRestore_->complete) {
+        if (const auto kept = LastRestoreSet(target)) {
+            steps_->Logged(folder, [&] { system_.undo.KeepFor(target.undoSet, restoreMark_); });
+            steps_->Record(folder, true, "完成，保留了上次未完成的还原之前的撤销信息");
+            report_.AddNotice(ShownPath(owner) + texts::kUndoSetKeptBefore + kept->stamp.made +
+                              texts::kUndoSetKeptAfter);
+            ++undoSets_;
+            return;
+        }
     }
-    return outcome;
+    steps_->Logged(folder, [&] {
+        system_.undo.Save(target, archive, {restoreMark_, restoreMade_, false});
+    });
+    steps_->Record(folder, true, "完成，已保存撤销信息");
+    ++undoSets_;
+}
+
+void Commands::UndoOne(const std::string& owner, const UndoTarget& target, bool quietWhenNone) {
+    const std::string& folder = target.undoSet.Folder();
+    const std::optional<UndoRecord> record = LastRestoreSet(target);
+    if (!record) {
+        if (!quietWhenNone) {
+            steps_->Record(folder, true, UndoOutcomeText(UndoOutcome::NothingSaved));
+            NoteUndo(owner, UndoOutcome::NothingSaved, "");
+        }
+        return;
+    }
+    std::string problem;
+    const UndoOutcome outcome =
+        steps_->Logged(folder, [&] { return system_.undo.Apply(*record, problem); });
+    steps_->Record(folder, outcome != UndoOutcome::Failed,
+                   UndoOutcomeText(outcome) +
+                       (outcome == UndoOutcome::Failed ? AnsiToUtf8(problem) : ""));
+    if (outcome == UndoOutcome::Done) {
+        ++undoSets_;
+    }
+    NoteUndo(owner, outcome, problem);
 }
 
 void Commands::NoteUndo(const std::string& owner, UndoOutcome outcome, const std::string& problem) {
@@ -384,9 +466,9 @@ bool Commands::HasBackup(const TDelphiItem& item) const {
            bk::HasBackup(folder_.Installation(item.Version()));
 }
 
-bool Commands::HasUndoSet(const TDelphiItem& item) const {
-    return IsVersionFolderName(item.Version()) &&
-           DirectoryExists(folder_.Installation(item.Version()).UndoSet().Folder());
+bool Commands::HasUndoSet(const TDelphiItem& item) {
+    previousRestore_ = system_.undo.ReadLast(folder_);
+    return IsVersionFolderName(item.Version()) && LastRestoreSet(InstallationUndo(item));
 }
 
 CommandReport Commands::List(const Selection& selection) {

@@ -93,12 +93,37 @@ std::unique_ptr<ExtractJob> SystemSeams::NewExtractJob() {
     return MakeExtractJob();
 }
 
-void SystemSeams::Save(const UndoTarget& target, const std::string& archive) {
-    SaveUndoSet(target, archive);
+void SystemSeams::Save(const UndoTarget& target, const std::string& archive,
+                       const UndoStamp& stamp) {
+    SaveUndoSet(target, archive, stamp);
 }
 
-UndoOutcome SystemSeams::Apply(const UndoTarget& target, std::string& problem) {
-    return ApplyUndoSet(target, problem);
+std::optional<UndoRecord> SystemSeams::Read(const BackupSet& undoSet, const UndoTarget& fallback) {
+    return ReadUndoSet(undoSet, fallback);
+}
+
+void SystemSeams::KeepFor(const BackupSet& undoSet, const std::string& restore) {
+    KeepUndoSetFor(undoSet, restore);
+}
+
+UndoOutcome SystemSeams::Apply(const UndoRecord& record, std::string& problem) {
+    return ApplyUndoSet(record, problem);
+}
+
+bool SystemSeams::BackedUpSince(const UndoRecord& record, const BackupSet& installation) {
+    return bk::BackedUpSince(record, installation);
+}
+
+std::optional<LastRestore> SystemSeams::ReadLast(const BackupFolder& folder) {
+    return ReadLastRestore(folder);
+}
+
+void SystemSeams::WriteLast(const BackupFolder& folder, const LastRestore& last) {
+    WriteLastRestore(folder, last);
+}
+
+std::string SystemSeams::Now() {
+    return LocalTimeText();
 }
 
 } // namespace bk

@@ -43,8 +43,15 @@ public:
     std::unique_ptr<CompressJob> NewCompressJob() override;
     std::unique_ptr<ExtractJob> NewExtractJob() override;
 
-    void Save(const UndoTarget& target, const std::string& archive) override;
-    UndoOutcome Apply(const UndoTarget& target, std::string& problem) override;
+    void Save(const UndoTarget& target, const std::string& archive,
+              const UndoStamp& stamp) override;
+    std::optional<UndoRecord> Read(const BackupSet& undoSet, const UndoTarget& fallback) override;
+    void KeepFor(const BackupSet& undoSet, const std::string& restore) override;
+    UndoOutcome Apply(const UndoRecord& record, std::string& problem) override;
+    bool BackedUpSince(const UndoRecord& record, const BackupSet& installation) override;
+    std::optional<LastRestore> ReadLast(const BackupFolder& folder) override;
+    void WriteLast(const BackupFolder& folder, const LastRestore& last) override;
+    std::string Now() override;
 
 private:
     bool waitForImports_;

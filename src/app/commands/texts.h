@@ -54,6 +54,16 @@ inline constexpr char kDamagedKeptBefore[] = "原备份文件已损坏，已改�
 inline constexpr char kDamagedKeptAfter[] = "”，并重新生成了备份文件";
 inline constexpr char kNothingToUndo[] = "：没有可撤销的还原";
 inline constexpr char kUndoFailed[] = "：撤销还原出错：";
+inline constexpr char kUndoRecordNotSaved[] = "无法记录本次还原，撤销可能无法使用：";
+inline constexpr char kUndoSetKeptBefore[] = "：上次还原（";
+inline constexpr char kUndoSetKeptAfter[] =
+    "）未全部完成，已保留那次还原之前的撤销信息；撤销将回到那次还原之前的状态";
+inline constexpr char kUndoneRestoreBefore[] = "已撤销 ";
+inline constexpr char kUndoneRestoreAfter[] = " 的还原";
+inline constexpr char kUndoChangedSinceBefore[] = "以下Delphi版本在上次还原（";
+inline constexpr char kUndoChangedSinceAfter[] = "）之后又被备份或还原过，撤销会丢弃此后的更改：";
+inline constexpr char kUndoAskToGoOn[] = "仍要撤销吗？";
+inline constexpr char kUndoNeedsForce[] = "如仍要撤销，请加上 /force";
 inline constexpr char kCommandStopped[] = "执行中出现错误，任务已中止，其余步骤未执行";
 
 } // namespace bk::texts

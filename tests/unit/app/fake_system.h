@@ -43,7 +43,7 @@ public:
     std::vector<int> gauge;
     std::vector<ShownMessage> messages;
     std::vector<std::string> errorTexts;
-    std::deque<MessageAnswer> answers; // for Retry/Cancel boxes; Cancel when none is left
+    std::deque<MessageAnswer> answers; // for question boxes; Cancel (No) when none is left
     bool terminated = false;
 
     void Tick(int index) { entries.at(index).ticked = true; }
@@ -66,7 +66,7 @@ public:
             return MessageAnswer::Ok;
         }
         if (answers.empty()) {
-            return MessageAnswer::Cancel;
+            return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Cancel;
         }
         MessageAnswer answer = answers.front();
         answers.pop_front();
@@ -205,10 +205,20 @@ public:
     std::unique_ptr<ExtractJob> NewExtractJob() override;
 
     // No undo sets unless a test asks for them.
-    void Save(const UndoTarget&, const std::string&) override {}
-    UndoOutcome Apply(const UndoTarget&, std::string&) override {
+    void Save(const UndoTarget&, const std::string&, const UndoStamp&) override {}
+    std::optional<UndoRecord> Read(const BackupSet&, const UndoTarget&) override {
+        return std::nullopt;
+    }
+    void KeepFor(const BackupSet&, const std::string&) override {}
+    UndoOutcome Apply(const UndoRecord&, std::string&) override {
         return UndoOutcome::NothingSaved;
     }
+    bool BackedUpSince(const UndoRecord&, const BackupSet&) override { return false; }
+    std::optional<LastRestore> ReadLast(const BackupFolder&) override { return lastRestore; }
+    void WriteLast(const BackupFolder&, const LastRestore& last) override { lastRestore = last; }
+    std::string Now() override { return now; }
+    std::optional<LastRestore> lastRestore;
+    std::string now = "2026-12-15 10:00:00";
 
     // Logs a call, or raises the error the test asked for at that helper.
     void Call(const std::string& entry) {
