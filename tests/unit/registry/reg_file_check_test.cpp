@@ -18,34 +18,44 @@ const std::string kBase = "Software\\BokarinTest\\Check";
 const std::string kHead = "HKEY_CURRENT_USER\\" + kBase;
 
 // Fresh is deleted and written again (its subkey path spelled in another letter case), Plain
-// only written to, Gone only deleted.
-const std::string kFile = "REGEDIT4\r\n"
-                          "\r\n"
-                          "[-" +
-                          kHead +
-                          "\\Fresh]\r\n"
-                          "\r\n"
-                          "[" +
-                          kHead +
-                          "\\Fresh]\r\n"
-                          "\"s\"=\"text\"\r\n"
-                          "\"n\"=dword:0000002a\r\n"
-                          "@=\"default\"\r\n"
-                          "\r\n"
-                          "[" +
-                          kHead +
-                          "\\FRESH\\Deep\\Leaf]\r\n"
-                          "\"bin\"=hex:01,02,ff\r\n"
-                          "\"multi\"=hex(7):61,00,00\r\n"
-                          "\r\n"
-                          "[" +
-                          kHead +
-                          "\\Plain]\r\n"
-                          "\"s\"=\"new\"\r\n"
-                          "\"stale\"=-\r\n"
-                          "\r\n"
-                          "[-" +
-                          kHead + "\\Gone]\r\n";
+// only written to, Gone only deleted, Parent deleted and made again by a key written below it,
+// Tree\Leaf written and then deleted with Tree. "~" stands for kHead.
+const char kFile[] = "REGEDIT4\r\n"
+                     "\r\n"
+                     "[-~\\Fresh]\r\n"
+                     "\r\n"
+                     "[~\\Fresh]\r\n"
+                     "\"s\"=\"text\"\r\n"
+                     "\"n\"=dword:0000002a\r\n"
+                     "@=\"default\"\r\n"
+                     "\r\n"
+                     "[~\\FRESH\\Deep\\Leaf]\r\n"
+                     "\"bin\"=hex:01,02,ff\r\n"
+                     "\"multi\"=hex(7):61,00,00\r\n"
+                     "\r\n"
+                     "[~\\Plain]\r\n"
+                     "\"s\"=\"new\"\r\n"
+                     "\"stale\"=-\r\n"
+                     "\r\n"
+                     "[-~\\Gone]\r\n"
+                     "\r\n"
+                     "[-~\\Parent]\r\n"
+                     "\r\n"
+                     "[~\\Parent\\Child]\r\n"
+                     "\"c\"=\"d\"\r\n"
+                     "\r\n"
+                     "[~\\Tree\\Leaf]\r\n"
+                     "\"a\"=\"b\"\r\n"
+                     "\r\n"
+                     "[-~\\Tree]\r\n";
+
+std::string FileText() {
+    std::string text;
+    for (const char* c = kFile; *c != '\0'; ++c) {
+        text += *c == '~' ? kHead : std::string(1, *c);
+    }
+    return text;
+}
 
 // What the registry holds before the import: values and keys the file has to replace or drop.
 void Seed() {
@@ -59,13 +69,15 @@ void Seed() {
     registry.WriteString("extra", "kept");
     ASSERT_TRUE(registry.OpenKey("\\" + kBase + "\\Gone", true));
     registry.WriteString("v", "x");
+    ASSERT_TRUE(registry.OpenKey("\\" + kBase + "\\Parent", true));
+    registry.WriteString("old", "x");
 }
 
 class RegFileCheck : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(Seed());
-        test::WriteFile(folder_.Path() / "in.reg", kFile);
+        test::WriteFile(folder_.Path() / "in.reg", FileText());
         const RunResult result = ImportRegFile(File(), 120000);
         ASSERT_EQ(result.status, RunStatus::Done) << DescribeRun(result);
     }
@@ -130,6 +142,14 @@ TEST_F(RegFileCheck, EveryChangeAfterTheImportNamesItsKey) {
         {"a deleted key, back",
          [&](TRegistry& r) { ASSERT_TRUE(r.OpenKey(kBase + "\\Gone", true)); },
          {"\\Gone"},
+         "key still there"},
+        {"an extra value in a key deleted and made again below",
+         [&](TRegistry& r) { open(r, "Parent"), r.WriteString("old", "x"); },
+         {"\\Parent"},
+         "value \"old\" not in the file"},
+        {"a key written and then deleted from above, back",
+         [&](TRegistry& r) { ASSERT_TRUE(r.OpenKey(kBase + "\\Tree\\Leaf", true)); },
+         {"\\Tree\\Leaf", "\\Tree"},
          "key still there"},
         {"a missing key",
          [&](TRegistry& r) { ASSERT_TRUE(r.DeleteKey(kBase + "\\Fresh\\Deep")); },
