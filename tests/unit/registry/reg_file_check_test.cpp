@@ -14,7 +14,7 @@
 namespace bk {
 namespace {
 
-const std::string kBase = "Software\\BokarinTest\\Check";
+const std::string kBase = "Software\\BokarinTestCheck";
 const std::string kHead = "HKEY_CURRENT_USER\\" + kBase;
 
 // Fresh is deleted and written again (its subkey path spelled in another letter case), Plain

@@ -9,7 +9,7 @@
 namespace bk {
 namespace {
 
-const std::string kBase = "Software\\BokarinTest\\ImportWait";
+const std::string kBase = "Software\\BokarinTestImportWait";
 
 TEST(ImportRegFile, AWaitThatRunsOutLeavesTheEditorRunning) {
     test::ScratchRegistryKey scratch(kBase);
