@@ -22,7 +22,7 @@ public:
 
     bool Started() const { return impl_ != nullptr; }
     // Waits until the process has ended or timeoutMs has passed; true when it has ended.
-    // For callers that need the outcome (tests); the commands do not wait.
+    // WaitForExit below is the bounded wait with the outcome told apart.
     bool WaitFor(uint32_t timeoutMs = kWaitForever);
     // The exit code once WaitFor has returned true.
     uint32_t ExitCode() const;
