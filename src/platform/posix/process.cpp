@@ -1,11 +1,10 @@
-// "Starting" the registry editor on POSIX: its silent import done in this process.
+// "Starting" the registry editor on POSIX: its silent import done in this process. No program
+// that comes with Windows is here to start by path.
 #include "platform/process.h"
 
-#include "platform/posix/reg_file_import.h"
+#include "platform/reg_import.h"
 #include "platform/text.h"
 
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace bk {
@@ -59,22 +58,6 @@ bool IsRegistryEditor(const std::string& program) {
     return SameTextAscii(name, "regedit") || SameTextAscii(name, "regedit.exe");
 }
 
-bool ImportFile(const std::string& systemPath) {
-    std::string hostPath = systemPath;
-    for (char& c : hostPath) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
-    std::ifstream in(hostPath, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    return posix::ImportRegFileText(content.str());
-}
-
 } // namespace
 
 struct StartedProcess::Impl {
@@ -96,6 +79,16 @@ uint32_t StartedProcess::ExitCode() const {
     return impl_ ? impl_->exitCode : 0;
 }
 
+std::string SystemProgramPath(const std::string&) {
+    return {};
+}
+
+StartedProcess StartSystemProgram(const std::string&, const std::vector<std::string>&) {
+    return {};
+}
+
+// The command-line form of the import stays only while callers still start "Regedit.exe /s";
+// ImportRegFile is the call for new code.
 StartedProcess StartProcess(const std::string& commandLine) {
     const std::vector<std::string> arguments = SplitCommandLine(commandLine);
     if (arguments.empty() || !IsRegistryEditor(arguments[0])) {
@@ -106,7 +99,7 @@ StartedProcess StartProcess(const std::string& commandLine) {
         if (arguments[i].empty() || arguments[i][0] == '/' || arguments[i][0] == '-') {
             continue; // switches: /s (silent) is the only one, and silence is all there is here
         }
-        if (!ImportFile(arguments[i])) {
+        if (ImportRegFile(arguments[i], kWaitForever).status != RunStatus::Done) {
             impl->exitCode = 1;
         }
     }
