@@ -140,7 +140,7 @@ private:
         if (!plan.changedSince.empty() && !request_.force) {
             std::string names;
             for (const std::string& name : plan.changedSince) {
-                names += (names.empty() ? "" : "、") + AnsiToUtf8(name);
+                names.append(names.empty() ? "" : "、").append(AnsiToUtf8(name));
             }
             Print(texts::kUndoChangedSinceBefore + plan.made + texts::kUndoChangedSinceAfter +
                   names);

@@ -126,7 +126,7 @@ void TfrmMain::UndoLastRestore() {
             std::string text =
                 texts::kUndoChangedSinceBefore + plan.made + texts::kUndoChangedSinceAfter;
             for (const std::string& name : plan.changedSince) {
-                text += "\n" + ShownPath(name);
+                text.append("\n").append(ShownPath(name));
             }
             text += std::string("\n\n") + texts::kUndoAskToGoOn;
             if (view_.ShowMessage(text, texts::kAskTitle, MessageIcon::Question,
