@@ -34,8 +34,7 @@ private:
 // Runs commandLine (program and arguments, Windows quoting) with a normal window. Not started
 // when the program cannot be run.
 //
-// The POSIX build has no registry editor to start: "Regedit.exe /s file ..." imports the files
-// into the in-memory registry before it returns, and any other program is not started.
+// The POSIX build starts no program: the registry import has its own call (reg_import.h).
 StartedProcess StartProcess(const std::string& commandLine);
 
 // How a program that was waited for came out.

@@ -5,6 +5,7 @@
 #include "platform/file_system.h"
 #include "platform/folder_listing.h"
 #include "platform/ini_file.h"
+#include "platform/instance_lock.h"
 #include "platform/module_path.h"
 
 #include <string_view>
@@ -60,6 +61,10 @@ BackupFolder::BackupFolder(std::string root) : root_(WithBackslash(std::move(roo
 
 BackupFolder BackupFolder::BesideProgram() {
     return BackupFolder(ExtractFilePath(ExecutableFileName()) + "Backup\\");
+}
+
+std::string BackupFolder::LockName() const {
+    return FolderLockName(root_);
 }
 
 BackupSet BackupFolder::Installation(const std::string& version) const {

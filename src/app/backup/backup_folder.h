@@ -65,8 +65,9 @@ public:
     std::string LogFile() const { return root_ + "Bokarin.log"; }
     // Which restore command was the last to save undo sets, when, and whether it finished.
     std::string LastRestoreFile() const { return root_ + "LastRestore.ini"; }
-    // The name of the lock one Bokarin at a time holds while it writes this folder.
-    const std::string& LockName() const { return root_; }
+    // The name of the lock one Bokarin at a time holds while it writes this folder: the same for
+    // every spelling of the folder (letter case, short names, another drive mapping).
+    std::string LockName() const;
 
 private:
     std::string root_;

@@ -2,8 +2,10 @@
 #include "app/backup/undo_set.h"
 
 #include "app/backup/archive_entries.h"
+#include "app/backup/registry_import.h"
 #include "app/backup/root_rewrite.h"
 #include "jobs/archive_job.h"
+#include "platform/code_page.h"
 #include "platform/date_time.h"
 #include "platform/exceptions.h"
 #include "platform/file_handle.h"
@@ -11,7 +13,6 @@
 #include "platform/file_system.h"
 #include "platform/folder_listing.h"
 #include "platform/ini_file.h"
-#include "platform/process.h"
 #include "platform/registry.h"
 #include "registry/reg_export.h"
 #include "ziplib/dos_time.h"
@@ -55,20 +56,14 @@ bool StaysInside(const std::string& name) {
 
 const char kUndoSection[] = "Undo";
 const char kLastSection[] = "LastRestore";
-// An import that has not ended by then is taken as failed: no wait is unbounded.
-constexpr uint32_t kImportWaitMs = 60 * 1000;
 
 bool ImportWaited(const std::string& regFile, std::string& problem) {
     if (!FileExists(regFile)) {
         return true;
     }
-    StartedProcess editor = StartProcess("Regedit.exe /s \"" + regFile + "\"");
-    if (!editor.Started()) {
-        problem += "registry editor did not start for " + regFile + "; ";
-        return false;
-    }
-    if (!editor.WaitFor(kImportWaitMs) || editor.ExitCode() != 0) {
-        problem += "registry editor failed on " + regFile + "; ";
+    const std::string failure = ImportAndCheck(regFile);
+    if (!failure.empty()) {
+        problem += failure + "; ";
         return false;
     }
     return true;
@@ -270,7 +265,7 @@ UndoOutcome ApplyUndoSet(const UndoRecord& record, std::string& problem) {
             }
             const std::string path = target.packageFolder + name;
             if (FileExists(path) && !RemoveFile(path)) {
-                problem += "cannot delete " + path + "; ";
+                problem += "cannot delete " + AnsiToUtf8(path) + "; ";
                 ok = false;
             }
         }

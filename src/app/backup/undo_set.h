@@ -66,8 +66,8 @@ void KeepUndoSetFor(const BackupSet& undoSet, const std::string& restore);
 
 // Imports the saved keys (waiting for each import, at most a bounded time), puts the replaced
 // files back into the recorded package folder and deletes the added ones there; a set that went
-// back whole is removed, its work done. Failed, with the reasons in problem, when a step failed
-// (the other steps still run; the set stays).
+// back whole is removed, its work done. Failed, with the reasons in problem (UTF-8), when a step
+// failed (the other steps still run; the set stays).
 UndoOutcome ApplyUndoSet(const UndoRecord& record, std::string& problem);
 
 // Whether the installation was backed up again after the set was made.

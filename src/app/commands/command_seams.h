@@ -68,8 +68,11 @@ public:
     // file whose path is returned; the saved file is only read.
     virtual std::string RewrittenCopy(const std::string& file, const std::string& oldRoot,
                                       const std::string& newRoot) = 0;
-    // Imports a REGEDIT4 file; false when the import did not start or reported a failure.
-    virtual bool ImportFile(const std::string& file) = 0;
+    // Imports a REGEDIT4 file, waiting a bounded time, and reads its keys back: empty when the
+    // registry then holds what the file gives them, else why not (UTF-8), naming the key.
+    virtual std::string ImportFile(const std::string& file) = 0;
+    // Deletes a copy RewrittenCopy made, once it has been imported.
+    virtual void RemoveCopy(const std::string& copy) = 0;
 };
 
 // A fresh job for one archive.
@@ -92,7 +95,7 @@ public:
     virtual std::optional<UndoRecord> Read(const BackupSet& undoSet,
                                            const UndoTarget& fallback) = 0;
     virtual void KeepFor(const BackupSet& undoSet, const std::string& restore) = 0;
-    // On failure problem says why.
+    // On failure problem says why (UTF-8).
     virtual UndoOutcome Apply(const UndoRecord& record, std::string& problem) = 0;
     // Whether the installation was backed up again after the set was made.
     virtual bool BackedUpSince(const UndoRecord& record, const BackupSet& installation) = 0;

@@ -258,6 +258,7 @@ void Commands::RestoreInstallation(const TDelphiItem& item) {
                        "完成，根目录 " + AnsiToUtf8(oldRoot) + " → " + AnsiToUtf8(newRoot) +
                            "，写入 " + AnsiToUtf8(copy));
         ImportRegistryFile(copy);
+        system_.registry.RemoveCopy(copy);
     }
     ImportRegistryFile(set.LibraryFile());
 
@@ -291,15 +292,13 @@ void Commands::ExtractPackages(const std::string& archive, const std::string& fo
 }
 
 void Commands::ImportRegistryFile(const std::string& regFile) {
-    // The path is quoted on the registry editor's command line; a quote inside it would end
-    // the quoting early and hand the rest to the editor as switches. No Windows file name
-    // holds one.
-    if (regFile.find('"') != std::string::npos) {
-        return;
-    }
     const std::string subject = "Regedit.exe /s \"" + regFile + "\"";
-    const bool ok = steps_->Logged(subject, [&] { return system_.registry.ImportFile(regFile); });
-    steps_->Record(subject, ok, ok ? "完成" : "失败：注册表导入未成功");
+    const std::string problem =
+        steps_->Logged(subject, [&] { return system_.registry.ImportFile(regFile); });
+    steps_->Record(subject, problem.empty(), problem.empty() ? "完成" : "失败：" + problem);
+    if (!problem.empty()) {
+        report_.AddFailure(texts::kImportFailed + problem);
+    }
 }
 
 void Commands::UndoInstallation(const TDelphiItem& item) {
@@ -370,8 +369,7 @@ void Commands::UndoOne(const std::string& owner, const UndoTarget& target, bool 
     const UndoOutcome outcome =
         steps_->Logged(folder, [&] { return system_.undo.Apply(*record, problem); });
     steps_->Record(folder, outcome != UndoOutcome::Failed,
-                   UndoOutcomeText(outcome) +
-                       (outcome == UndoOutcome::Failed ? AnsiToUtf8(problem) : ""));
+                   UndoOutcomeText(outcome) + (outcome == UndoOutcome::Failed ? problem : ""));
     if (outcome == UndoOutcome::Done) {
         ++undoSets_;
     }
@@ -382,7 +380,7 @@ void Commands::NoteUndo(const std::string& owner, UndoOutcome outcome, const std
     if (outcome == UndoOutcome::NothingSaved) {
         report_.AddFailure(ShownPath(owner) + texts::kNothingToUndo);
     } else if (outcome == UndoOutcome::Failed) {
-        report_.AddFailure(ShownPath(owner) + texts::kUndoFailed + ShownPath(problem));
+        report_.AddFailure(ShownPath(owner) + texts::kUndoFailed + problem);
     }
 }
 

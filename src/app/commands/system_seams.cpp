@@ -2,11 +2,11 @@
 #include "app/commands/system_seams.h"
 
 #include "app/backup/package_files.h"
+#include "app/backup/registry_import.h"
 #include "app/backup/root_rewrite.h"
 #include "catalogue/installation_probe.h"
 #include "platform/desktop.h"
 #include "platform/file_system.h"
-#include "platform/process.h"
 #include "platform/registry.h"
 #include "registry/reg_export.h"
 
@@ -77,12 +77,12 @@ std::string SystemSeams::RewrittenCopy(const std::string& file, const std::strin
     return ReplaceRootPathInTempCopy(file, oldRoot, newRoot);
 }
 
-bool SystemSeams::ImportFile(const std::string& file) {
-    StartedProcess started = StartProcess("Regedit.exe /s \"" + file + "\"");
-    if (!waitForImports_) {
-        return started.Started();
-    }
-    return started.WaitFor() && started.ExitCode() == 0;
+std::string SystemSeams::ImportFile(const std::string& file) {
+    return ImportAndCheck(file);
+}
+
+void SystemSeams::RemoveCopy(const std::string& copy) {
+    RemoveFile(copy);
 }
 
 std::unique_ptr<CompressJob> SystemSeams::NewCompressJob() {

@@ -12,9 +12,7 @@ class SystemSeams : public Machine,
                     public ArchiveJobs,
                     public UndoSets {
 public:
-    // waitForImports: the command line waits for each registry import and checks its exit
-    // code; the window starts it and goes on.
-    explicit SystemSeams(bool waitForImports) : waitForImports_(waitForImports) {}
+    SystemSeams() = default;
 
     CommandSystem ForCommands() { return {*this, *this, *this, *this, *this}; }
 
@@ -38,7 +36,8 @@ public:
     void ExportKey(const std::string& key, const std::string& file) override;
     std::string RewrittenCopy(const std::string& file, const std::string& oldRoot,
                               const std::string& newRoot) override;
-    bool ImportFile(const std::string& file) override;
+    std::string ImportFile(const std::string& file) override;
+    void RemoveCopy(const std::string& copy) override;
 
     std::unique_ptr<CompressJob> NewCompressJob() override;
     std::unique_ptr<ExtractJob> NewExtractJob() override;
@@ -52,9 +51,6 @@ public:
     std::optional<LastRestore> ReadLast(const BackupFolder& folder) override;
     void WriteLast(const BackupFolder& folder, const LastRestore& last) override;
     std::string Now() override;
-
-private:
-    bool waitForImports_;
 };
 
 } // namespace bk

@@ -40,6 +40,7 @@ inline constexpr char kCannotWriteBackupFile[] = "：无法写入备份文件，
 inline constexpr char kBackupNotReplacedBefore[] = "：无法替换备份文件“";
 inline constexpr char kBackupNotReplacedAfter[] =
     "”（可能被其他程序占用或为只读），原有备份文件保持不变";
+inline constexpr char kImportFailed[] = "注册表导入失败：";
 inline constexpr char kExportFailed[] = "无法读取注册表项，该版本未备份，原有备份保持不变：";
 inline constexpr char kBadVersionBefore[] = "的版本号“";
 inline constexpr char kBadVersionAfter[] = "”不能用作文件夹名，已跳过该版本";

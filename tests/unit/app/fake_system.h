@@ -196,10 +196,12 @@ public:
         Call("ReplaceRootPath " + file + " " + oldRoot + " " + newRoot);
         return "C:\\Temp\\BKR" + std::to_string(++tempCopies) + ".reg";
     }
-    bool ImportFile(const std::string& file) override {
+    std::string ImportFile(const std::string& file) override {
         Call("Import " + file);
-        return failingImports.count(file) == 0;
+        return failingImports.count(file) == 0 ? ""
+                                               : "HKEY_CURRENT_USER\\Software\\Borland（missing）";
     }
+    void RemoveCopy(const std::string& copy) override { Call("RemoveCopy " + copy); }
 
     std::unique_ptr<CompressJob> NewCompressJob() override;
     std::unique_ptr<ExtractJob> NewExtractJob() override;

@@ -86,19 +86,5 @@ TEST(RegistryEditor, APathWithAQuoteOrNoFileStartsNothing) {
     EXPECT_FALSE(registry.KeyExists(kBase + "\\New"));
 }
 
-// The command-line form the application starts until it calls ImportRegFile.
-TEST(RegistryEditor, TheRegeditCommandLineStillImports) {
-    test::ScratchRegistryKey scratch(kBase);
-    test::ScratchFolder folder;
-    test::WriteFile(folder.Path() / "in.reg",
-                    "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\" + kBase + "\\New]\r\n\"a\"=\"b\"\r\n");
-    StartedProcess editor = StartProcess("Regedit.exe /s \"" + folder.SystemPath("in.reg") + "\"");
-    ASSERT_TRUE(editor.Started());
-    ASSERT_TRUE(editor.WaitFor(120000));
-    TRegistry registry;
-    ASSERT_TRUE(registry.OpenKey(kBase + "\\New", false));
-    EXPECT_EQ(registry.ReadString("a"), "b");
-}
-
 } // namespace
 } // namespace bk

@@ -96,6 +96,7 @@ TEST_F(UndoAroundRestore, TheUndoSetIsSavedBeforeTheRestoreChangesAnything) {
                        "ReadRootPath 7",
                        "ReplaceRootPath C:\\Tool\\Backup\\7\\KnownPackages.reg  C:\\D7\\",
                        "Import C:\\Temp\\BKR1.reg",
+                       "RemoveCopy C:\\Temp\\BKR1.reg",
                        "Import C:\\Tool\\Backup\\7\\SearchPath.reg",
                        "extract C:\\Tool\\Backup\\7\\Bpl.dat",
                        "SaveUndoSet C:\\Tool\\Backup\\Undo\\ C:\\Tool\\Backup\\System32Bpl.dat "
