@@ -56,6 +56,8 @@ CliRequest ParseCommandLine(const std::vector<std::string>& arguments) {
         const std::string word = SwitchWord(argument);
         if (Is(word, "json")) {
             request.json = true;
+        } else if (Is(word, "force")) {
+            request.force = true;
         } else if (Is(word, "backupdir")) {
             if (!request.backupDir.empty()) {
                 wrong("/backupdir 只能给出一次");
@@ -92,6 +94,9 @@ CliRequest ParseCommandLine(const std::vector<std::string>& arguments) {
     if (!commandGiven) {
         wrong("没有给出命令");
     }
+    if (request.force && request.command != CliCommand::Undo) {
+        wrong("/force 只能与 /undo 一起使用");
+    }
     const size_t count = request.names.size();
     if ((request.command == CliCommand::List || request.command == CliCommand::Help) && count > 0) {
         wrong(std::string("/") + CommandName(request.command) + " 不带参数");
@@ -118,7 +123,7 @@ std::vector<std::string> UsageLines(CliProgram program) {
         "  /restore [名称...]       还原指定版本（不指定则全部），再还原系统文件夹",
         "  /verify [名称...]        检查备份文件是否完好",
         "  /diff 名称               显示还原将要更改的内容，不做任何更改",
-        "  /undo [名称...]          撤销上次还原",
+        "  /undo [名称...] [/force] 撤销上次还原（此后又备份或还原过的版本需加 /force）",
         "  /help, /?                显示本说明",
         "  /json                    以一个JSON文档输出结果（供脚本使用）",
         "  /backupdir 文件夹        使用另一个备份文件夹（也可用环境变量 BOKARIN_BACKUP "

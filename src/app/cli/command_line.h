@@ -12,6 +12,8 @@ struct CliRequest {
     CliCommand command = CliCommand::Window;
     // Installation names as given (matched later ignoring the case of A to Z); none = all.
     std::vector<std::string> names;
+    // /undo /force: undo even what was backed up or restored again since the last restore.
+    bool force = false;
     // Why the arguments are wrong usage (UTF-8); empty when they are not.
     std::string error;
     // /json: the outcome as one JSON document instead of lines. Set even when the arguments are
@@ -25,8 +27,8 @@ struct CliRequest {
 // No arguments: the window. Otherwise one argument names the command, written "/backup",
 // "-backup" or "--backup" in any letter case ("/?" is help), and the arguments after it that are
 // not switches are installation names: none for /list and /help, exactly one for /diff, any
-// number for the others. The options "/json" and "/backupdir PATH" (written the same ways) may
-// stand anywhere; options alone, without a command, are wrong usage.
+// number for the others. The options "/json", "/backupdir PATH" and, for /undo only, "/force"
+// (written the same ways) may stand anywhere; options alone, without a command, are wrong usage.
 CliRequest ParseCommandLine(const std::vector<std::string>& arguments);
 
 // Which program prints the usage text: Bokarin.exe (which opens its window without arguments)

@@ -81,7 +81,7 @@ int RunCommandLineProgram(const std::vector<std::string>& arguments, CliProgram 
     if (request.command == CliCommand::Help) {
         return PrintUsage(request, program, print);
     }
-    SystemSeams system(true);
+    SystemSeams system;
     const BackupFolder folder = ChooseBackupFolder(request.backupDir);
     CommandLog log(folder.LogFile());
     Commands commands(folder, system.ForCommands(), log);

@@ -111,7 +111,7 @@ private:
                 return kExitNothing;
             }
             AskSystemFolderRights();
-            return Finish(Commands().Undo(Selected(), Progress()));
+            return Undo();
         case CliCommand::Verify:
             return KeepOnly(hasBackup, "没有备份：") ? Finish(Commands().Verify(Selected()))
                                                      : kExitNothing;
@@ -183,6 +183,21 @@ private:
         }
         selected_ = kept;
         return !selected_.empty();
+    }
+
+    // What changed since the last restore is only thrown away when asked for with /force.
+    int Undo() {
+        const UndoPlan plan = Commands().PlanUndo(Selected());
+        if (!plan.changedSince.empty() && !request_.force) {
+            std::string names;
+            for (const std::string& name : plan.changedSince) {
+                names.append(names.empty() ? "" : "、").append(AnsiToUtf8(name));
+            }
+            Say(texts::kUndoChangedSinceBefore + plan.made + texts::kUndoChangedSinceAfter + names);
+            Say(texts::kUndoNeedsForce);
+            return kExitNothing;
+        }
+        return Finish(Commands().Undo(Selected(), Progress()));
     }
 
     // Keeps the report for printing, and makes the exit code of it.
@@ -310,6 +325,7 @@ void WriteCompletion(JsonWriter& json, const CommandReport& report, bool ran) {
     }
     json.EndArray();
     json.Member("notices", report.Notices());
+    json.Member("information", report.Information());
     if (!report.StoppedBy().empty()) {
         json.Member("stoppedBy", AnsiToUtf8(report.StoppedBy()));
     }

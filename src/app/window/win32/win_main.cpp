@@ -18,7 +18,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
-    bk::SystemSeams system(false);
+    bk::SystemSeams system;
     // The command line's folder: BOKARIN_BACKUP's, else "Backup" beside the program.
     const bk::BackupFolder folder = bk::ChooseBackupFolder({});
     bk::CommandLog log(folder.LogFile());

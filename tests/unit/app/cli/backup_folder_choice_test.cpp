@@ -74,7 +74,8 @@ TEST_F(BackupFolderChoice, NamedThenEnvironmentThenBesideTheProgram) {
     const BackupFolder relative = ChooseBackupFolder("rel");
     EXPECT_EQ(relative.Root(), WithTrailingBackslash(CurrentFolder()) + "rel\\");
     EXPECT_EQ(relative.LogFile(), relative.Root() + "Bokarin.log");
-    EXPECT_EQ(relative.LockName(), relative.Root());
+    EXPECT_EQ(relative.LockName(), BackupFolder(relative.Root()).LockName());
+    EXPECT_NE(relative.LockName(), BackupFolder::BesideProgram().LockName());
 }
 
 TEST_F(BackupFolderChoice, PrepareMakesEveryMissingFolderAndTriesWriting) {

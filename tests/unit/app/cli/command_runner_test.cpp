@@ -75,7 +75,7 @@ bool Holds(const std::string& document, const std::string& part) {
 TEST_F(CommandRunner, BackupOfANamedInstallationRunsTheButtonsCommandOnItAlone) {
     EXPECT_EQ(Run({"/backup", "DELPHI 7"}), kExitDone);
     ASSERT_EQ(services.jobs.size(), 2u);
-    EXPECT_EQ(services.jobs[0].archive, "C:\\Tool\\Backup\\7\\Bpl.dat");
+    EXPECT_EQ(services.jobs[0].archive, "C:\\Tool\\Backup\\7\\Staging\\Bpl.dat");
     EXPECT_EQ(services.jobs[1].archive, "C:\\Tool\\Backup\\System32Bpl.dat");
     EXPECT_TRUE(Printed("执行任务完成！"));
     // Two exports, Config.dat, Bpl.dat, System32Bpl.dat: one line each, with what they name.
@@ -98,7 +98,7 @@ TEST_F(CommandRunner, NoNamesMeansEveryInstallation) {
 }
 
 TEST_F(CommandRunner, AFailedArchiveFinishesThePartAndExitsOne) {
-    services.failingArchives = {"C:\\Tool\\Backup\\7\\Bpl.dat"};
+    services.failingArchives = {"C:\\Tool\\Backup\\7\\Staging\\Bpl.dat"};
     EXPECT_EQ(Run({"/backup"}), kExitPartly);
     EXPECT_EQ(services.jobs.size(), 3u);
     EXPECT_TRUE(Printed("备份Bpl出错啦！"));
@@ -167,7 +167,7 @@ TEST_F(CommandRunner, AnUnusableBackupFolderStopsTheCommandBeforeAnythingElse) {
 TEST_F(CommandRunner, ProgressHearsEachInstallationThenTheSystemFolder) {
     RecordedProgress recorded;
     progress = &recorded;
-    services.failingArchives = {"C:\\Tool\\Backup\\15.0\\Bpl.dat"};
+    services.failingArchives = {"C:\\Tool\\Backup\\15.0\\Staging\\Bpl.dat"};
     EXPECT_EQ(Run({"/backup"}), kExitPartly);
     EXPECT_EQ(recorded.reached, (std::vector<std::string>{"Delphi 7", "Delphi XE", "系统文件夹"}));
     EXPECT_EQ(recorded.percents, (std::vector<int>{50, 100, 50, 50, 100}));
@@ -182,7 +182,7 @@ TEST_F(CommandRunner, ProgressHearsEachInstallationThenTheSystemFolder) {
 }
 
 TEST_F(CommandRunner, JsonGivesTheOutcomeOfABackupAsOneDocument) {
-    services.skippedFiles["C:\\Tool\\Backup\\7\\Bpl.dat"] = {
+    services.skippedFiles["C:\\Tool\\Backup\\7\\Staging\\Bpl.dat"] = {
         {"C:\\D7\\Projects\\Bpl\\a.bpl", TJobSkipCause::Unreadable}};
     EXPECT_EQ(Run({"/json", "/backup", "Delphi 7"}), kExitPartly);
     const std::string document = Document();
@@ -190,7 +190,7 @@ TEST_F(CommandRunner, JsonGivesTheOutcomeOfABackupAsOneDocument) {
                              "\"backupFolder\":\"C:\\\\Tool\\\\Backup\\\\\",\"messages\":[],"
                              "\"complete\":false,\"failures\":[],\"skipped\":[{\"path\":"
                              "\"C:\\\\D7\\\\Projects\\\\Bpl\\\\a.bpl\",\"cause\":\"unreadable\"}],"
-                             "\"notices\":[]}",
+                             "\"notices\":[],\"information\":[]}",
                              0),
               0u)
         << document;
