@@ -153,3 +153,26 @@ TEST(UsageLines, NameTheProgramAndWhatItDoesWithoutArguments) {
 
 } // namespace
 } // namespace bk
+
+namespace bk {
+namespace {
+
+TEST(ParseCommandLine, ForceBelongsToUndoAloneWhereverItStands) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"/undo", "Delphi 7", "/force"},
+          std::vector<std::string>{"-FORCE", "/undo", "Delphi 7"}}) {
+        const CliRequest request = ParseCommandLine(arguments);
+        EXPECT_TRUE(request.error.empty()) << request.error;
+        EXPECT_TRUE(request.force);
+        EXPECT_EQ(request.names, std::vector<std::string>{"Delphi 7"});
+    }
+    EXPECT_FALSE(ParseCommandLine({"/undo"}).force);
+    for (const char* command : {"/restore", "/backup", "/list"}) {
+        const CliRequest request = ParseCommandLine({command, "/force"});
+        EXPECT_EQ(request.command, CliCommand::Help) << command;
+        EXPECT_FALSE(request.error.empty()) << command;
+    }
+}
+
+} // namespace
+} // namespace bk
