@@ -20,11 +20,11 @@ echo "--- /restore \"Delphi 7\" with a registry editor that imports nothing prin
 echo "$cli_out"
 echo "---"
 
-start_bokarin
-wait_main
+reopen_bokarin
 drive tick 0
 restore_in_window
 text=$(box_text 180)
+echo "$text"
 grep -qiF "注册表导入失败：HKEY_CURRENT_USER\\Software\\Borland\\Delphi\\7.0\\Known Packages" <<<"$text" ||
     fail "the window's closing message does not name the key:"$'\n'"$text"
 ! grep -qx "执行任务完成！" <<<"$text" || fail "the window says done"

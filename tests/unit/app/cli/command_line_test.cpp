@@ -33,6 +33,7 @@ const ParseCase kCases[] = {
     {{"--verify"}, CliCommand::Verify, {}, false},
     {{"/diff", "Delphi 7"}, CliCommand::Diff, {"Delphi 7"}, false},
     {{"/undo", "Delphi XE"}, CliCommand::Undo, {"Delphi XE"}, false},
+    {{"/undo", "/FORCE", "Delphi XE"}, CliCommand::Undo, {"Delphi XE"}, false},
     {{"/help"}, CliCommand::Help, {}, false},
     {{"/?"}, CliCommand::Help, {}, false},
     {{"-?"}, CliCommand::Help, {}, false},
@@ -46,6 +47,7 @@ const ParseCase kCases[] = {
     {{"/diff"}, CliCommand::Help, {}, true},
     {{"/diff", "Delphi 7", "Delphi XE"}, CliCommand::Help, {}, true},
     {{"/backup", ""}, CliCommand::Help, {}, true},
+    {{"/backup", "/force"}, CliCommand::Help, {}, true},
     {{"/"}, CliCommand::Help, {}, true},
     {{"--"}, CliCommand::Help, {}, true},
 };
@@ -151,12 +153,6 @@ TEST(UsageLines, NameTheProgramAndWhatItDoesWithoutArguments) {
     }
 }
 
-} // namespace
-} // namespace bk
-
-namespace bk {
-namespace {
-
 TEST(ParseCommandLine, ForceBelongsToUndoAloneWhereverItStands) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"/undo", "Delphi 7", "/force"},
@@ -172,6 +168,11 @@ TEST(ParseCommandLine, ForceBelongsToUndoAloneWhereverItStands) {
         EXPECT_EQ(request.command, CliCommand::Help) << command;
         EXPECT_FALSE(request.error.empty()) << command;
     }
+}
+
+TEST(ParseCommandLine, ForceBelongsToUndo) {
+    EXPECT_TRUE(ParseCommandLine({"/undo", "--force"}).force);
+    EXPECT_FALSE(ParseCommandLine({"/undo"}).force);
 }
 
 } // namespace
