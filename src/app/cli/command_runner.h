@@ -31,10 +31,10 @@ struct CommandLineContext {
     std::function<bool()> lockBackup;
     // Makes the backup folder ready, before anything else is done: empty text when it can be
     // used, otherwise why not (UTF-8, naming the folder). None: nothing to make ready.
-    std::function<std::string()> prepareBackupFolder;
+    std::function<std::string()> prepareBackupFolder = nullptr;
     // Whether this process may write the system folder, asked before a restore or an undo.
     // None: it may.
-    std::function<bool()> systemFolderWritable;
+    std::function<bool()> systemFolderWritable = nullptr;
     // Shows how far a command is, in text output; none: only failed jobs are printed. A JSON
     // document shows none.
     CommandProgress* progress = nullptr;

@@ -249,7 +249,7 @@ TEST_F(CommandLineOnTheSystem, JsonNamesEveryInstallationFileAndChange) {
         << printed_;
     EXPECT_NE(printed_.find("\"complete\":true"), std::string::npos) << printed_;
 
-    fs::remove(Host(bpl_ + "B.bpl"));
+    fs::remove(test::ToHostPath(bpl_ + "B.bpl"));
     ASSERT_EQ(Run({"/diff", "/json", "Delphi 7"}), kExitDone);
     const std::string change = JsonQuoted("文件 添加 B.bpl（");
     EXPECT_NE(printed_.find("\"changes\":[{\"installation\":\"Delphi 7\",\"change\":" +
@@ -262,19 +262,19 @@ TEST_F(CommandLineOnTheSystem, JsonNamesEveryInstallationFileAndChange) {
 
 TEST_F(CommandLineOnTheSystem, ARestoreWithoutRightsToTheSystemFolderLeavesItAndSaysSo) {
     ASSERT_EQ(Run({"/backup", "Delphi 7"}), kExitDone) << printed_;
-    fs::remove(Host(system_ + "rtl70.bpl"));
-    fs::remove(Host(bpl_ + "A.bpl"));
+    fs::remove(test::ToHostPath(system_ + "rtl70.bpl"));
+    fs::remove(test::ToHostPath(bpl_ + "A.bpl"));
     systemFolderWritable_ = false;
     EXPECT_EQ(Run({"/restore", "Delphi 7"}), kExitPartly) << printed_;
-    EXPECT_TRUE(fs::exists(Host(bpl_ + "A.bpl")));
-    EXPECT_FALSE(fs::exists(Host(system_ + "rtl70.bpl")));
+    EXPECT_TRUE(fs::exists(test::ToHostPath(bpl_ + "A.bpl")));
+    EXPECT_FALSE(fs::exists(test::ToHostPath(system_ + "rtl70.bpl")));
     EXPECT_TRUE(Shows("系统文件夹 " + system_ + texts::kNoRightsSkipped)) << printed_;
     // Nothing of the system folder was saved for an undo: nothing of it changed.
-    EXPECT_FALSE(fs::exists(Host(backup_ + "Undo")));
+    EXPECT_FALSE(fs::exists(test::ToHostPath(backup_ + "Undo")));
 
     systemFolderWritable_ = true;
     EXPECT_EQ(Run({"/restore", "Delphi 7"}), kExitDone) << printed_;
-    EXPECT_TRUE(fs::exists(Host(system_ + "rtl70.bpl")));
+    EXPECT_TRUE(fs::exists(test::ToHostPath(system_ + "rtl70.bpl")));
 }
 
 // What the commands told their progress sink.
