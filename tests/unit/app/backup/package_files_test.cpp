@@ -47,7 +47,10 @@ TEST(ListFilesWithExtension, ListsThePackagesOfOneFolder) {
     const std::vector<std::string> expected{base + "B.BPL", base + "a.bpl", base + "c.Bpl",
                                             base + "ro.bpl"};
     EXPECT_EQ(Sorted(ListFilesWithExtension(folder.SystemPath() + "\\", ".Bpl")), expected);
-    EXPECT_EQ(Sorted(ListFilesWithExtension(" " + folder.SystemPath() + "\r\n", ".Bpl")), expected);
+    // Built by appending: GCC 12 at -O3 takes " " + string for an overlapping copy.
+    std::string padded(1, ' ');
+    padded += folder.SystemPath() + "\r\n";
+    EXPECT_EQ(Sorted(ListFilesWithExtension(padded, ".Bpl")), expected);
 
     const std::vector<std::string> everything{base + "B.BPL", base + "a.bpl",     base + "bpl",
                                               base + "c.Bpl", base + "d.bpl.bak", base + "e.dcp",
