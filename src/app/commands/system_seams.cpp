@@ -2,6 +2,7 @@
 #include "app/commands/system_seams.h"
 
 #include "app/backup/package_files.h"
+#include "app/backup/restore_preview.h"
 #include "app/backup/root_rewrite.h"
 #include "catalogue/installation_probe.h"
 #include "platform/desktop.h"
@@ -83,6 +84,16 @@ void SystemSeams::Save(const UndoTarget& target, const std::string& archive) {
 
 UndoOutcome SystemSeams::Apply(const UndoTarget& target, std::string& problem) {
     return ApplyUndoSet(target, problem);
+}
+
+std::vector<std::string> SystemSeams::InstallationChanges(const TDelphiItem& item,
+                                                          const BackupSet& set) {
+    return PreviewRestore(item, set);
+}
+
+std::vector<std::string> SystemSeams::SystemFolderChanges(const BackupSet& system,
+                                                          const std::string& systemFolder) {
+    return PreviewSystemRestore(system, systemFolder);
 }
 
 } // namespace bk

@@ -1,4 +1,5 @@
-// The real system behind the commands' seams: registry, backup folder, files, jobs, undo sets.
+// The real system behind the commands' seams: registry, backup folder, files, jobs, undo sets,
+// restore previews.
 #pragma once
 
 #include "app/commands/command_seams.h"
@@ -10,13 +11,14 @@ class SystemSeams : public Machine,
                     public PackageFolders,
                     public RegistryAccess,
                     public ArchiveJobs,
-                    public UndoSets {
+                    public UndoSets,
+                    public RestorePreviews {
 public:
     // waitForImports: the command line waits for each registry import and checks its exit
     // code; the window starts it and goes on.
     explicit SystemSeams(bool waitForImports) : waitForImports_(waitForImports) {}
 
-    CommandSystem ForCommands() { return {*this, *this, *this, *this, *this}; }
+    CommandSystem ForCommands() { return {*this, *this, *this, *this, *this, *this}; }
 
     bool WindowClassExists(const std::string& className) override;
     bool DebuggerPresent() override;
@@ -41,6 +43,11 @@ public:
 
     void Save(const UndoTarget& target, const std::string& archive) override;
     UndoOutcome Apply(const UndoTarget& target, std::string& problem) override;
+
+    std::vector<std::string> InstallationChanges(const TDelphiItem& item,
+                                                 const BackupSet& set) override;
+    std::vector<std::string> SystemFolderChanges(const BackupSet& system,
+                                                 const std::string& systemFolder) override;
 
 private:
     bool waitForImports_;

@@ -65,6 +65,7 @@ TEST_F(UndoAroundRestore, TheUndoSetIsSavedBeforeTheRestoreChangesAnything) {
     form.BtnRevertClick();
     EXPECT_EQ(log, (Log{
                        "buttons off",
+                       "preview confirmed",
                        "SaveUndoSet C:\\Tool\\Backup\\7\\Undo\\ C:\\Tool\\Backup\\7\\Bpl.dat",
                        "ReadRootPath 7",
                        "ReplaceRootPath C:\\Tool\\Backup\\7\\KnownPackages.reg  C:\\D7\\",
