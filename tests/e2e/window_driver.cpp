@@ -102,11 +102,14 @@ bool IsPreview(HWND hwnd) {
     return IsDialog(hwnd) && GetDlgItem(hwnd, kPreviewText) != nullptr;
 }
 
-// The whole text of a control, however long.
+// The whole text of a control, however long. Asked for by message: GetWindowText gives only
+// the captions of another process's windows.
 std::wstring LongText(HWND hwnd) {
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-    text.resize(
-        static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    const LRESULT length = SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const LRESULT copied =
+        SendMessageW(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(copied));
     return text;
 }
 
