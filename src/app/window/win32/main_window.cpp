@@ -176,6 +176,9 @@ void MainWindow::RunCommand(void (TfrmMain::*command)()) {
         return;
     }
     commandRunning_ = true;
+    // Busy until messages run again: a restore's preview reads every package file first, with
+    // no gauge to show for it.
+    SetCursor(LoadCursorA(nullptr, IDC_WAIT));
     RunGuarded(*this, [this, command] { (form_.*command)(); });
     commandRunning_ = false;
     if (closePending_) {

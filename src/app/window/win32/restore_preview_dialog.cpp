@@ -36,11 +36,12 @@ constexpr WORD kScrollBarClass = 0x0084;
 // A DLGTEMPLATEEX and its items, written field by field as the dialog manager reads them.
 class DialogTemplate {
 public:
-    DialogTemplate(DWORD style, const std::wstring& title, const std::wstring& font) {
+    DialogTemplate(DWORD style, DWORD exStyle, const std::wstring& title,
+                   const std::wstring& font) {
         Word(1);      // dlgVer
         Word(0xFFFF); // signature: the extended form
         Dword(0);     // helpID
-        Dword(0);     // exStyle
+        Dword(exStyle);
         Dword(style);
         countAt_ = words_.size();
         Word(0); // cDlgItems, counted as items come
@@ -238,9 +239,10 @@ std::wstring WithCrLf(const std::string& text) {
 } // namespace
 
 bool ShowRestorePreview(HWND owner, int dpi, const std::string& preview) {
-    DialogTemplate dialog(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX |
-                              DS_SETFONT,
-                          Utf8ToWide(texts::kPreviewTitle), Utf8ToWide("宋体"));
+    // A modal frame: no icon in the caption, as Windows' own modal dialogs have none.
+    DialogTemplate dialog(
+        WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX | DS_SETFONT,
+        WS_EX_DLGMODALFRAME, Utf8ToWide(texts::kPreviewTitle), Utf8ToWide("宋体"));
     // In tab order: the heading names the text for accessibility tools, which read a control's
     // name from the label before it.
     dialog.Item(kStaticClass, kIdPreviewHeading, SS_LEFT | SS_NOPREFIX | WS_GROUP, 0,
@@ -252,8 +254,10 @@ bool ShowRestorePreview(HWND owner, int dpi, const std::string& preview) {
                 Utf8ToWide(texts::kPreviewRestore));
     dialog.Item(kButtonClass, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 0,
                 Utf8ToWide(texts::kPreviewCancel));
-    dialog.Item(kScrollBarClass, kIdPreviewGrip, SBS_SIZEGRIP | SBS_SIZEBOXBOTTOMRIGHTALIGN, 0,
-                L"");
+    // Last, so under the buttons, and clipped by them: where the grip is wider than the margin
+    // it must not paint over 取消.
+    dialog.Item(kScrollBarClass, kIdPreviewGrip,
+                SBS_SIZEGRIP | SBS_SIZEBOXBOTTOMRIGHTALIGN | WS_CLIPSIBLINGS, 0, L"");
 
     DialogState state{dpi > 0 ? dpi : 96, WithCrLf(preview)};
     const INT_PTR answer = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.Get(), owner,
