@@ -3,7 +3,9 @@
 
 #include "catalogue/parent_path.h"
 #include "platform/file_system.h"
+#include "platform/folder_listing.h"
 #include "platform/ini_file.h"
+#include "platform/instance_lock.h"
 #include "platform/module_path.h"
 
 #include <string_view>
@@ -61,6 +63,10 @@ BackupFolder BackupFolder::BesideProgram() {
     return BackupFolder(ExtractFilePath(ExecutableFileName()) + "Backup\\");
 }
 
+std::string BackupFolder::LockName() const {
+    return FolderLockName(root_);
+}
+
 BackupSet BackupFolder::Installation(const std::string& version) const {
     return BackupSet(root_ + version + "\\", BackupSet::Kind::Installation);
 }
@@ -95,6 +101,25 @@ void WriteRootPath(const BackupSet& set, const std::string& root) {
 std::string ReadRootPath(const BackupSet& set) {
     const TIniFile ini(set.ConfigFile());
     return ini.ReadString("RootPath", "Path", "");
+}
+
+} // namespace bk
+
+namespace bk {
+
+bool RemoveFolderWithFiles(const std::string& folder) {
+    const std::string path = WithBackslash(folder);
+    if (!DirectoryExists(path)) {
+        return true;
+    }
+    FolderListing listing;
+    for (int found = listing.First(path + "*", faAnyFile & ~faVolumeID & ~faDirectory); found == 0;
+         found = listing.Next()) {
+        FileSetAttr(path + listing.Entry().Name, faArchive);
+        RemoveFile(path + listing.Entry().Name);
+    }
+    listing.Close();
+    return RemoveDir(path.substr(0, path.size() - 1));
 }
 
 } // namespace bk

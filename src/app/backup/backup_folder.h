@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace bk {
 
@@ -29,8 +30,17 @@ public:
     std::string PackageArchive() const;
     // An undo set's list of the files its restore added.
     std::string AddedFilesList() const { return folder_ + "Added.txt"; }
+    // An undo set's record of where it belongs: the restore that made it, when, and the package
+    // folder and keys it was taken from.
+    std::string UndoRecordFile() const { return folder_ + "Undo.ini"; }
     // The undo set of the last restore of what this set holds.
     BackupSet UndoSet() const { return BackupSet(folder_ + "Undo\\", Kind::Undo); }
+    // Where a backup writes its new files before they take the place of these, all at once.
+    BackupSet Staging() const { return BackupSet(folder_ + "Staging\\", kind_); }
+    // The files of the set in the order a backup writes them.
+    std::vector<std::string> Files() const {
+        return {KnownPackagesFile(), LibraryFile(), ConfigFile(), PackageArchive()};
+    }
 
 private:
     std::string folder_;
@@ -53,8 +63,11 @@ public:
     BackupSet SystemFolder() const { return BackupSet(root_, BackupSet::Kind::SystemFolder); }
     // "Bokarin.log": one line per step of every command.
     std::string LogFile() const { return root_ + "Bokarin.log"; }
-    // The name of the lock one Bokarin at a time holds while it writes this folder.
-    const std::string& LockName() const { return root_; }
+    // Which restore command was the last to save undo sets, when, and whether it finished.
+    std::string LastRestoreFile() const { return root_ + "LastRestore.ini"; }
+    // The name of the lock one Bokarin at a time holds while it writes this folder: the same for
+    // every spelling of the folder (letter case, short names, another drive mapping).
+    std::string LockName() const;
 
 private:
     std::string root_;
@@ -77,5 +90,8 @@ void CreateBackupFolders(const BackupFolder& root, const BackupSet& set);
 // writing raises EIniFileException when the file cannot be written.
 void WriteRootPath(const BackupSet& set, const std::string& root);
 std::string ReadRootPath(const BackupSet& set);
+
+// Deletes a folder with the files in it (no subfolders expected); true when it is gone.
+bool RemoveFolderWithFiles(const std::string& folder);
 
 } // namespace bk

@@ -13,6 +13,7 @@ namespace bk {
 namespace {
 
 const char kSystemFolder[] = "%systemroot%\\System32\\";
+const char kWindowsFolder[] = "%systemroot%";
 
 // The extension of a name: from its last dot, dot included; empty when it has none.
 std::string ExtensionOf(const std::string& name) {
@@ -20,7 +21,81 @@ std::string ExtensionOf(const std::string& name) {
     return dot != std::string::npos && name[dot] == '.' ? name.substr(dot) : std::string();
 }
 
+// The path's folder names with "." dropped and ".." taking the one before it away, upper-cased
+// (A to Z), each followed by a backslash; the drive or share prefix is kept as it is written.
+std::string Normalised(const std::string& path, size_t prefixLength) {
+    std::vector<std::string> names;
+    size_t at = prefixLength;
+    while (at <= path.size()) {
+        size_t end = path.find_first_of("\\/", at);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        const std::string name = path.substr(at, end - at);
+        if (name == "..") {
+            if (!names.empty()) {
+                names.pop_back();
+            }
+        } else if (!name.empty() && name != ".") {
+            names.push_back(name);
+        }
+        at = end + 1;
+    }
+    std::string result = path.substr(0, prefixLength);
+    for (char& c : result) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    for (const std::string& name : names) {
+        result += name + "\\";
+    }
+    for (char& c : result) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return result;
+}
+
+// The length of the drive part: "C:" and its backslash, or a lone leading backslash.
+size_t DrivePrefixLength(const std::string& path) {
+    if (path.size() >= 2 && path[1] == ':') {
+        return path.size() >= 3 && (path[2] == '\\' || path[2] == '/') ? 3 : 2;
+    }
+    return !path.empty() && (path[0] == '\\' || path[0] == '/') ? 1 : 0;
+}
+
 } // namespace
+
+PackageFolderRisk RiskOfPackageFolder(const std::string& folder, const std::string& windowsFolder) {
+    const std::string path = TrimControls(folder);
+    if (path.rfind("\\\\", 0) == 0 || path.rfind("//", 0) == 0) {
+        return PackageFolderRisk::Share;
+    }
+    const size_t prefix = DrivePrefixLength(path);
+    const std::string normalised = Normalised(path, prefix);
+    if (prefix > 0 && normalised.size() == prefix) {
+        return PackageFolderRisk::DriveRoot;
+    }
+    const std::string windows = TrimControls(windowsFolder);
+    if (!windows.empty() &&
+        normalised.rfind(Normalised(windows, DrivePrefixLength(windows)), 0) == 0) {
+        return PackageFolderRisk::InsideWindows;
+    }
+    return PackageFolderRisk::None;
+}
+
+std::string WindowsFolder() {
+    std::string folder = ExpandEnvPath(kWindowsFolder);
+    if (folder == kWindowsFolder) {
+        return {};
+    }
+    while (!folder.empty() && folder.back() == '\\') {
+        folder.pop_back();
+    }
+    return folder;
+}
 
 std::string ExpandEnvPath(const std::string& text) {
     if (text.find('%') == std::string::npos) {

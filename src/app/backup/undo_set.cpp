@@ -2,16 +2,22 @@
 #include "app/backup/undo_set.h"
 
 #include "app/backup/archive_entries.h"
+#include "app/backup/registry_import.h"
 #include "app/backup/root_rewrite.h"
 #include "jobs/archive_job.h"
+#include "platform/code_page.h"
+#include "platform/date_time.h"
 #include "platform/exceptions.h"
+#include "platform/file_handle.h"
 #include "platform/file_replace.h"
 #include "platform/file_system.h"
 #include "platform/folder_listing.h"
-#include "platform/process.h"
+#include "platform/ini_file.h"
 #include "platform/registry.h"
 #include "registry/reg_export.h"
+#include "ziplib/dos_time.h"
 
+#include <cstdio>
 #include <sstream>
 
 namespace bk {
@@ -48,17 +54,16 @@ bool StaysInside(const std::string& name) {
            ("\\" + name + "\\").find("\\..\\") == std::string::npos;
 }
 
+const char kUndoSection[] = "Undo";
+const char kLastSection[] = "LastRestore";
+
 bool ImportWaited(const std::string& regFile, std::string& problem) {
     if (!FileExists(regFile)) {
         return true;
     }
-    StartedProcess editor = StartProcess("Regedit.exe /s \"" + regFile + "\"");
-    if (!editor.Started()) {
-        problem += "registry editor did not start for " + regFile + "; ";
-        return false;
-    }
-    if (!editor.WaitFor() || editor.ExitCode() != 0) {
-        problem += "registry editor failed on " + regFile + "; ";
+    const std::string failure = ImportAndCheck(regFile);
+    if (!failure.empty()) {
+        problem += failure + "; ";
         return false;
     }
     return true;
@@ -113,6 +118,16 @@ void SaveUndoFiles(const UndoTarget& target, const std::string& archive, const B
     SaveFileReplacing(staging.AddedFilesList(), added);
 }
 
+void WriteRecord(const BackupSet& set, const UndoTarget& target, const UndoStamp& stamp) {
+    TIniFile ini(set.UndoRecordFile());
+    ini.WriteString(kUndoSection, "Restore", stamp.restore);
+    ini.WriteString(kUndoSection, "Made", stamp.made);
+    ini.WriteString(kUndoSection, "KeptOver", stamp.keptOver ? "1" : "0");
+    ini.WriteString(kUndoSection, "PackageFolder", target.packageFolder);
+    ini.WriteString(kUndoSection, "KnownPackagesKey", target.knownPackagesKey);
+    ini.WriteString(kUndoSection, "LibraryKey", target.libraryKey);
+}
+
 void CommitUndoSet(const std::string& folder, const std::string& staging) {
     // The new set takes the old one's place in two renames; the old one goes last.
     const std::string previous = folder + ".old";
@@ -129,26 +144,15 @@ void CommitUndoSet(const std::string& folder, const std::string& staging) {
 
 } // namespace
 
-bool RemoveFolderWithFiles(const std::string& folder) {
-    const std::string path = WithTrailingBackslash(folder);
-    if (!DirectoryExists(path)) {
-        return true;
-    }
-    FolderListing listing;
-    for (int found = listing.First(path + "*", faAnyFile & ~faVolumeID & ~faDirectory); found == 0;
-         found = listing.Next()) {
-        FileSetAttr(path + listing.Entry().Name, faArchive);
-        RemoveFile(path + listing.Entry().Name);
-    }
-    listing.Close();
-    return RemoveDir(WithoutTrailingBackslash(path));
+std::string LocalTimeText() {
+    const DateTimeParts now = DecodeDateTime(Now());
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day,
+                  now.hour, now.minute, now.second);
+    return text;
 }
 
-bool UndoSetExists(const std::string& undoFolder) {
-    return DirectoryExists(undoFolder);
-}
-
-void SaveUndoSet(const UndoTarget& target, const std::string& archive) {
+void SaveUndoSet(const UndoTarget& target, const std::string& archive, const UndoStamp& stamp) {
     const std::string folder = WithoutTrailingBackslash(target.undoSet.Folder());
     const BackupSet staging(folder + ".new", BackupSet::Kind::Undo);
     RemoveFolderWithFiles(staging.Folder());
@@ -157,6 +161,7 @@ void SaveUndoSet(const UndoTarget& target, const std::string& archive) {
     }
     try {
         SaveUndoFiles(target, archive, staging);
+        WriteRecord(staging, target, stamp);
     } catch (...) {
         RemoveFolderWithFiles(staging.Folder());
         throw;
@@ -165,10 +170,74 @@ void SaveUndoSet(const UndoTarget& target, const std::string& archive) {
     CommitUndoSet(folder, staging.Folder());
 }
 
-UndoOutcome ApplyUndoSet(const UndoTarget& target, std::string& problem) {
+std::optional<UndoRecord> ReadUndoSet(const BackupSet& undoSet, const UndoTarget& fallback) {
+    if (!DirectoryExists(undoSet.Folder())) {
+        return std::nullopt;
+    }
+    UndoRecord record{fallback, {}};
+    record.target.undoSet = undoSet;
+    if (FileExists(undoSet.UndoRecordFile())) {
+        const TIniFile ini(undoSet.UndoRecordFile());
+        record.stamp.restore = ini.ReadString(kUndoSection, "Restore", "");
+        record.stamp.made = ini.ReadString(kUndoSection, "Made", "");
+        record.stamp.keptOver = ini.ReadString(kUndoSection, "KeptOver", "0") == "1";
+        record.target.packageFolder = ini.ReadString(kUndoSection, "PackageFolder", "");
+        record.target.knownPackagesKey = ini.ReadString(kUndoSection, "KnownPackagesKey", "");
+        record.target.libraryKey = ini.ReadString(kUndoSection, "LibraryKey", "");
+    }
+    return record;
+}
+
+void KeepUndoSetFor(const BackupSet& undoSet, const std::string& restore) {
+    TIniFile ini(undoSet.UndoRecordFile());
+    ini.WriteString(kUndoSection, "Restore", restore);
+    ini.WriteString(kUndoSection, "KeptOver", "1");
+}
+
+bool BackedUpSince(const UndoRecord& record, const BackupSet& installation) {
+    const uint32_t made = FindFileDosTime(record.target.undoSet.UndoRecordFile());
+    if (made == kInvalidDosDateTime) {
+        return false;
+    }
+    for (const std::string& file : installation.Files()) {
+        const uint32_t written = FindFileDosTime(file);
+        if (written != kInvalidDosDateTime && written > made) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void WriteLastRestore(const BackupFolder& folder, const LastRestore& last) {
+    TIniFile ini(folder.LastRestoreFile());
+    ini.WriteString(kLastSection, "Restore", last.restore);
+    ini.WriteString(kLastSection, "Made", last.made);
+    ini.WriteString(kLastSection, "Complete", last.complete ? "1" : "0");
+}
+
+std::optional<LastRestore> ReadLastRestore(const BackupFolder& folder) {
+    if (!FileExists(folder.LastRestoreFile())) {
+        return std::nullopt;
+    }
+    const TIniFile ini(folder.LastRestoreFile());
+    LastRestore last{ini.ReadString(kLastSection, "Restore", ""),
+                     ini.ReadString(kLastSection, "Made", ""),
+                     ini.ReadString(kLastSection, "Complete", "0") == "1"};
+    if (last.restore.empty()) {
+        return std::nullopt;
+    }
+    return last;
+}
+
+UndoOutcome ApplyUndoSet(const UndoRecord& record, std::string& problem) {
+    const UndoTarget& target = record.target;
     const BackupSet& set = target.undoSet;
-    if (!UndoSetExists(set.Folder())) {
+    if (!DirectoryExists(set.Folder())) {
         return UndoOutcome::NothingSaved;
+    }
+    if (target.packageFolder.empty()) {
+        problem += "the undo set does not say which package folder it belongs to; ";
+        return UndoOutcome::Failed;
     }
     bool ok = ImportWaited(set.KnownPackagesFile(), problem);
     ok = ImportWaited(set.LibraryFile(), problem) && ok;
@@ -196,12 +265,17 @@ UndoOutcome ApplyUndoSet(const UndoTarget& target, std::string& problem) {
             }
             const std::string path = target.packageFolder + name;
             if (FileExists(path) && !RemoveFile(path)) {
-                problem += "cannot delete " + path + "; ";
+                problem += "cannot delete " + AnsiToUtf8(path) + "; ";
                 ok = false;
             }
         }
     }
-    return ok ? UndoOutcome::Done : UndoOutcome::Failed;
+    if (!ok) {
+        return UndoOutcome::Failed;
+    }
+    // Put back whole: a second undo would find nothing left to do.
+    RemoveFolderWithFiles(set.Folder());
+    return UndoOutcome::Done;
 }
 
 } // namespace bk

@@ -4,11 +4,18 @@
 // An undo set (the Undo folder of a backup set) holds the package list and the library settings
 // as they were, each starting with its deletion line so an import replaces the key whole, the
 // package files the restore replaces (when there are any) and the list of the names of the files
-// it adds, one per line.
+// it adds, one per line, and its record: the restore command that made it, when, and the package
+// folder and keys it was taken from, so that it goes back exactly there whatever the restore
+// changed since.
+//
+// One restore command makes one undo set for everything it changes; each of its sets carries the
+// command's mark, and the backup root records the last such command. An undo puts back the last
+// command's sets only.
 #pragma once
 
 #include "app/backup/backup_folder.h"
 
+#include <optional>
 #include <string>
 
 namespace bk {
@@ -23,20 +30,53 @@ struct UndoTarget {
     std::string libraryKey;
 };
 
-// Saves the undo set of a restore from archive into a fresh folder beside the undo folder and
-// puts it in the undo folder's place only once it is complete, so an earlier set is never lost
-// to a half-written one. A missing archive adds and replaces no files. Raises on any failure
-// (the restore must not go ahead then); the earlier set is left as it was.
-void SaveUndoSet(const UndoTarget& target, const std::string& archive);
+// Which restore command made a set, and when.
+struct UndoStamp {
+    std::string restore; // the command's mark; empty for a set of an older Bokarin
+    std::string made;    // local time, "YYYY-MM-DD hh:mm:ss"
+    // A later restore that ran over the state a failed one had left kept this set rather than
+    // save that half-changed state: the installation changed since the set was made.
+    bool keptOver = false;
+};
 
-bool UndoSetExists(const std::string& undoFolder);
+struct UndoRecord {
+    UndoTarget target;
+    UndoStamp stamp;
+};
 
-// Imports the saved keys (waiting for the registry editor and checking its exit code), puts the
-// replaced files back and deletes the added ones. NothingSaved when the undo folder does not
-// exist; Failed, with the reasons in problem, when a step failed (the other steps still run).
-UndoOutcome ApplyUndoSet(const UndoTarget& target, std::string& problem);
+// The last restore command that saved undo sets.
+struct LastRestore {
+    std::string restore;
+    std::string made;
+    bool complete = false;
+};
 
-// Deletes a folder with the files in it (no subfolders expected); true when it is gone.
-bool RemoveFolderWithFiles(const std::string& folder);
+// Saves the undo set of a restore from archive, with its record, into a fresh folder beside the
+// undo folder and puts it in the undo folder's place only once it is complete, so an earlier set
+// is never lost to a half-written one. A missing archive adds and replaces no files. Raises on
+// any failure (the restore must not go ahead then); the earlier set is left as it was.
+void SaveUndoSet(const UndoTarget& target, const std::string& archive, const UndoStamp& stamp);
+
+// The set's record; none when there is no set. A set saved before sets had records belongs to
+// no known restore (empty mark) and goes back to fallback's folder and keys.
+std::optional<UndoRecord> ReadUndoSet(const BackupSet& undoSet, const UndoTarget& fallback);
+
+// Gives a kept set to a later restore command.
+void KeepUndoSetFor(const BackupSet& undoSet, const std::string& restore);
+
+// Imports the saved keys (waiting for each import, at most a bounded time), puts the replaced
+// files back into the recorded package folder and deletes the added ones there; a set that went
+// back whole is removed, its work done. Failed, with the reasons in problem (UTF-8), when a step
+// failed (the other steps still run; the set stays).
+UndoOutcome ApplyUndoSet(const UndoRecord& record, std::string& problem);
+
+// Whether the installation was backed up again after the set was made.
+bool BackedUpSince(const UndoRecord& record, const BackupSet& installation);
+
+void WriteLastRestore(const BackupFolder& folder, const LastRestore& last);
+std::optional<LastRestore> ReadLastRestore(const BackupFolder& folder);
+
+// The local time now as "YYYY-MM-DD hh:mm:ss".
+std::string LocalTimeText();
 
 } // namespace bk

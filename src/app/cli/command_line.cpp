@@ -56,6 +56,11 @@ CliRequest ParseCommandLine(const std::vector<std::string>& arguments) {
         return Wrong("未知的命令：" + arguments[0]);
     }
     for (size_t i = 1; i < arguments.size(); ++i) {
+        if (request.command == CliCommand::Undo &&
+            SameTextAscii(SwitchWord(arguments[i]), "force")) {
+            request.force = true;
+            continue;
+        }
         if (!SwitchWord(arguments[i]).empty()) {
             return Wrong("一次只能执行一个命令：" + arguments[i]);
         }
@@ -83,7 +88,7 @@ std::vector<std::string> UsageLines() {
         "  /restore [名称...]       还原指定版本（不指定则全部），再还原系统文件夹",
         "  /verify [名称...]        检查备份文件是否完好",
         "  /diff 名称               显示还原将要更改的内容，不做任何更改",
-        "  /undo [名称...]          撤销上次还原",
+        "  /undo [名称...] [/force] 撤销上次还原（此后又备份或还原过的版本需加 /force）",
         "  /help, /?                显示本说明",
         "名称即 /list 显示的名称（如 \"Delphi 7\"），不区分大小写；命令也可写作 -backup 或 "
         "--backup。",

@@ -12,6 +12,8 @@ struct CliRequest {
     CliCommand command = CliCommand::Window;
     // Installation names as given (matched later ignoring the case of A to Z); none = all.
     std::vector<std::string> names;
+    // /undo /force: undo even what was backed up or restored again since the last restore.
+    bool force = false;
     // Why the arguments are wrong usage (UTF-8); empty when they are not.
     std::string error;
 };

@@ -24,7 +24,7 @@ int RunCommandLineProgram(const std::vector<std::string>& arguments) {
     if (request.command == CliCommand::Help) {
         return PrintUsage(request, print);
     }
-    SystemSeams system(true);
+    SystemSeams system;
     const BackupFolder folder = BackupFolder::BesideProgram();
     CommandLog log(folder.LogFile());
     Commands commands(folder, system.ForCommands(), log);

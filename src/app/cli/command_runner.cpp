@@ -67,7 +67,7 @@ public:
         case CliCommand::Undo:
             return KeepOnly([this](const TDelphiItem& item) { return Commands().HasUndoSet(item); },
                             "没有可撤销的还原：")
-                       ? PrintOutcome(Commands().Undo(Selected(), progress))
+                       ? Undo(progress)
                        : kExitNothing;
         case CliCommand::Verify:
             return KeepOnly(hasBackup, "没有备份：") ? PrintLines(Commands().Verify(Selected()))
@@ -132,6 +132,22 @@ private:
         }
         selected_ = kept;
         return !selected_.empty();
+    }
+
+    // What changed since the last restore is only thrown away when asked for with /force.
+    int Undo(CommandProgress& progress) {
+        const UndoPlan plan = Commands().PlanUndo(Selected());
+        if (!plan.changedSince.empty() && !request_.force) {
+            std::string names;
+            for (const std::string& name : plan.changedSince) {
+                names.append(names.empty() ? "" : "、").append(AnsiToUtf8(name));
+            }
+            Print(texts::kUndoChangedSinceBefore + plan.made + texts::kUndoChangedSinceAfter +
+                  names);
+            Print(texts::kUndoNeedsForce);
+            return kExitNothing;
+        }
+        return PrintOutcome(Commands().Undo(Selected(), progress));
     }
 
     int ExitCode(const CommandReport& report) const {

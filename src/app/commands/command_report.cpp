@@ -55,6 +55,7 @@ std::string CommandReport::ClosingText() const {
     }
     AppendSection(text, texts::kSkippedFilesHeading, named);
     AppendSection(text, nullptr, notices_);
+    AppendSection(text, nullptr, information_);
     return text;
 }
 

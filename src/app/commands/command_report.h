@@ -22,6 +22,8 @@ public:
     // UTF-8 texts, one line each.
     void AddFailure(const std::string& text) { failures_.push_back(text); }
     void AddNotice(const std::string& text) { notices_.push_back(text); }
+    // What the user should know that is no warning (when the undone restore was made).
+    void AddInformation(const std::string& text) { information_.push_back(text); }
     // A line of what a listing command (list, verify, diff) found, UTF-8.
     void AddLine(const std::string& text) { lines_.push_back(text); }
     // An error that stopped the command part way (system text); the steps after it did not run.
@@ -37,6 +39,7 @@ public:
     const std::vector<TJobSkip>& Skipped() const { return skipped_; }
     const std::vector<std::string>& Failures() const { return failures_; }
     const std::vector<std::string>& Notices() const { return notices_; }
+    const std::vector<std::string>& Information() const { return information_; }
     const std::vector<std::string>& Lines() const { return lines_; }
     const std::string& StoppedBy() const { return stoppedBy_; }
     int Steps() const { return steps_; }
@@ -56,6 +59,7 @@ private:
     std::vector<TJobSkip> skipped_;
     std::vector<std::string> failures_;
     std::vector<std::string> notices_;
+    std::vector<std::string> information_;
     std::vector<std::string> lines_;
     std::string stoppedBy_;
     int steps_ = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/backup/backup_folder.h"
+#include "app/backup/backup_staging.h"
 #include "app/backup/undo_set.h"
 #include "catalogue/delphi_list.h"
 #include "jobs/archive_job.h"
@@ -36,6 +37,11 @@ public:
     virtual void WriteRootPath(const BackupSet& set, const std::string& root) = 0;
     virtual std::string ReadRootPath(const BackupSet& set) = 0;
     virtual bool FileExists(const std::string& path) = 0;
+    // An installation's backup is written into a staging folder and put in place as one set.
+    virtual StagedBackup BeginStaging(const BackupSet& set, bool withArchive) = 0;
+    // The path that could not be replaced; empty when every file took its place.
+    virtual std::string CommitStaging(const BackupSet& staging, const BackupSet& set) = 0;
+    virtual void DiscardStaging(const BackupSet& staging) = 0;
 };
 
 // The package files of a folder, and which folders may take them.
@@ -45,6 +51,8 @@ public:
     // The full paths of the folder's package files.
     virtual std::vector<std::string> PackageFiles(const std::string& folder) = 0;
     virtual std::string SystemPackageFolder() = 0;
+    // The Windows folder, without a trailing backslash; empty when unknown.
+    virtual std::string WindowsFolder() = 0;
     // Whether a path names one place whatever the current folder and drive are.
     virtual bool IsFullPath(const std::string& path) = 0;
 };
@@ -60,8 +68,11 @@ public:
     // file whose path is returned; the saved file is only read.
     virtual std::string RewrittenCopy(const std::string& file, const std::string& oldRoot,
                                       const std::string& newRoot) = 0;
-    // Imports a REGEDIT4 file; false when the import did not start or reported a failure.
-    virtual bool ImportFile(const std::string& file) = 0;
+    // Imports a REGEDIT4 file, waiting a bounded time, and reads its keys back: empty when the
+    // registry then holds what the file gives them, else why not (UTF-8), naming the key.
+    virtual std::string ImportFile(const std::string& file) = 0;
+    // Deletes a copy RewrittenCopy made, once it has been imported.
+    virtual void RemoveCopy(const std::string& copy) = 0;
 };
 
 // A fresh job for one archive.
@@ -77,9 +88,21 @@ class UndoSets {
 public:
     virtual ~UndoSets() = default;
     // Raises when the set cannot be saved, so no restore goes ahead without a way back.
-    virtual void Save(const UndoTarget& target, const std::string& archive) = 0;
-    // On failure problem says why.
-    virtual UndoOutcome Apply(const UndoTarget& target, std::string& problem) = 0;
+    virtual void Save(const UndoTarget& target, const std::string& archive,
+                      const UndoStamp& stamp) = 0;
+    // The set's record, none when there is no set; fallback gives the folder and keys of a set
+    // that has no record.
+    virtual std::optional<UndoRecord> Read(const BackupSet& undoSet,
+                                           const UndoTarget& fallback) = 0;
+    virtual void KeepFor(const BackupSet& undoSet, const std::string& restore) = 0;
+    // On failure problem says why (UTF-8).
+    virtual UndoOutcome Apply(const UndoRecord& record, std::string& problem) = 0;
+    // Whether the installation was backed up again after the set was made.
+    virtual bool BackedUpSince(const UndoRecord& record, const BackupSet& installation) = 0;
+    virtual std::optional<LastRestore> ReadLast(const BackupFolder& folder) = 0;
+    virtual void WriteLast(const BackupFolder& folder, const LastRestore& last) = 0;
+    // The local time now, as the records keep it.
+    virtual std::string Now() = 0;
 };
 
 // What a restore would change, worked out without changing anything.

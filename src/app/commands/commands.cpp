@@ -81,16 +81,67 @@ CommandReport Commands::Backup(const Selection& selection, CommandProgress& prog
 }
 
 CommandReport Commands::Restore(const Selection& selection, CommandProgress& progress) {
-    return Run(
+    previousRestore_ = system_.undo.ReadLast(folder_);
+    restoreMade_ = system_.undo.Now();
+    // One mark per restore command, even for two in one second.
+    restoreMark_ = restoreMade_;
+    for (int n = 2; previousRestore_ && previousRestore_->restore == restoreMark_; ++n) {
+        restoreMark_ = restoreMade_ + " #" + std::to_string(n);
+    }
+    undoSets_ = 0;
+    CommandReport report = Run(
         "restore", selection, progress,
         [this](const TDelphiItem& item) { RestoreInstallation(item); },
         [this] { RestoreSystemFolder(); });
+    // The sets this command saved are now the ones an undo puts back; whether it finished
+    // decides whether a later restore may replace them.
+    if (undoSets_ > 0) {
+        try {
+            system_.undo.WriteLast(folder_, {restoreMark_, restoreMade_,
+                                             report.Complete() && report.FailedSteps() == 0});
+        } catch (const std::exception& error) {
+            report.AddFailure(texts::kUndoRecordNotSaved + AnsiToUtf8(error.what()));
+        }
+    }
+    return report;
+}
+
+UndoPlan Commands::PlanUndo(const Selection& selection) {
+    UndoPlan plan;
+    previousRestore_ = system_.undo.ReadLast(folder_);
+    if (!previousRestore_) {
+        return plan;
+    }
+    plan.made = previousRestore_->made;
+    for (int i = 0; i < selection.Count(); ++i) {
+        const TDelphiItem* item = selection.Selected(i);
+        if (item == nullptr || !IsVersionFolderName(item->Version())) {
+            continue;
+        }
+        if (const auto record = LastRestoreSet(InstallationUndo(*item))) {
+            plan.anything = true;
+            if (record->stamp.keptOver ||
+                system_.undo.BackedUpSince(*record, folder_.Installation(item->Version()))) {
+                plan.changedSince.push_back(item->DelphiName());
+            }
+        }
+    }
+    plan.anything =
+        plan.anything || LastRestoreSet(SystemUndo(system_.packages.SystemPackageFolder()));
+    return plan;
 }
 
 CommandReport Commands::Undo(const Selection& selection, CommandProgress& progress) {
-    return Run(
+    previousRestore_ = system_.undo.ReadLast(folder_);
+    undoSets_ = 0;
+    CommandReport report = Run(
         "undo", selection, progress, [this](const TDelphiItem& item) { UndoInstallation(item); },
         [this] { UndoSystemFolder(); });
+    if (undoSets_ > 0) {
+        report.AddInformation(texts::kUndoneRestoreBefore + previousRestore_->made +
+                              texts::kUndoneRestoreAfter);
+    }
+    return report;
 }
 
 void Commands::BackUpInstallation(const TDelphiItem& item) {
@@ -99,33 +150,63 @@ void Commands::BackUpInstallation(const TDelphiItem& item) {
     }
     const BackupSet set = folder_.Installation(item.Version());
     system_.store.CreateFolders(folder_, set);
-    if (!ExportKey(item, item.KnownPackagesKey(), set.KnownPackagesFile()) ||
-        !ExportKey(item, item.LibraryKey(), set.LibraryFile())) {
+    const bool packagesGo = InstallationPackageFolderAccepted(item);
+    // The new files are written beside the old ones and take their places together at the end:
+    // a file that cannot be written or replaced fails this installation's backup and leaves the
+    // earlier backup's files as they were, never a new archive beside a stale package list.
+    StagedBackup staged{set.Staging(), {}};
+    try {
+        staged = steps_->Logged(set.Staging().Folder(),
+                                [&] { return system_.store.BeginStaging(set, packagesGo); });
+    } catch (const std::exception& error) {
+        report_.AddFailure(ShownPath(item.DelphiName()) + texts::kBackupNotStarted +
+                           AnsiToUtf8(error.what()));
         return;
     }
-    RecordRootPath(set, InstallationRoot(item));
-
-    if (PackageFolderAccepted(item.DelphiName(), item.BplPath())) {
-        ArchivePackages(item.BplPath(), set.PackageArchive());
+    if (!staged.damagedKeptAs.empty()) {
+        report_.AddNotice(texts::kDamagedKeptBefore + ShownPath(staged.damagedKeptAs) +
+                          texts::kDamagedKeptAfter);
+    }
+    const BackupSet& staging = staged.set;
+    if (!ExportKey(item, item.KnownPackagesKey(), staging.KnownPackagesFile(),
+                   set.KnownPackagesFile()) ||
+        !ExportKey(item, item.LibraryKey(), staging.LibraryFile(), set.LibraryFile())) {
+        system_.store.DiscardStaging(staging);
+        return;
+    }
+    RecordRootPath(staging, set.ConfigFile(), InstallationRoot(item));
+    if (packagesGo &&
+        !ArchivePackages(item.BplPath(), staging.PackageArchive(), set.PackageArchive())) {
+        system_.store.DiscardStaging(staging);
+        report_.AddFailure(ShownPath(item.DelphiName()) + texts::kBackupLeftAsItWas);
+        return;
+    }
+    const std::string notReplaced = system_.store.CommitStaging(staging, set);
+    if (!notReplaced.empty()) {
+        steps_->Record(notReplaced, false, "失败：无法替换，原有备份保持不变");
+        report_.AddFailure(ShownPath(item.DelphiName()) + texts::kBackupNotReplacedBefore +
+                           ShownPath(notReplaced) + texts::kBackupNotReplacedAfter);
     }
 }
 
 void Commands::BackUpSystemFolder() {
     const std::string folder = system_.packages.SystemPackageFolder();
     if (PackageFolderAccepted(kSystemFolderOwner, folder)) {
+        const std::string archive = folder_.SystemFolder().PackageArchive();
         system_.store.CreateFolders(folder_, folder_.SystemFolder());
-        ArchivePackages(folder, folder_.SystemFolder().PackageArchive());
+        ArchivePackages(folder, archive, archive);
     }
 }
 
-void Commands::RecordRootPath(const BackupSet& set, const std::string& root) {
-    const std::string file = set.ConfigFile();
-    steps_->Logged(file, [&] { system_.store.WriteRootPath(set, root); });
-    steps_->Record(file, true, "完成，根目录 " + AnsiToUtf8(root));
+void Commands::RecordRootPath(const BackupSet& staging, const std::string& shownFile,
+                              const std::string& root) {
+    steps_->Logged(shownFile, [&] { system_.store.WriteRootPath(staging, root); });
+    steps_->Record(shownFile, true, "完成，根目录 " + AnsiToUtf8(root));
 }
 
-void Commands::ArchivePackages(const std::string& folder, const std::string& archive) {
-    std::unique_ptr<CompressJob> job = steps_->Logging(system_.jobs.NewCompressJob());
+bool Commands::ArchivePackages(const std::string& folder, const std::string& archive,
+                               const std::string& shownArchive) {
+    std::unique_ptr<CompressJob> job = steps_->Logging(system_.jobs.NewCompressJob(), shownArchive);
     Wire(*job, texts::kBackupFailed);
     job->SetFiles(JoinAsLines(system_.packages.PackageFiles(folder)));
     job->SetSourceFolder(folder);
@@ -137,10 +218,15 @@ void Commands::ArchivePackages(const std::string& folder, const std::string& arc
     }
     NoteSkippedFiles(*job);
     if (job->VerifyFailed()) {
-        report_.AddFailure(texts::kBackupNotVerified + ShownPath(archive));
-    } else if (!saved && job->Skipped().empty()) {
-        report_.AddFailure(texts::kBackupJobFailed + ShownPath(archive));
+        report_.AddFailure(texts::kBackupNotVerified + ShownPath(shownArchive));
+        return false;
     }
+    if (!saved && job->Skipped().empty()) {
+        report_.AddFailure(texts::kBackupJobFailed + ShownPath(shownArchive));
+        return false;
+    }
+    // Files that could not be read were left out and are reported; the archive holds the rest.
+    return true;
 }
 
 void Commands::RestoreInstallation(const TDelphiItem& item) {
@@ -151,8 +237,11 @@ void Commands::RestoreInstallation(const TDelphiItem& item) {
     system_.store.CreateFolders(folder_, set);
     // Before anything changes: what the restore replaces, so that it can be undone. Without a
     // usable package folder no file is restored, so none is saved either.
-    SaveUndo(InstallationUndo(item),
-             system_.packages.IsFullPath(item.BplPath()) ? set.PackageArchive() : std::string());
+    const bool packagesGo = system_.packages.IsFullPath(item.BplPath()) &&
+                            RiskOfPackageFolder(item.BplPath(), system_.packages.WindowsFolder()) ==
+                                PackageFolderRisk::None;
+    SaveUndo(item.DelphiName(), InstallationUndo(item),
+             packagesGo ? set.PackageArchive() : std::string());
     const std::string oldRoot = system_.store.ReadRootPath(set);
     const std::string newRoot = InstallationRoot(item);
     // The saved list is rewritten into a copy: the backup itself stays as it was saved, so a
@@ -169,10 +258,11 @@ void Commands::RestoreInstallation(const TDelphiItem& item) {
                        "完成，根目录 " + AnsiToUtf8(oldRoot) + " → " + AnsiToUtf8(newRoot) +
                            "，写入 " + AnsiToUtf8(copy));
         ImportRegistryFile(copy);
+        system_.registry.RemoveCopy(copy);
     }
     ImportRegistryFile(set.LibraryFile());
 
-    if (PackageFolderAccepted(item.DelphiName(), item.BplPath())) {
+    if (InstallationPackageFolderAccepted(item)) {
         ExtractPackages(set.PackageArchive(), item.BplPath());
     }
 }
@@ -184,13 +274,13 @@ void Commands::RestoreSystemFolder() {
     }
     const std::string folder = system_.packages.SystemPackageFolder();
     if (PackageFolderAccepted(kSystemFolderOwner, folder)) {
-        SaveUndo(SystemUndo(folder), archive);
+        SaveUndo(kSystemFolderOwner, SystemUndo(folder), archive);
         ExtractPackages(archive, folder);
     }
 }
 
 void Commands::ExtractPackages(const std::string& archive, const std::string& folder) {
-    std::unique_ptr<ExtractJob> job = steps_->Logging(system_.jobs.NewExtractJob());
+    std::unique_ptr<ExtractJob> job = steps_->Logging(system_.jobs.NewExtractJob(), archive);
     Wire(*job, texts::kRestoreFailed);
     job->SetArchiveName(archive);
     job->SetDestFolder(folder);
@@ -202,33 +292,25 @@ void Commands::ExtractPackages(const std::string& archive, const std::string& fo
 }
 
 void Commands::ImportRegistryFile(const std::string& regFile) {
-    // The path is quoted on the registry editor's command line; a quote inside it would end
-    // the quoting early and hand the rest to the editor as switches. No Windows file name
-    // holds one.
-    if (regFile.find('"') != std::string::npos) {
-        return;
-    }
     const std::string subject = "Regedit.exe /s \"" + regFile + "\"";
-    const bool ok = steps_->Logged(subject, [&] { return system_.registry.ImportFile(regFile); });
-    steps_->Record(subject, ok, ok ? "完成" : "失败：注册表导入未成功");
+    const std::string problem =
+        steps_->Logged(subject, [&] { return system_.registry.ImportFile(regFile); });
+    steps_->Record(subject, problem.empty(), problem.empty() ? "完成" : "失败：" + problem);
+    if (!problem.empty()) {
+        report_.AddFailure(texts::kImportFailed + problem);
+    }
 }
 
 void Commands::UndoInstallation(const TDelphiItem& item) {
     if (!VersionFolderAccepted(item)) {
         return;
     }
-    std::string problem;
-    NoteUndo(item.DelphiName(), ApplyUndo(InstallationUndo(item), problem), problem);
+    UndoOne(item.DelphiName(), InstallationUndo(item), false);
 }
 
 void Commands::UndoSystemFolder() {
-    std::string problem;
-    const UndoOutcome outcome =
-        ApplyUndo(SystemUndo(system_.packages.SystemPackageFolder()), problem);
-    // No undo set of the system folder: no restore reached it.
-    if (outcome != UndoOutcome::NothingSaved) {
-        NoteUndo(kSystemFolderOwner, outcome, problem);
-    }
+    // No set of the system folder: the last restore did not reach it.
+    UndoOne(kSystemFolderOwner, SystemUndo(system_.packages.SystemPackageFolder()), true);
 }
 
 UndoTarget Commands::InstallationUndo(const TDelphiItem& item) const {
@@ -240,30 +322,65 @@ UndoTarget Commands::SystemUndo(const std::string& systemFolder) const {
     return {folder_.SystemFolder().UndoSet(), systemFolder, "", ""};
 }
 
-void Commands::SaveUndo(const UndoTarget& target, const std::string& archive) {
-    const std::string& folder = target.undoSet.Folder();
-    steps_->Logged(folder, [&] { system_.undo.Save(target, archive); });
-    steps_->Record(folder, true, "完成，已保存撤销信息");
+std::optional<UndoRecord> Commands::LastRestoreSet(const UndoTarget& target) {
+    if (!previousRestore_) {
+        return std::nullopt;
+    }
+    std::optional<UndoRecord> record = system_.undo.Read(target.undoSet, target);
+    if (!record || record->stamp.restore != previousRestore_->restore) {
+        return std::nullopt;
+    }
+    return record;
 }
 
-UndoOutcome Commands::ApplyUndo(const UndoTarget& target, std::string& problem) {
+void Commands::SaveUndo(const std::string& owner, const UndoTarget& target,
+                        const std::string& archive) {
     const std::string& folder = target.undoSet.Folder();
-    const UndoOutcome outcome =
-        steps_->Logged(folder, [&] { return system_.undo.Apply(target, problem); });
-    // The system folder without an undo set was not restored: nothing to log.
-    if (outcome != UndoOutcome::NothingSaved || !target.knownPackagesKey.empty()) {
-        steps_->Record(folder, outcome != UndoOutcome::Failed,
-                       UndoOutcomeText(outcome) +
-                           (outcome == UndoOutcome::Failed ? AnsiToUtf8(problem) : ""));
+    // The last restore failed part way: the state it left is half-changed, and its set, made
+    // before it, is the only way back to what the user had. It stays, and goes to this restore.
+    if (previousRestore_ && !previousRestore_->complete) {
+        if (const auto kept = LastRestoreSet(target)) {
+            steps_->Logged(folder, [&] { system_.undo.KeepFor(target.undoSet, restoreMark_); });
+            steps_->Record(folder, true, "完成，保留了上次未完成的还原之前的撤销信息");
+            report_.AddNotice(ShownPath(owner) + texts::kUndoSetKeptBefore + kept->stamp.made +
+                              texts::kUndoSetKeptAfter);
+            ++undoSets_;
+            return;
+        }
     }
-    return outcome;
+    steps_->Logged(folder, [&] {
+        system_.undo.Save(target, archive, {restoreMark_, restoreMade_, false});
+    });
+    steps_->Record(folder, true, "完成，已保存撤销信息");
+    ++undoSets_;
+}
+
+void Commands::UndoOne(const std::string& owner, const UndoTarget& target, bool quietWhenNone) {
+    const std::string& folder = target.undoSet.Folder();
+    const std::optional<UndoRecord> record = LastRestoreSet(target);
+    if (!record) {
+        if (!quietWhenNone) {
+            steps_->Record(folder, true, UndoOutcomeText(UndoOutcome::NothingSaved));
+            NoteUndo(owner, UndoOutcome::NothingSaved, "");
+        }
+        return;
+    }
+    std::string problem;
+    const UndoOutcome outcome =
+        steps_->Logged(folder, [&] { return system_.undo.Apply(*record, problem); });
+    steps_->Record(folder, outcome != UndoOutcome::Failed,
+                   UndoOutcomeText(outcome) + (outcome == UndoOutcome::Failed ? problem : ""));
+    if (outcome == UndoOutcome::Done) {
+        ++undoSets_;
+    }
+    NoteUndo(owner, outcome, problem);
 }
 
 void Commands::NoteUndo(const std::string& owner, UndoOutcome outcome, const std::string& problem) {
     if (outcome == UndoOutcome::NothingSaved) {
         report_.AddFailure(ShownPath(owner) + texts::kNothingToUndo);
     } else if (outcome == UndoOutcome::Failed) {
-        report_.AddFailure(ShownPath(owner) + texts::kUndoFailed + ShownPath(problem));
+        report_.AddFailure(ShownPath(owner) + texts::kUndoFailed + problem);
     }
 }
 
@@ -297,7 +414,31 @@ bool Commands::PackageFolderAccepted(const std::string& owner, const std::string
     return false;
 }
 
-bool Commands::ExportKey(const TDelphiItem& item, const std::string& key, const std::string& file) {
+bool Commands::InstallationPackageFolderAccepted(const TDelphiItem& item) {
+    if (!PackageFolderAccepted(item.DelphiName(), item.BplPath())) {
+        return false;
+    }
+    const char* before = nullptr;
+    switch (RiskOfPackageFolder(item.BplPath(), system_.packages.WindowsFolder())) {
+    case PackageFolderRisk::None:
+        return true;
+    case PackageFolderRisk::DriveRoot:
+        before = texts::kRiskyFolderDriveRoot;
+        break;
+    case PackageFolderRisk::Share:
+        before = texts::kRiskyFolderShare;
+        break;
+    case PackageFolderRisk::InsideWindows:
+        before = texts::kRiskyFolderWindows;
+        break;
+    }
+    report_.AddFailure(ShownPath(item.DelphiName()) + before + ShownPath(item.BplPath()) +
+                       texts::kRiskyFolderAfter);
+    return false;
+}
+
+bool Commands::ExportKey(const TDelphiItem& item, const std::string& key, const std::string& file,
+                         const std::string& shownFile) {
     try {
         steps_->Logged(key, [&] { system_.registry.ExportKey(key, file); });
     } catch (const ERegistryException&) {
@@ -307,12 +448,14 @@ bool Commands::ExportKey(const TDelphiItem& item, const std::string& key, const 
                            "HKEY_CURRENT_USER\\" + ShownPath(key));
         return false;
     }
-    // The export passes over a file it cannot create, leaving no file (or the earlier one).
-    if (system_.store.FileExists(file)) {
-        steps_->Record(key, true, "完成，导出到 " + AnsiToUtf8(file));
-    } else {
-        steps_->Record(key, false, "跳过：无法创建 " + AnsiToUtf8(file));
+    // The export passes over a file it cannot create.
+    if (!system_.store.FileExists(file)) {
+        steps_->Record(key, false, "失败：无法创建 " + AnsiToUtf8(file));
+        report_.AddFailure(ShownPath(item.DelphiName()) + texts::kCannotWriteBackupFile +
+                           ShownPath(file));
+        return false;
     }
+    steps_->Record(key, true, "完成，导出到 " + AnsiToUtf8(shownFile));
     return true;
 }
 
@@ -321,9 +464,9 @@ bool Commands::HasBackup(const TDelphiItem& item) const {
            bk::HasBackup(folder_.Installation(item.Version()));
 }
 
-bool Commands::HasUndoSet(const TDelphiItem& item) const {
-    return IsVersionFolderName(item.Version()) &&
-           DirectoryExists(folder_.Installation(item.Version()).UndoSet().Folder());
+bool Commands::HasUndoSet(const TDelphiItem& item) {
+    previousRestore_ = system_.undo.ReadLast(folder_);
+    return IsVersionFolderName(item.Version()) && LastRestoreSet(InstallationUndo(item));
 }
 
 CommandReport Commands::List(const Selection& selection) {

@@ -8,6 +8,7 @@
 #include "app/commands/command_seams.h"
 #include "catalogue/delphi_item.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,17 @@ public:
     virtual void JobFailed(const std::string& text) = 0;
 };
 
+// What an undo would put back, asked before it runs.
+struct UndoPlan {
+    // Whether any selected installation, or the system folder, has a set of the last restore.
+    bool anything = false;
+    // When the last restore was made.
+    std::string made;
+    // The selected installations backed up or restored again since that restore (system text):
+    // an undo would throw away what changed since, so the user is asked first.
+    std::vector<std::string> changedSince;
+};
+
 class Commands {
 public:
     // Every step is logged to log; the backups are below folder.
@@ -60,7 +72,8 @@ public:
     CommandReport Backup(const Selection& selection, CommandProgress& progress);
     CommandReport Restore(const Selection& selection, CommandProgress& progress);
     // Puts the selected installations, then the system folder, back as they were before the
-    // last restore.
+    // last restore command, with the sets that command made; the report says when it was made.
+    UndoPlan PlanUndo(const Selection& selection);
     CommandReport Undo(const Selection& selection, CommandProgress& progress);
 
     // The report's lines: what is installed and backed up; whether each backup file is sound
@@ -76,7 +89,7 @@ public:
 
     // Whether the installation has a backup to restore or verify, and an undo set.
     bool HasBackup(const TDelphiItem& item) const;
-    bool HasUndoSet(const TDelphiItem& item) const;
+    bool HasUndoSet(const TDelphiItem& item);
 
 private:
     template <class PerItem, class Once>
@@ -92,24 +105,34 @@ private:
     void NoteUndo(const std::string& owner, UndoOutcome outcome, const std::string& problem);
     UndoTarget InstallationUndo(const TDelphiItem& item) const;
     UndoTarget SystemUndo(const std::string& systemFolder) const;
-    void SaveUndo(const UndoTarget& target, const std::string& archive);
-    UndoOutcome ApplyUndo(const UndoTarget& target, std::string& problem);
+    void SaveUndo(const std::string& owner, const UndoTarget& target, const std::string& archive);
+    // The set of the last restore command at the target's place; none when there is none or it
+    // is an older restore's.
+    std::optional<UndoRecord> LastRestoreSet(const UndoTarget& target);
+    void UndoOne(const std::string& owner, const UndoTarget& target, bool quietWhenNone);
 
-    // Every package file of the folder into the archive, and back.
-    void ArchivePackages(const std::string& folder, const std::string& archive);
+    // Every package file of the folder into the archive (logged and reported as shownArchive,
+    // where it goes at the end); false when the archive is not fit to keep. And back.
+    bool ArchivePackages(const std::string& folder, const std::string& archive,
+                         const std::string& shownArchive);
     void ExtractPackages(const std::string& archive, const std::string& folder);
     void Wire(ArchiveJob& job, const char* failedText);
     void NoteSkippedFiles(const ArchiveJob& job);
     void ImportRegistryFile(const std::string& regFile);
-    void RecordRootPath(const BackupSet& set, const std::string& root);
+    void RecordRootPath(const BackupSet& staging, const std::string& shownFile,
+                        const std::string& root);
 
     // Checks that leave a step out, and say so in the report, rather than let it act on the
     // wrong place: a version text that cannot name a folder inside the backup folder, a package
-    // folder that is not a full path (empty, relative, or below the current drive's root).
+    // folder that is not a full path (empty, relative, or below the current drive's root), and
+    // an installation's package folder that is a drive root, a share or inside Windows.
     bool VersionFolderAccepted(const TDelphiItem& item);
     bool PackageFolderAccepted(const std::string& owner, const std::string& folder);
-    // A registry export into the backup; false (and a failed step) when the key cannot be read.
-    bool ExportKey(const TDelphiItem& item, const std::string& key, const std::string& file);
+    bool InstallationPackageFolderAccepted(const TDelphiItem& item);
+    // A registry export into file (logged as shownFile, where it goes at the end); false, a
+    // failed step and a failure in the report when the key cannot be read or the file written.
+    bool ExportKey(const TDelphiItem& item, const std::string& key, const std::string& file,
+                   const std::string& shownFile);
 
     void AddCheckLine(const std::string& path, bool ok, const std::string& finding);
     // The changes a restore would make to one installation, and to the system folder: a
@@ -123,6 +146,12 @@ private:
     CommandLog& log_;
     // Of the running command.
     CommandReport report_;
+    // The last restore before this command; this restore's mark and time; the sets it saved or
+    // kept, and the sets an undo put back.
+    std::optional<LastRestore> previousRestore_;
+    std::string restoreMark_;
+    std::string restoreMade_;
+    int undoSets_ = 0;
     StepLog* steps_ = nullptr;
     CommandProgress* progress_ = nullptr;
 };

@@ -14,8 +14,10 @@ namespace {
 // one log line.
 template <class Interface> class LoggedJobBase : public Interface {
 public:
-    LoggedJobBase(std::unique_ptr<Interface> inner, StepLog& log, const char* failedText)
-        : inner_(std::move(inner)), log_(log), failedText_(failedText) {}
+    LoggedJobBase(std::unique_ptr<Interface> inner, StepLog& log, std::string subject,
+                  const char* failedText)
+        : inner_(std::move(inner)), log_(log), subject_(std::move(subject)),
+          failedText_(failedText) {}
 
     void SetOnProgress(TJobProgressEvent handler) override {
         inner_->SetOnProgress(std::move(handler));
@@ -30,12 +32,11 @@ public:
     }
     void SetOnError(TJobErrorEvent handler) override { inner_->SetOnError(std::move(handler)); }
     void SetArchiveName(const std::string& archiveName) override {
-        archive_ = archiveName;
         inner_->SetArchiveName(archiveName);
     }
     bool Execute() override {
         files_ = -1;
-        const bool ok = log_.Logged(archive_, [this] { return inner_->Execute(); });
+        const bool ok = log_.Logged(subject_, [this] { return inner_->Execute(); });
         const std::vector<TJobSkip>& skipped = inner_->Skipped();
         std::string outcome = ok ? "完成" : skipped.empty() ? failedText_ : "未全部完成";
         if (files_ >= 0) {
@@ -45,7 +46,7 @@ public:
             outcome += (i == 0 ? "；跳过：" : "，") + AnsiToUtf8(skipped[i].file) +
                        SkipCauseText(skipped[i].cause);
         }
-        log_.Record(archive_, ok && skipped.empty(), outcome);
+        log_.Record(subject_, ok && skipped.empty(), outcome);
         return ok;
     }
     const std::vector<TJobSkip>& Skipped() const override { return inner_->Skipped(); }
@@ -55,8 +56,8 @@ protected:
 
 private:
     StepLog& log_;
+    std::string subject_;
     const char* failedText_;
-    std::string archive_;
     int files_ = -1;
 };
 
@@ -101,12 +102,14 @@ void StepLog::RecordError(const std::string& subject) {
     Record(subject, false, "失败：" + AnsiToUtf8(CurrentErrorText()));
 }
 
-std::unique_ptr<CompressJob> StepLog::Logging(std::unique_ptr<CompressJob> job) {
-    return std::make_unique<LoggedCompressJob>(std::move(job), *this, "失败：备份出错");
+std::unique_ptr<CompressJob> StepLog::Logging(std::unique_ptr<CompressJob> job,
+                                              const std::string& subject) {
+    return std::make_unique<LoggedCompressJob>(std::move(job), *this, subject, "失败：备份出错");
 }
 
-std::unique_ptr<ExtractJob> StepLog::Logging(std::unique_ptr<ExtractJob> job) {
-    return std::make_unique<LoggedExtractJob>(std::move(job), *this, "失败：还原出错");
+std::unique_ptr<ExtractJob> StepLog::Logging(std::unique_ptr<ExtractJob> job,
+                                             const std::string& subject) {
+    return std::make_unique<LoggedExtractJob>(std::move(job), *this, subject, "失败：还原出错");
 }
 
 } // namespace bk

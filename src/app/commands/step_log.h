@@ -33,9 +33,12 @@ public:
         }
     }
 
-    // The job with its end logged: the number of files, or why it failed and what it left out.
-    std::unique_ptr<CompressJob> Logging(std::unique_ptr<CompressJob> job);
-    std::unique_ptr<ExtractJob> Logging(std::unique_ptr<ExtractJob> job);
+    // The job with its end logged under subject (the archive, as the user knows it): the number
+    // of files, or why it failed and what it left out.
+    std::unique_ptr<CompressJob> Logging(std::unique_ptr<CompressJob> job,
+                                         const std::string& subject);
+    std::unique_ptr<ExtractJob> Logging(std::unique_ptr<ExtractJob> job,
+                                        const std::string& subject);
 
     int Steps() const { return steps_; }
     int FailedSteps() const { return failedSteps_; }

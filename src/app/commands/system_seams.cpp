@@ -2,12 +2,12 @@
 #include "app/commands/system_seams.h"
 
 #include "app/backup/package_files.h"
+#include "app/backup/registry_import.h"
 #include "app/backup/restore_preview.h"
 #include "app/backup/root_rewrite.h"
 #include "catalogue/installation_probe.h"
 #include "platform/desktop.h"
 #include "platform/file_system.h"
-#include "platform/process.h"
 #include "platform/registry.h"
 #include "registry/reg_export.h"
 
@@ -41,12 +41,28 @@ bool SystemSeams::FileExists(const std::string& path) {
     return bk::FileExists(path);
 }
 
+StagedBackup SystemSeams::BeginStaging(const BackupSet& set, bool withArchive) {
+    return bk::BeginStaging(set, withArchive);
+}
+
+std::string SystemSeams::CommitStaging(const BackupSet& staging, const BackupSet& set) {
+    return bk::CommitStaging(staging, set);
+}
+
+void SystemSeams::DiscardStaging(const BackupSet& staging) {
+    bk::DiscardStaging(staging);
+}
+
 std::vector<std::string> SystemSeams::PackageFiles(const std::string& folder) {
     return ListFilesWithExtension(folder, ".Bpl");
 }
 
 std::string SystemSeams::SystemPackageFolder() {
     return bk::SystemPackageFolder();
+}
+
+std::string SystemSeams::WindowsFolder() {
+    return bk::WindowsFolder();
 }
 
 bool SystemSeams::IsFullPath(const std::string& path) {
@@ -62,12 +78,12 @@ std::string SystemSeams::RewrittenCopy(const std::string& file, const std::strin
     return ReplaceRootPathInTempCopy(file, oldRoot, newRoot);
 }
 
-bool SystemSeams::ImportFile(const std::string& file) {
-    StartedProcess started = StartProcess("Regedit.exe /s \"" + file + "\"");
-    if (!waitForImports_) {
-        return started.Started();
-    }
-    return started.WaitFor() && started.ExitCode() == 0;
+std::string SystemSeams::ImportFile(const std::string& file) {
+    return ImportAndCheck(file);
+}
+
+void SystemSeams::RemoveCopy(const std::string& copy) {
+    RemoveFile(copy);
 }
 
 std::unique_ptr<CompressJob> SystemSeams::NewCompressJob() {
@@ -78,12 +94,37 @@ std::unique_ptr<ExtractJob> SystemSeams::NewExtractJob() {
     return MakeExtractJob();
 }
 
-void SystemSeams::Save(const UndoTarget& target, const std::string& archive) {
-    SaveUndoSet(target, archive);
+void SystemSeams::Save(const UndoTarget& target, const std::string& archive,
+                       const UndoStamp& stamp) {
+    SaveUndoSet(target, archive, stamp);
 }
 
-UndoOutcome SystemSeams::Apply(const UndoTarget& target, std::string& problem) {
-    return ApplyUndoSet(target, problem);
+std::optional<UndoRecord> SystemSeams::Read(const BackupSet& undoSet, const UndoTarget& fallback) {
+    return ReadUndoSet(undoSet, fallback);
+}
+
+void SystemSeams::KeepFor(const BackupSet& undoSet, const std::string& restore) {
+    KeepUndoSetFor(undoSet, restore);
+}
+
+UndoOutcome SystemSeams::Apply(const UndoRecord& record, std::string& problem) {
+    return ApplyUndoSet(record, problem);
+}
+
+bool SystemSeams::BackedUpSince(const UndoRecord& record, const BackupSet& installation) {
+    return bk::BackedUpSince(record, installation);
+}
+
+std::optional<LastRestore> SystemSeams::ReadLast(const BackupFolder& folder) {
+    return ReadLastRestore(folder);
+}
+
+void SystemSeams::WriteLast(const BackupFolder& folder, const LastRestore& last) {
+    WriteLastRestore(folder, last);
+}
+
+std::string SystemSeams::Now() {
+    return LocalTimeText();
 }
 
 std::vector<std::string> SystemSeams::InstallationChanges(const TDelphiItem& item,

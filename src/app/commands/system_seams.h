@@ -14,9 +14,7 @@ class SystemSeams : public Machine,
                     public UndoSets,
                     public RestorePreviews {
 public:
-    // waitForImports: the command line waits for each registry import and checks its exit
-    // code; the window starts it and goes on.
-    explicit SystemSeams(bool waitForImports) : waitForImports_(waitForImports) {}
+    SystemSeams() = default;
 
     CommandSystem ForCommands() { return {*this, *this, *this, *this, *this, *this}; }
 
@@ -28,29 +26,38 @@ public:
     void WriteRootPath(const BackupSet& set, const std::string& root) override;
     std::string ReadRootPath(const BackupSet& set) override;
     bool FileExists(const std::string& path) override;
+    StagedBackup BeginStaging(const BackupSet& set, bool withArchive) override;
+    std::string CommitStaging(const BackupSet& staging, const BackupSet& set) override;
+    void DiscardStaging(const BackupSet& staging) override;
 
     std::vector<std::string> PackageFiles(const std::string& folder) override;
     std::string SystemPackageFolder() override;
+    std::string WindowsFolder() override;
     bool IsFullPath(const std::string& path) override;
 
     void ExportKey(const std::string& key, const std::string& file) override;
     std::string RewrittenCopy(const std::string& file, const std::string& oldRoot,
                               const std::string& newRoot) override;
-    bool ImportFile(const std::string& file) override;
+    std::string ImportFile(const std::string& file) override;
+    void RemoveCopy(const std::string& copy) override;
 
     std::unique_ptr<CompressJob> NewCompressJob() override;
     std::unique_ptr<ExtractJob> NewExtractJob() override;
 
-    void Save(const UndoTarget& target, const std::string& archive) override;
-    UndoOutcome Apply(const UndoTarget& target, std::string& problem) override;
+    void Save(const UndoTarget& target, const std::string& archive,
+              const UndoStamp& stamp) override;
+    std::optional<UndoRecord> Read(const BackupSet& undoSet, const UndoTarget& fallback) override;
+    void KeepFor(const BackupSet& undoSet, const std::string& restore) override;
+    UndoOutcome Apply(const UndoRecord& record, std::string& problem) override;
+    bool BackedUpSince(const UndoRecord& record, const BackupSet& installation) override;
+    std::optional<LastRestore> ReadLast(const BackupFolder& folder) override;
+    void WriteLast(const BackupFolder& folder, const LastRestore& last) override;
+    std::string Now() override;
 
     std::vector<std::string> InstallationChanges(const TDelphiItem& item,
                                                  const BackupSet& set) override;
     std::vector<std::string> SystemFolderChanges(const BackupSet& system,
                                                  const std::string& systemFolder) override;
-
-private:
-    bool waitForImports_;
 };
 
 } // namespace bk

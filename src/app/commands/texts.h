@@ -34,16 +34,37 @@ inline constexpr char kCauseDamaged[] = "（数据损坏，校验失败）";
 inline constexpr char kBackupJobFailed[] = "备份出错：";
 inline constexpr char kBackupNotVerified[] = "备份文件校验未通过，可能已损坏：";
 inline constexpr char kRestoreJobFailed[] = "还原出错：";
+inline constexpr char kBackupNotStarted[] = "：无法准备备份，原有备份保持不变：";
+inline constexpr char kBackupLeftAsItWas[] = "：备份未完成，原有备份文件保持不变";
+inline constexpr char kCannotWriteBackupFile[] = "：无法写入备份文件，原有备份保持不变：";
+inline constexpr char kBackupNotReplacedBefore[] = "：无法替换备份文件“";
+inline constexpr char kBackupNotReplacedAfter[] =
+    "”（可能被其他程序占用或为只读），原有备份文件保持不变";
+inline constexpr char kImportFailed[] = "注册表导入失败：";
 inline constexpr char kExportFailed[] = "无法读取注册表项，该版本未备份，原有备份保持不变：";
 inline constexpr char kBadVersionBefore[] = "的版本号“";
 inline constexpr char kBadVersionAfter[] = "”不能用作文件夹名，已跳过该版本";
 inline constexpr char kNoPackageFolderBefore[] = "的包文件夹不是完整路径（“";
 inline constexpr char kNoPackageFolderAfter[] = "”），未处理其包文件";
+inline constexpr char kRiskyFolderDriveRoot[] = "的包文件夹是驱动器根目录（“";
+inline constexpr char kRiskyFolderShare[] = "的包文件夹是网络共享（“";
+inline constexpr char kRiskyFolderWindows[] = "的包文件夹在Windows文件夹内（“";
+inline constexpr char kRiskyFolderAfter[] = "”），为安全起见未处理其包文件";
 inline constexpr char kUnknownRoot[] = "的安装目录未知（注册表中没有有效的App值），未还原其包列表";
 inline constexpr char kDamagedKeptBefore[] = "原备份文件已损坏，已改名保存为“";
 inline constexpr char kDamagedKeptAfter[] = "”，并重新生成了备份文件";
 inline constexpr char kNothingToUndo[] = "：没有可撤销的还原";
 inline constexpr char kUndoFailed[] = "：撤销还原出错：";
+inline constexpr char kUndoRecordNotSaved[] = "无法记录本次还原，撤销可能无法使用：";
+inline constexpr char kUndoSetKeptBefore[] = "：上次还原（";
+inline constexpr char kUndoSetKeptAfter[] =
+    "）未全部完成，已保留那次还原之前的撤销信息；撤销将回到那次还原之前的状态";
+inline constexpr char kUndoneRestoreBefore[] = "已撤销 ";
+inline constexpr char kUndoneRestoreAfter[] = " 的还原";
+inline constexpr char kUndoChangedSinceBefore[] = "以下Delphi版本在上次还原（";
+inline constexpr char kUndoChangedSinceAfter[] = "）之后又被备份或还原过，撤销会丢弃此后的更改：";
+inline constexpr char kUndoAskToGoOn[] = "仍要撤销吗？";
+inline constexpr char kUndoNeedsForce[] = "如仍要撤销，请加上 /force";
 inline constexpr char kCommandStopped[] = "执行中出现错误，任务已中止，其余步骤未执行";
 
 } // namespace bk::texts

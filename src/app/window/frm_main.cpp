@@ -150,6 +150,22 @@ void TfrmMain::BtnRevertClick() {
 }
 
 void TfrmMain::UndoLastRestore() {
+    // What changed since the last restore would be lost: the user decides first.
+    if (HasCheckedVersion()) {
+        const UndoPlan plan = commands_.PlanUndo(TickedSelection(*this));
+        if (!plan.changedSince.empty()) {
+            std::string text =
+                texts::kUndoChangedSinceBefore + plan.made + texts::kUndoChangedSinceAfter;
+            for (const std::string& name : plan.changedSince) {
+                text.append("\n").append(ShownPath(name));
+            }
+            text += std::string("\n\n") + texts::kUndoAskToGoOn;
+            if (view_.ShowMessage(text, texts::kAskTitle, MessageIcon::Question,
+                                  MessageButtons::YesNo) != MessageAnswer::Yes) {
+                return;
+            }
+        }
+    }
     RunCommand([this](const Selection& selection, CommandProgress& progress) {
         return commands_.Undo(selection, progress);
     });

@@ -7,9 +7,10 @@
 
 namespace bk {
 
-enum class MessageButtons { Ok, RetryCancel };
-// Closing a Retry/Cancel box counts as Cancel; closing an OK box as OK.
-enum class MessageAnswer { Ok, Retry, Cancel };
+enum class MessageButtons { Ok, RetryCancel, YesNo };
+// Closing a Retry/Cancel box counts as Cancel; closing an OK box as OK; a Yes/No box cannot be
+// closed without an answer.
+enum class MessageAnswer { Ok, Retry, Cancel, Yes, No };
 
 class MainView {
 public:

@@ -2,9 +2,14 @@
 #include "platform/posix/reg_file_import.h"
 
 #include "platform/posix/memory_hive.h"
+#include "platform/posix/posix_support.h"
 #include "platform/reg_file_text.h"
+#include "platform/reg_import.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
 
 namespace bk::posix {
 
@@ -42,3 +47,23 @@ bool ImportRegFileText(const std::string& text) {
 }
 
 } // namespace bk::posix
+
+namespace bk {
+
+RunResult ImportRegFile(const std::string& path, uint32_t) {
+    RunResult result;
+    struct stat info {};
+    if (path.empty() || path.find('"') != std::string::npos ||
+        stat(posix::HostPath(path).c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+        return result;
+    }
+    std::ifstream in(posix::HostPath(path), std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    const bool imported = in && posix::ImportRegFileText(content.str());
+    result.exitCode = imported ? 0 : 1;
+    result.status = imported ? RunStatus::Done : RunStatus::Failed;
+    return result;
+}
+
+} // namespace bk

@@ -177,10 +177,9 @@ bool TRegistry::KeyExists(const std::string& path) {
 
 bool TRegistry::KeyUnreadable(const std::string& path) {
     const ResolvedPath where = impl_->Resolve(root_, path);
-    HKEY key = nullptr;
-    const LONG rc = RegOpenKeyExA(where.base, where.subPath.c_str(), 0, KEY_READ, &key);
+    win32::RegKey key;
+    const LONG rc = RegOpenKeyExA(where.base, where.subPath.c_str(), 0, KEY_READ, key.Receive());
     if (rc == ERROR_SUCCESS) {
-        RegCloseKey(key);
         return false;
     }
     return rc != ERROR_FILE_NOT_FOUND && rc != ERROR_PATH_NOT_FOUND;

@@ -43,7 +43,7 @@ public:
     std::vector<int> gauge;
     std::vector<ShownMessage> messages;
     std::vector<std::string> errorTexts;
-    std::deque<MessageAnswer> answers; // for Retry/Cancel boxes; Cancel when none is left
+    std::deque<MessageAnswer> answers; // for question boxes; Cancel (No) when none is left
     bool terminated = false;
     std::vector<std::string> previews; // the restore previews shown
     bool confirmRestore = true;        // the answer to every preview: 还原, or 取消 when false
@@ -68,7 +68,7 @@ public:
             return MessageAnswer::Ok;
         }
         if (answers.empty()) {
-            return MessageAnswer::Cancel;
+            return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Cancel;
         }
         MessageAnswer answer = answers.front();
         answers.pop_front();
@@ -128,6 +128,8 @@ public:
     std::map<std::string, std::string> damagedArchives;        // set aside as, by archive
     std::set<std::string> unreadableKeys;                      // their export raises
     std::set<std::string> failingImports;                      // these files' imports fail
+    std::set<std::string> heldFiles; // backup files another program holds: not replaced
+    std::map<std::string, std::string> damagedOnStaging; // archive set aside as, by archive
     int tempCopies = 0;
     std::string throwIn; // name of the helper that raises, once reached
     std::vector<JobRecord> jobs;
@@ -164,6 +166,22 @@ public:
         return rootPaths[VersionOf(set)];
     }
     bool FileExists(const std::string& path) override { return existingFiles.count(path) > 0; }
+    StagedBackup BeginStaging(const BackupSet& set, bool) override {
+        return {set.Staging(), damagedOnStaging[set.PackageArchive()]};
+    }
+    std::string CommitStaging(const BackupSet& staging, const BackupSet& set) override {
+        Call("CommitStaging " + VersionOf(set));
+        for (const std::string& file : set.Files()) {
+            if (heldFiles.count(file) > 0) {
+                return file;
+            }
+        }
+        for (const std::string& file : staging.Files()) {
+            existingFiles.erase(file);
+        }
+        return {};
+    }
+    void DiscardStaging(const BackupSet& set) override { Call("DiscardStaging " + set.Folder()); }
 
     std::vector<std::string> PackageFiles(const std::string& folder) override {
         Call("PackageFiles " + folder);
@@ -171,6 +189,7 @@ public:
     }
     // As on 64-bit Windows: the 32-bit programs' system folder.
     std::string SystemPackageFolder() override { return "C:\\Windows\\SysWOW64\\"; }
+    std::string WindowsFolder() override { return "C:\\Windows"; }
     // As on Windows: a drive and its backslash, or a share.
     bool IsFullPath(const std::string& path) override {
         return (path.size() >= 3 && path[1] == ':' && path[2] == '\\') ||
@@ -189,19 +208,31 @@ public:
         Call("ReplaceRootPath " + file + " " + oldRoot + " " + newRoot);
         return "C:\\Temp\\BKR" + std::to_string(++tempCopies) + ".reg";
     }
-    bool ImportFile(const std::string& file) override {
+    std::string ImportFile(const std::string& file) override {
         Call("Import " + file);
-        return failingImports.count(file) == 0;
+        return failingImports.count(file) == 0 ? ""
+                                               : "HKEY_CURRENT_USER\\Software\\Borland（missing）";
     }
+    void RemoveCopy(const std::string& copy) override { Call("RemoveCopy " + copy); }
 
     std::unique_ptr<CompressJob> NewCompressJob() override;
     std::unique_ptr<ExtractJob> NewExtractJob() override;
 
     // No undo sets unless a test asks for them.
-    void Save(const UndoTarget&, const std::string&) override {}
-    UndoOutcome Apply(const UndoTarget&, std::string&) override {
+    void Save(const UndoTarget&, const std::string&, const UndoStamp&) override {}
+    std::optional<UndoRecord> Read(const BackupSet&, const UndoTarget&) override {
+        return std::nullopt;
+    }
+    void KeepFor(const BackupSet&, const std::string&) override {}
+    UndoOutcome Apply(const UndoRecord&, std::string&) override {
         return UndoOutcome::NothingSaved;
     }
+    bool BackedUpSince(const UndoRecord&, const BackupSet&) override { return false; }
+    std::optional<LastRestore> ReadLast(const BackupFolder&) override { return lastRestore; }
+    void WriteLast(const BackupFolder&, const LastRestore& last) override { lastRestore = last; }
+    std::string Now() override { return now; }
+    std::optional<LastRestore> lastRestore;
+    std::string now = "2026-12-15 10:00:00";
 
     std::vector<std::string> InstallationChanges(const TDelphiItem& item,
                                                  const BackupSet& set) override {
@@ -233,7 +264,9 @@ public:
         if (!version.empty()) {
             version.pop_back();
         }
-        return version;
+        // A staging folder's files are the version's own once committed.
+        const size_t staging = version.find("\\Staging");
+        return staging == std::string::npos ? version : version.substr(0, staging);
     }
 
 private:

@@ -1,6 +1,6 @@
 // Registry export to REGEDIT4 files: the layout, missing keys and files, and a round trip.
 #include "platform/file_system.h"
-#include "platform/process.h"
+#include "platform/reg_import.h"
 #include "platform/registry.h"
 #include "registry/reg_export.h"
 #include "scratch_registry_key.h"
@@ -183,9 +183,7 @@ TEST(RegExport, RoundTripThroughTheRegistryEditor) {
     ASSERT_TRUE(registry.DeleteKey(root));
     ASSERT_FALSE(registry.KeyExists(root));
 
-    StartedProcess editor = StartProcess("Regedit.exe /s \"" + file + "\"");
-    ASSERT_TRUE(editor.Started());
-    ASSERT_TRUE(editor.WaitFor(120000));
+    ASSERT_EQ(ImportRegFile(file, 120000).status, RunStatus::Done);
 
     Snapshot after;
     TakeSnapshot(root, "", after);
@@ -212,7 +210,7 @@ TEST(RegExport, AnExpandableStringComesBackAsAPlainString) {
               std::string::npos);
     registry.CloseKey();
     ASSERT_TRUE(registry.DeleteKey(root));
-    ASSERT_TRUE(StartProcess("Regedit.exe /s \"" + folder.SystemPath("out.reg") + "\"").WaitFor());
+    ASSERT_EQ(ImportRegFile(folder.SystemPath("out.reg"), 120000).status, RunStatus::Done);
     ASSERT_TRUE(registry.OpenKey(root, false));
     EXPECT_EQ(registry.GetDataType("Path"), TRegDataType::rdString);
     EXPECT_EQ(registry.ReadString("Path"), "%SystemRoot%\\System32");

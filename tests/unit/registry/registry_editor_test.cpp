@@ -1,6 +1,7 @@
 // The registry editor's import of hand-written REGEDIT4 text: on Windows and Wine the real
 // regedit, on POSIX the in-process importer, so one test holds both to the same reading.
 #include "platform/process.h"
+#include "platform/reg_import.h"
 #include "platform/registry.h"
 #include "scratch_registry_key.h"
 #include "test_support.h"
@@ -12,11 +13,9 @@ namespace {
 
 const std::string kBase = "Software\\Bokarin Test Editor";
 
-void Import(const test::ScratchFolder& folder, const std::string& text) {
+RunResult Import(const test::ScratchFolder& folder, const std::string& text) {
     test::WriteFile(folder.Path() / "in.reg", text);
-    StartedProcess editor = StartProcess("Regedit.exe /s \"" + folder.SystemPath("in.reg") + "\"");
-    ASSERT_TRUE(editor.Started());
-    ASSERT_TRUE(editor.WaitFor(120000));
+    return ImportRegFile(folder.SystemPath("in.reg"), 120000);
 }
 
 TEST(RegistryEditor, ImportsKeysValuesDeletionsAndContinuedLines) {
@@ -31,17 +30,18 @@ TEST(RegistryEditor, ImportsKeysValuesDeletionsAndContinuedLines) {
 
     test::ScratchFolder folder;
     const std::string head = "[HKEY_CURRENT_USER\\" + kBase;
-    Import(folder, "REGEDIT4\r\n\r\n"
-                   "; a comment line\r\n" +
-                       head + "\\Gone]\r\n\"new\"=\"v\"\r\n\r\n[-" + head.substr(1) +
-                       "\\Gone]\r\n" + head +
-                       "\\Kept]\r\n"
-                       "\"drop me\"=-\r\n"
-                       "\"bin\"=hex:0a,0B,\\\r\n"
-                       "  ff\r\n"
-                       "\"typed\"=hex(7):61,00,00\r\n"
-                       "\"num\"=dword:0000ffff\r\n"
-                       "@=\"a \\\"quoted\\\" \\\\ text\"\r\n");
+    const RunResult result = Import(folder, "REGEDIT4\r\n\r\n"
+                                            "; a comment line\r\n" +
+                                                head + "\\Gone]\r\n\"new\"=\"v\"\r\n\r\n[-" +
+                                                head.substr(1) + "\\Gone]\r\n" + head +
+                                                "\\Kept]\r\n"
+                                                "\"drop me\"=-\r\n"
+                                                "\"bin\"=hex:0a,0B,\\\r\n"
+                                                "  ff\r\n"
+                                                "\"typed\"=hex(7):61,00,00\r\n"
+                                                "\"num\"=dword:0000ffff\r\n"
+                                                "@=\"a \\\"quoted\\\" \\\\ text\"\r\n");
+    ASSERT_EQ(result.status, RunStatus::Done) << DescribeRun(result);
 
     EXPECT_FALSE(registry.KeyExists(kBase + "\\Gone"));
     ASSERT_TRUE(registry.OpenKey(kBase + "\\Kept", false));
@@ -61,7 +61,27 @@ TEST(RegistryEditor, ImportsKeysValuesDeletionsAndContinuedLines) {
 TEST(RegistryEditor, TextThatIsNotRegedit4ChangesNothing) {
     test::ScratchRegistryKey scratch(kBase);
     test::ScratchFolder folder;
-    Import(folder, "REGEDIT5\r\n\r\n[HKEY_CURRENT_USER\\" + kBase + "\\New]\r\n\"a\"=\"b\"\r\n");
+    const RunResult result = Import(folder, "REGEDIT5\r\n\r\n[HKEY_CURRENT_USER\\" + kBase +
+                                                "\\New]\r\n\"a\"=\"b\"\r\n");
+    // The registry editor ends with 0 here too (Windows and Wine); the POSIX import says 1.
+    EXPECT_NE(result.status, RunStatus::NotStarted);
+    EXPECT_NE(result.status, RunStatus::TimedOut);
+    TRegistry registry;
+    EXPECT_FALSE(registry.KeyExists(kBase + "\\New"));
+}
+
+TEST(RegistryEditor, APathWithAQuoteOrNoFileStartsNothing) {
+    test::ScratchRegistryKey scratch(kBase);
+    test::ScratchFolder folder;
+    const std::string text = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\" + kBase + "\\New]\r\n";
+    test::WriteFile(folder.Path() / "in.reg", text);
+    // The quote would end the quoting early: the rest would reach the editor as switches.
+    for (const std::string& path : {folder.SystemPath("in.reg\" /x \"in.reg"),
+                                    folder.SystemPath("missing.reg"), folder.SystemPath()}) {
+        const RunResult result = ImportRegFile(path, 120000);
+        EXPECT_EQ(result.status, RunStatus::NotStarted) << path;
+        EXPECT_FALSE(result.process.Started());
+    }
     TRegistry registry;
     EXPECT_FALSE(registry.KeyExists(kBase + "\\New"));
 }

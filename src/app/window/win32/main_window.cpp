@@ -251,7 +251,9 @@ void MainWindow::SetGaugeProgress(int percent) {
 
 MessageAnswer MainWindow::ShowMessage(const std::string& text, const std::string& title,
                                       MessageIcon icon, MessageButtons buttons) {
-    UINT flags = buttons == MessageButtons::RetryCancel ? MB_RETRYCANCEL : MB_OK;
+    UINT flags = buttons == MessageButtons::RetryCancel ? MB_RETRYCANCEL
+                 : buttons == MessageButtons::YesNo     ? MB_YESNO
+                                                        : MB_OK;
     switch (icon) {
     case MessageIcon::Question:
         flags |= MB_ICONQUESTION;
@@ -273,6 +275,10 @@ MessageAnswer MainWindow::ShowMessage(const std::string& text, const std::string
         return MessageAnswer::Retry;
     case IDCANCEL:
         return MessageAnswer::Cancel;
+    case IDYES:
+        return MessageAnswer::Yes;
+    case IDNO:
+        return MessageAnswer::No;
     default:
         return buttons == MessageButtons::RetryCancel ? MessageAnswer::Cancel : MessageAnswer::Ok;
     }

@@ -17,7 +17,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
-    bk::SystemSeams system(false);
+    bk::SystemSeams system;
     const bk::BackupFolder folder = bk::BackupFolder::BesideProgram();
     bk::CommandLog log(folder.LogFile());
     bk::Commands commands(folder, system.ForCommands(), log);

@@ -28,7 +28,9 @@ TEST(BackupLayout, EveryFileOfEverySetHasItsFixedName) {
     const BackupFolder folder("C:\\Tool\\Backup");
     EXPECT_EQ(folder.Root(), "C:\\Tool\\Backup\\");
     EXPECT_EQ(folder.LogFile(), "C:\\Tool\\Backup\\Bokarin.log");
-    EXPECT_EQ(folder.LockName(), "C:\\Tool\\Backup\\");
+    // One lock for every spelling of the folder.
+    EXPECT_EQ(folder.LockName(), BackupFolder("c:\\TOOL\\backup\\").LockName());
+    EXPECT_NE(folder.LockName(), BackupFolder("C:\\Tool\\Backup2").LockName());
 
     const BackupSet d7 = folder.Installation("7");
     EXPECT_EQ(d7.Folder(), "C:\\Tool\\Backup\\7\\");

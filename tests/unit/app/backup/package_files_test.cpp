@@ -47,9 +47,8 @@ TEST(ListFilesWithExtension, ListsThePackagesOfOneFolder) {
     const std::vector<std::string> expected{base + "B.BPL", base + "a.bpl", base + "c.Bpl",
                                             base + "ro.bpl"};
     EXPECT_EQ(Sorted(ListFilesWithExtension(folder.SystemPath() + "\\", ".Bpl")), expected);
-    // Built by appending: GCC 12 at -O3 takes " " + string for an overlapping copy.
-    std::string padded(1, ' ');
-    padded += folder.SystemPath() + "\r\n";
+    // Blanks and line ends around the folder are no part of it.
+    const std::string padded = std::string(" ").append(folder.SystemPath()).append("\r\n");
     EXPECT_EQ(Sorted(ListFilesWithExtension(padded, ".Bpl")), expected);
 
     const std::vector<std::string> everything{base + "B.BPL", base + "a.bpl",     base + "bpl",
@@ -65,6 +64,34 @@ TEST(ListFilesWithExtension, ListsThePackagesOfOneFolder) {
 TEST(JoinAsLines, EveryPathEndsWithCrLf) {
     EXPECT_EQ(JoinAsLines({"C:\\a.bpl", "C:\\b.bpl"}), "C:\\a.bpl\r\nC:\\b.bpl\r\n");
     EXPECT_EQ(JoinAsLines({}), "");
+}
+
+struct RiskCase {
+    const char* folder;
+    PackageFolderRisk risk;
+};
+
+TEST(RiskOfPackageFolder, DriveRootsSharesAndTheWindowsFolderAreRefused) {
+    const RiskCase cases[] = {
+        {"C:\\Users\\Public\\Documents\\Embarcadero\\Studio\\23.0\\Bpl\\", PackageFolderRisk::None},
+        {"C:\\Program Files (x86)\\Borland\\Delphi7\\Projects\\Bpl", PackageFolderRisk::None},
+        {"C:\\WindowsApps\\Bpl\\", PackageFolderRisk::None},
+        {"C:\\", PackageFolderRisk::DriveRoot},
+        {"d:", PackageFolderRisk::DriveRoot},
+        {"C:\\Delphi\\..\\", PackageFolderRisk::DriveRoot},
+        {"C:\\.\\", PackageFolderRisk::DriveRoot},
+        {"\\\\server\\share\\Bpl\\", PackageFolderRisk::Share},
+        {"//server/share/Bpl/", PackageFolderRisk::Share},
+        {"C:\\Windows\\", PackageFolderRisk::InsideWindows},
+        {"c:\\windows\\SysWOW64\\", PackageFolderRisk::InsideWindows},
+        {"C:\\Delphi\\..\\Windows\\Temp\\Bpl", PackageFolderRisk::InsideWindows},
+        {"C:/Windows/System32/", PackageFolderRisk::InsideWindows},
+    };
+    for (const RiskCase& c : cases) {
+        EXPECT_EQ(RiskOfPackageFolder(c.folder, "C:\\Windows"), c.risk) << c.folder;
+    }
+    // Without a known Windows folder only roots and shares are refused.
+    EXPECT_EQ(RiskOfPackageFolder("C:\\Windows\\", ""), PackageFolderRisk::None);
 }
 
 } // namespace

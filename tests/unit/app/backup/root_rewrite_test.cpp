@@ -1,7 +1,7 @@
 // The commands' path helpers: %NAME% expansion, doubled backslashes, package lists, root rewrites.
 #include "app/backup/root_rewrite.h"
 #include "platform/file_system.h"
-#include "platform/process.h"
+#include "platform/reg_import.h"
 #include "platform/registry.h"
 #include "registry/reg_export.h"
 #include "scratch_registry_key.h"
@@ -64,7 +64,7 @@ TEST(ReplaceRootPath, RewritesAnExportedPackageListWhateverTheLetterCase) {
                   "\"D:\\\\Delphi 7\\\\Projects\\\\Bpl\\\\ (mine)\"\r\n");
 
     // What the registry editor makes of it: the package list of the new folder only.
-    ASSERT_TRUE(StartProcess("Regedit.exe /s \"" + copy + "\"").WaitFor(120000));
+    ASSERT_EQ(ImportRegFile(copy, 120000).status, RunStatus::Done);
     ASSERT_TRUE(registry.OpenKey(key, false));
     std::vector<std::string> names;
     registry.GetValueNames(names);

@@ -90,7 +90,7 @@ protected:
 
     int Run(std::vector<std::string> arguments) {
         printed_.clear();
-        SystemSeams system(true);
+        SystemSeams system;
         const BackupFolder folder = BackupFolder::BesideProgram();
         CommandLog log(folder.LogFile());
         Commands commands(folder, system.ForCommands(), log);

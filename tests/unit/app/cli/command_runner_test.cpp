@@ -44,7 +44,7 @@ protected:
 TEST_F(CommandRunner, BackupOfANamedInstallationRunsTheButtonsCommandOnItAlone) {
     EXPECT_EQ(Run({"/backup", "DELPHI 7"}), kExitDone);
     ASSERT_EQ(services.jobs.size(), 2u);
-    EXPECT_EQ(services.jobs[0].archive, "C:\\Tool\\Backup\\7\\Bpl.dat");
+    EXPECT_EQ(services.jobs[0].archive, "C:\\Tool\\Backup\\7\\Staging\\Bpl.dat");
     EXPECT_EQ(services.jobs[1].archive, "C:\\Tool\\Backup\\System32Bpl.dat");
     EXPECT_TRUE(Printed("执行任务完成！"));
     // Two exports, Config.dat, Bpl.dat, System32Bpl.dat: one line each, with what they name.
@@ -67,7 +67,7 @@ TEST_F(CommandRunner, NoNamesMeansEveryInstallation) {
 }
 
 TEST_F(CommandRunner, AFailedArchiveFinishesThePartAndExitsOne) {
-    services.failingArchives = {"C:\\Tool\\Backup\\7\\Bpl.dat"};
+    services.failingArchives = {"C:\\Tool\\Backup\\7\\Staging\\Bpl.dat"};
     EXPECT_EQ(Run({"/backup"}), kExitPartly);
     EXPECT_EQ(services.jobs.size(), 3u);
     EXPECT_TRUE(Printed("备份Bpl出错啦！"));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace bk {
 namespace {
 
@@ -41,12 +43,13 @@ TEST_F(BackupCommand, OneTickedWritesItsFilesThenTheSystemArchive) {
     EXPECT_EQ(log, (Log{
                        "buttons off",
                        "ExportRegKey Software\\Borland\\delphi\\7.0\\Known Packages "
-                       "C:\\Tool\\Backup\\7\\KnownPackages.reg",
+                       "C:\\Tool\\Backup\\7\\Staging\\KnownPackages.reg",
                        "ExportRegKey Software\\Borland\\delphi\\7.0\\Library "
-                       "C:\\Tool\\Backup\\7\\SearchPath.reg",
+                       "C:\\Tool\\Backup\\7\\Staging\\SearchPath.reg",
                        "WriteRootPath 7 C:\\D7\\",
                        "PackageFiles C:\\D7\\Projects\\Bpl\\",
-                       "compress C:\\Tool\\Backup\\7\\Bpl.dat",
+                       "compress C:\\Tool\\Backup\\7\\Staging\\Bpl.dat",
+                       "CommitStaging 7",
                        "PackageFiles C:\\Windows\\SysWOW64\\",
                        "compress C:\\Tool\\Backup\\System32Bpl.dat",
                        "message 执行任务完成！",
@@ -67,7 +70,7 @@ TEST_F(BackupCommand, OneTickedWritesItsFilesThenTheSystemArchive) {
 TEST_F(BackupCommand, AFailingJobIsReportedOnceAndTheCommandGoesOn) {
     view.Tick(0);
     view.Tick(1);
-    services.failingArchives = {"C:\\Tool\\Backup\\7\\Bpl.dat"};
+    services.failingArchives = {"C:\\Tool\\Backup\\7\\Staging\\Bpl.dat"};
     form.BtnBackupClick();
 
     std::vector<std::string> texts;
@@ -76,13 +79,19 @@ TEST_F(BackupCommand, AFailingJobIsReportedOnceAndTheCommandGoesOn) {
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"备份Bpl出错啦！",
                                                "执行任务未全部完成！\n\n以下步骤失败：\n"
-                                               "备份出错：C:\\Tool\\Backup\\7\\Bpl.dat"}));
+                                               "备份出错：C:\\Tool\\Backup\\7\\Bpl.dat\n"
+                                               "Delphi 7：备份未完成，原有备份文件保持不变"}));
     EXPECT_EQ(view.messages[0].icon, MessageIcon::Error);
     EXPECT_EQ(view.messages[0].title, "提示");
     ASSERT_EQ(services.jobs.size(), 3u);
-    EXPECT_EQ(services.jobs[1].archive, "C:\\Tool\\Backup\\15.0\\Bpl.dat");
+    EXPECT_EQ(services.jobs[1].archive, "C:\\Tool\\Backup\\15.0\\Staging\\Bpl.dat");
     EXPECT_EQ(services.jobs[2].archive, "C:\\Tool\\Backup\\System32Bpl.dat");
     EXPECT_TRUE(view.buttonsEnabled);
+    // Delphi 7's new files went, its earlier backup was not touched; Delphi XE's took its place.
+    EXPECT_NE(std::find(log.begin(), log.end(), "DiscardStaging C:\\Tool\\Backup\\7\\Staging\\"),
+              log.end());
+    EXPECT_EQ(std::find(log.begin(), log.end(), "CommitStaging 7"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "CommitStaging 15.0"), log.end());
 }
 
 TEST_F(BackupCommand, AnEscapingErrorStillCompletesThenShowsItsOwnText) {
@@ -105,7 +114,7 @@ TEST_F(BackupCommand, TicksAreReadWhenTheLoopReachesThem) {
     services.duringJob = [&] { view.Tick(1); }; // the user ticks Delphi XE while 7 is packed
     form.BtnBackupClick();
     ASSERT_EQ(services.jobs.size(), 3u);
-    EXPECT_EQ(services.jobs[1].archive, "C:\\Tool\\Backup\\15.0\\Bpl.dat");
+    EXPECT_EQ(services.jobs[1].archive, "C:\\Tool\\Backup\\15.0\\Staging\\Bpl.dat");
 }
 
 TEST_F(BackupCommand, AnEntryWithoutItsRecordIsSkipped) {
@@ -118,7 +127,7 @@ TEST_F(BackupCommand, AnEntryWithoutItsRecordIsSkipped) {
 }
 
 TEST_F(BackupCommand, ALockedPackageMakesTheRunIncompleteAndIsNamed) {
-    services.skippedFiles["C:\\Tool\\Backup\\7\\Bpl.dat"] = {
+    services.skippedFiles["C:\\Tool\\Backup\\7\\Staging\\Bpl.dat"] = {
         {"C:\\D7\\Projects\\Bpl\\b.bpl", TJobSkipCause::Unreadable}};
     view.Tick(0);
     form.BtnBackupClick();
@@ -137,7 +146,7 @@ TEST_F(BackupCommand, ALockedPackageMakesTheRunIncompleteAndIsNamed) {
 
 TEST_F(BackupCommand, AFailedTestAndADamagedArchiveSetAsideAreSaid) {
     services.unverifiedArchives = {"C:\\Tool\\Backup\\System32Bpl.dat"};
-    services.damagedArchives["C:\\Tool\\Backup\\7\\Bpl.dat"] =
+    services.damagedOnStaging["C:\\Tool\\Backup\\7\\Bpl.dat"] =
         "C:\\Tool\\Backup\\7\\Bpl.dat.damaged";
     view.Tick(0);
     form.BtnBackupClick();
@@ -158,6 +167,23 @@ TEST_F(BackupCommand, AFailedTestAndADamagedArchiveSetAsideAreSaid) {
     EXPECT_EQ(view.messages[0].icon, MessageIcon::Warning);
 }
 
+// A sync client or a virus scanner holding the old package list open: the backup says so and the
+// earlier backup stays whole, never its old package list beside a new archive.
+TEST_F(BackupCommand, ABackupFileThatCannotBeReplacedFailsThatInstallationNamingIt) {
+    services.heldFiles = {"C:\\Tool\\Backup\\7\\KnownPackages.reg"};
+    view.Tick(0);
+    view.Tick(1);
+    form.BtnBackupClick();
+
+    EXPECT_EQ(
+        view.messages.back().text,
+        "执行任务未全部完成！\n\n以下步骤失败：\nDelphi 7：无法替换备份文件“C:\\Tool\\Backup\\7\\"
+        "KnownPackages.reg”（可能被其他程序占用或为只读），原有备份文件保持不变");
+    EXPECT_EQ(view.messages.back().icon, MessageIcon::Error);
+    EXPECT_NE(std::find(log.begin(), log.end(), "CommitStaging 15.0"), log.end());
+    EXPECT_EQ(services.jobs.size(), 3u);
+}
+
 TEST_F(BackupCommand, AnUnreadableKeyLeavesThatInstallationAsItWasAndTheOthersGoOn) {
     services.unreadableKeys = {"Software\\Borland\\delphi\\7.0\\Known Packages"};
     view.Tick(0);
@@ -165,10 +191,12 @@ TEST_F(BackupCommand, AnUnreadableKeyLeavesThatInstallationAsItWasAndTheOthersGo
     form.BtnBackupClick();
 
     for (const std::string& entry : log) {
-        EXPECT_EQ(entry.find("C:\\Tool\\Backup\\7\\"), std::string::npos) << entry;
+        EXPECT_TRUE(entry.find("C:\\Tool\\Backup\\7\\") == std::string::npos ||
+                    entry.rfind("DiscardStaging ", 0) == 0)
+            << entry;
     }
     ASSERT_EQ(services.jobs.size(), 2u);
-    EXPECT_EQ(services.jobs[0].archive, "C:\\Tool\\Backup\\15.0\\Bpl.dat");
+    EXPECT_EQ(services.jobs[0].archive, "C:\\Tool\\Backup\\15.0\\Staging\\Bpl.dat");
     EXPECT_EQ(view.messages.back().text,
               "执行任务未全部完成！\n\n以下步骤失败：\nDelphi 7：无法读取注册表项，"
               "该版本未备份，原有备份保持不变：HKEY_CURRENT_USER\\Software\\Borland\\delphi\\7.0\\"
@@ -189,10 +217,11 @@ TEST_F(BackupCommand, RefusedVersionsAndFoldersTouchNothingOfTheirs) {
     EXPECT_EQ(log, (Log{
                        "buttons off",
                        "ExportRegKey Software\\Borland\\delphi\\7.0\\Known Packages "
-                       "C:\\Tool\\Backup\\7\\KnownPackages.reg",
+                       "C:\\Tool\\Backup\\7\\Staging\\KnownPackages.reg",
                        "ExportRegKey Software\\Borland\\delphi\\7.0\\Library "
-                       "C:\\Tool\\Backup\\7\\SearchPath.reg",
+                       "C:\\Tool\\Backup\\7\\Staging\\SearchPath.reg",
                        "WriteRootPath 7 ",
+                       "CommitStaging 7",
                        "PackageFiles C:\\Windows\\SysWOW64\\",
                        "compress C:\\Tool\\Backup\\System32Bpl.dat",
                        "message 执行任务未全部完成！\n\n以下步骤失败：\n"
@@ -200,6 +229,42 @@ TEST_F(BackupCommand, RefusedVersionsAndFoldersTouchNothingOfTheirs) {
                        "Delphi XE的版本号“..\\..\\x”不能用作文件夹名，已跳过该版本",
                        "buttons on",
                    }));
+}
+
+TEST_F(BackupCommand, NoVersionTextARootAShareOrTheWindowsFolderIsRefused) {
+    // A key left by a component installer, without ProductVersion.
+    TDelphiItem noVersion = test::DelphiXE();
+    noVersion.SetVersion("");
+    TDelphiItem inWindows = test::Delphi7();
+    inWindows.SetBplPath("C:\\WINDOWS\\system32\\..\\Bpl\\");
+    TDelphiItem onShare = test::DelphiXE();
+    onShare.SetDelphiName("Delphi XE2");
+    onShare.SetVersion("BDS9.0");
+    onShare.SetBplPath("\\\\server\\Bpl\\");
+    TDelphiItem atRoot = test::DelphiXE();
+    atRoot.SetDelphiName("Delphi XE3");
+    atRoot.SetVersion("BDS10.0");
+    atRoot.SetBplPath("D:\\");
+    const auto window =
+        test::OpenAllTicked(view, services, {noVersion, inWindows, onShare, atRoot});
+    window->BtnBackupClick();
+
+    ASSERT_EQ(services.jobs.size(), 1u);
+    EXPECT_EQ(services.jobs[0].archive, "C:\\Tool\\Backup\\System32Bpl.dat");
+    // Nothing of the installation without a version text lands in the backup root.
+    for (const std::string& entry : log) {
+        EXPECT_EQ(entry.find("C:\\Tool\\Backup\\KnownPackages.reg"), std::string::npos) << entry;
+    }
+    const std::vector<std::string>& failures = window->LastReport().Failures();
+    ASSERT_EQ(failures.size(), 4u);
+    EXPECT_EQ(failures[0], "Delphi XE的版本号“”不能用作文件夹名，已跳过该版本");
+    EXPECT_EQ(failures[1],
+              "Delphi 7的包文件夹在Windows文件夹内（“C:\\WINDOWS\\system32\\..\\Bpl\\”），"
+              "为安全起见未处理其包文件");
+    EXPECT_EQ(failures[2],
+              "Delphi XE2的包文件夹是网络共享（“\\\\server\\Bpl\\”），为安全起见未处理其包文件");
+    EXPECT_EQ(failures[3],
+              "Delphi XE3的包文件夹是驱动器根目录（“D:\\”），为安全起见未处理其包文件");
 }
 
 } // namespace

@@ -42,6 +42,7 @@ TEST_F(RestoreCommand, OneTickedRewritesImportsAndExtractsThenTheSystemArchive) 
                        "ReplaceRootPath C:\\Tool\\Backup\\7\\KnownPackages.reg C:\\Old\\D7\\ "
                        "C:\\D7\\",
                        "Import C:\\Temp\\BKR1.reg",
+                       "RemoveCopy C:\\Temp\\BKR1.reg",
                        "Import C:\\Tool\\Backup\\7\\SearchPath.reg",
                        "extract C:\\Tool\\Backup\\7\\Bpl.dat",
                        "extract C:\\Tool\\Backup\\System32Bpl.dat",
@@ -51,6 +52,20 @@ TEST_F(RestoreCommand, OneTickedRewritesImportsAndExtractsThenTheSystemArchive) 
     ASSERT_EQ(services.jobs.size(), 2u);
     EXPECT_EQ(services.jobs[0].folder, "C:\\D7\\Projects\\Bpl\\");
     EXPECT_EQ(services.jobs[1].folder, "C:\\Windows\\SysWOW64\\");
+}
+
+// The registry editor's answer says little: an import the registry does not hold afterwards is a
+// failed step naming the key, never the plain completion message.
+TEST_F(RestoreCommand, AnImportTheRegistryDoesNotHoldIsAFailureNamingTheKey) {
+    services.failingImports = {"C:\\Tool\\Backup\\7\\SearchPath.reg"};
+    view.Tick(0);
+    form.BtnRevertClick();
+    EXPECT_EQ(
+        view.messages.back().text,
+        "执行任务未全部完成！\n\n以下步骤失败：\n注册表导入失败：HKEY_CURRENT_USER\\Software\\"
+        "Borland（missing）");
+    EXPECT_EQ(view.messages.back().icon, MessageIcon::Error);
+    ASSERT_EQ(services.jobs.size(), 1u); // the packages still go back
 }
 
 TEST_F(RestoreCommand, NoSystemArchiveMeansNoSystemJobAndNoError) {

@@ -1,0 +1,34 @@
+// Replacing an installation's backup files as one set: the new files are written into the set's
+// staging folder and take the place of the old ones together, or not at all, so a backup never
+// leaves a stale package list beside a new archive.
+#pragma once
+
+#include "app/backup/backup_folder.h"
+
+#include <string>
+
+namespace bk {
+
+struct StagedBackup {
+    BackupSet set;
+    // Where a damaged archive was set aside instead of being built on; empty when it was not.
+    std::string damagedKeptAs;
+};
+
+// Makes the set's staging folder afresh and copies into it what a backup builds on rather than
+// replaces: the root record (which may hold other sections) and, with the packages, the package
+// archive that the backup updates. An archive whose directory cannot be read is set aside first
+// ("<archive>.damaged"): the backup then writes a fresh one. The platform's errors (a copy that
+// fails, a file that cannot be opened) propagate; the staging folder is then removed.
+StagedBackup BeginStaging(const BackupSet& set, bool withArchive);
+
+// Puts every file of the staging folder in the place of the set's file of the same name, all or
+// none: each existing file is first renamed aside, then each new one renamed in; when a rename
+// fails, those done are undone. Returns the path of the file that could not be replaced, empty
+// on success. The staging folder is removed either way.
+std::string CommitStaging(const BackupSet& staging, const BackupSet& set);
+
+// Removes the staging folder and what it holds.
+void DiscardStaging(const BackupSet& staging);
+
+} // namespace bk

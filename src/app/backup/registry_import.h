@@ -1,0 +1,18 @@
+// Importing a saved registry file and making sure the registry holds it: the registry editor's
+// exit code says little (0 after many failures, and a policy can stop it importing anything).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace bk {
+
+// How long an import may take before it counts as failed; no wait is unbounded.
+constexpr uint32_t kImportWaitMs = 60 * 1000;
+
+// Imports the REGEDIT4 file, waits for it at most kImportWaitMs, then reads back every key the
+// file writes or deletes. Empty when the registry holds what the file gives its keys; otherwise
+// why not (UTF-8): the key that differs and how, or that the import did not start or end.
+std::string ImportAndCheck(const std::string& file);
+
+} // namespace bk

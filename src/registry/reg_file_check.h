@@ -1,0 +1,33 @@
+// Checking after an import that the registry holds what a REGEDIT4 file gives its keys.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bk {
+
+// One key whose contents differ from what the file gives it.
+struct TRegKeyMismatch {
+    std::string key;     // with its root: "HKEY_CURRENT_USER\Software\..."
+    std::string problem; // the first difference found: "value "x" missing", ...
+};
+
+// Reads back every key the REGEDIT4 text writes or deletes and compares it with what the text,
+// applied in order, leaves there; one entry per key that differs, in the order of the text.
+//  - A key the text writes must exist and hold each value the text leaves in it, with its type
+//    and bytes, and not hold the values the text deletes ("name"=-); other values may be there.
+//  - A key the text deletes ([-KEY], itself or a key above it) and then writes again must hold
+//    exactly the text's values and only the subkeys the text writes below it.
+//  - A key the text deletes and does not write again must be gone.
+// Key and value names match in any letter case, as in the registry. Nothing when the text is
+// not REGEDIT4 (then there is nothing to compare with).
+std::optional<std::vector<TRegKeyMismatch>> RegTextMismatches(const std::string& text);
+
+// The same for the file fileName; nothing when it cannot be read or is not REGEDIT4 text.
+std::optional<std::vector<TRegKeyMismatch>> RegFileMismatches(const std::string& fileName);
+
+// True when fileName is a REGEDIT4 file and every key it writes or deletes matches.
+bool KeyMatchesRegFile(const std::string& fileName);
+
+} // namespace bk

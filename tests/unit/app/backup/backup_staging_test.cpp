@@ -1,0 +1,93 @@
+// A backup's new files take the place of the old ones as one set, or the old ones stay.
+#include "app/backup/backup_staging.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace bk {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Host(std::string systemPath) {
+    for (char& c : systemPath) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    return fs::path(systemPath);
+}
+
+class Staging : public testing::Test {
+protected:
+    Staging() : set(scratch.SystemPath("7"), BackupSet::Kind::Installation) {
+        fs::create_directories(Host(set.Folder()));
+        for (const std::string& file : set.Files()) {
+            test::WriteFile(Host(file), "old " + file);
+        }
+    }
+    // What a backup writes into the staging folder.
+    void WriteNew(const BackupSet& staging) {
+        for (const std::string& file : staging.Files()) {
+            test::WriteFile(Host(file), "new " + file);
+        }
+    }
+
+    test::ScratchFolder scratch;
+    BackupSet set;
+};
+
+TEST_F(Staging, BeginsWithTheRootRecordCopiedAndCommitsEveryFile) {
+    const StagedBackup staged = BeginStaging(set, false);
+    EXPECT_EQ(staged.set.Folder(), set.Folder() + "Staging\\");
+    EXPECT_EQ(test::ReadFile(Host(staged.set.ConfigFile())), "old " + set.ConfigFile());
+    EXPECT_FALSE(fs::exists(Host(staged.set.PackageArchive()))); // not asked for
+    EXPECT_FALSE(fs::exists(Host(staged.set.KnownPackagesFile())));
+    WriteNew(staged.set);
+
+    EXPECT_EQ(CommitStaging(staged.set, set), "");
+    const std::vector<std::string> files = set.Files();
+    const std::vector<std::string> staged_files = staged.set.Files();
+    for (size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(test::ReadFile(Host(files[i])), "new " + staged_files[i]) << files[i];
+        EXPECT_FALSE(fs::exists(Host(files[i] + ".old"))) << files[i];
+    }
+    EXPECT_FALSE(fs::exists(Host(staged.set.Folder())));
+}
+
+TEST_F(Staging, AFileThatCannotBeReplacedLeavesEveryOldFileAsItWas) {
+    const StagedBackup staged = BeginStaging(set, false);
+    WriteNew(staged.set);
+    // The library file cannot go aside: something of that name is in the way and stays.
+    fs::create_directories(Host(set.LibraryFile() + ".old\\x"));
+
+    EXPECT_EQ(CommitStaging(staged.set, set), set.LibraryFile());
+    for (const std::string& file : set.Files()) {
+        EXPECT_EQ(test::ReadFile(Host(file)), "old " + file) << file;
+    }
+    EXPECT_FALSE(fs::exists(Host(set.KnownPackagesFile() + ".old")));
+    EXPECT_FALSE(fs::exists(Host(staged.set.Folder())));
+}
+
+TEST_F(Staging, ACommitCutShortIsPutRightByTheNextBackup) {
+    // The machine went down after the package list was set aside.
+    fs::rename(Host(set.KnownPackagesFile()), Host(set.KnownPackagesFile() + ".old"));
+    const StagedBackup staged = BeginStaging(set, true);
+    EXPECT_EQ(test::ReadFile(Host(set.KnownPackagesFile())), "old " + set.KnownPackagesFile());
+    DiscardStaging(staged.set);
+    EXPECT_FALSE(fs::exists(Host(staged.set.Folder())));
+}
+
+TEST_F(Staging, ADamagedArchiveIsSetAsideRatherThanBuiltOn) {
+    // "old ..." is no archive at all.
+    const StagedBackup staged = BeginStaging(set, true);
+    EXPECT_EQ(staged.damagedKeptAs, set.PackageArchive() + ".damaged");
+    EXPECT_TRUE(fs::exists(Host(set.PackageArchive() + ".damaged")));
+    EXPECT_FALSE(fs::exists(Host(staged.set.PackageArchive())));
+    DiscardStaging(staged.set);
+}
+
+} // namespace
+} // namespace bk

@@ -1,0 +1,115 @@
+// An undo set records where it was taken from and goes back exactly there, once.
+#include "app/backup/undo_set.h"
+#include "jobs/archive_job.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace bk {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Host(std::string systemPath) {
+    for (char& c : systemPath) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    return fs::path(systemPath);
+}
+
+class UndoSetOnDisk : public testing::Test {
+protected:
+    UndoSetOnDisk() {
+        for (const char* folder : {"A", "B", "source", "backup"}) {
+            fs::create_directories(scratch.Path() / folder);
+        }
+        a = scratch.SystemPath("A") + "\\";
+        b = scratch.SystemPath("B") + "\\";
+        // What the backup holds: a newer Shared.bpl and a package the folder lacks.
+        test::WriteFile(scratch.Path() / "source" / "Shared.bpl", "backed-up shared");
+        test::WriteFile(scratch.Path() / "source" / "Added.bpl", "backed-up added");
+        archive = scratch.SystemPath("backup") + "\\Bpl.dat";
+        std::unique_ptr<CompressJob> job = MakeCompressJob();
+        job->SetFiles(scratch.SystemPath("source") + "\\Shared.bpl\r\n" +
+                      scratch.SystemPath("source") + "\\Added.bpl\r\n");
+        job->SetSourceFolder(scratch.SystemPath("source") + "\\");
+        job->SetArchiveName(archive);
+        EXPECT_TRUE(job->Execute());
+        // The user's own packages: A is the folder restored into; B has a file of the same
+        // name as one the restore adds.
+        test::WriteFile(scratch.Path() / "A" / "Shared.bpl", "user's shared");
+        test::WriteFile(scratch.Path() / "B" / "Added.bpl", "user's own in B");
+    }
+    UndoTarget TargetIn(const std::string& packageFolder) {
+        return {BackupSet(scratch.SystemPath("backup") + "\\Undo", BackupSet::Kind::Undo),
+                packageFolder, "", ""};
+    }
+    void Restore(const std::string& folder) {
+        std::unique_ptr<ExtractJob> job = MakeExtractJob();
+        job->SetArchiveName(archive);
+        job->SetDestFolder(folder);
+        ASSERT_TRUE(job->Execute());
+    }
+
+    test::ScratchFolder scratch;
+    std::string a, b, archive;
+};
+
+TEST_F(UndoSetOnDisk, GoesBackToTheFolderItWasTakenFromWhateverTheSettingSaysNow) {
+    SaveUndoSet(TargetIn(a), archive, {"R1", "2026-12-15 10:00:00", false});
+    Restore(a);
+    ASSERT_EQ(test::ReadFile(scratch.Path() / "A" / "Added.bpl"), "backed-up added");
+
+    // The restore changed the package folder setting to B; the set still knows A.
+    const std::optional<UndoRecord> record = ReadUndoSet(TargetIn(b).undoSet, TargetIn(b));
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->target.packageFolder, a);
+    EXPECT_EQ(record->stamp.restore, "R1");
+    EXPECT_EQ(record->stamp.made, "2026-12-15 10:00:00");
+    EXPECT_FALSE(record->stamp.keptOver);
+
+    std::string problem;
+    EXPECT_EQ(ApplyUndoSet(*record, problem), UndoOutcome::Done) << problem;
+    EXPECT_EQ(test::ReadFile(scratch.Path() / "A" / "Shared.bpl"), "user's shared");
+    EXPECT_FALSE(fs::exists(scratch.Path() / "A" / "Added.bpl"));
+    EXPECT_EQ(test::ReadFile(scratch.Path() / "B" / "Added.bpl"), "user's own in B");
+    // Used up: nothing is left to put back a second time.
+    EXPECT_FALSE(ReadUndoSet(TargetIn(a).undoSet, TargetIn(a)).has_value());
+}
+
+TEST_F(UndoSetOnDisk, AKeptSetGoesToTheLaterRestoreAndSaysSo) {
+    SaveUndoSet(TargetIn(a), archive, {"R1", "2026-12-15 10:00:00", false});
+    KeepUndoSetFor(TargetIn(a).undoSet, "R2");
+    const std::optional<UndoRecord> record = ReadUndoSet(TargetIn(a).undoSet, TargetIn(a));
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->stamp.restore, "R2");
+    EXPECT_EQ(record->stamp.made, "2026-12-15 10:00:00");
+    EXPECT_TRUE(record->stamp.keptOver);
+}
+
+TEST_F(UndoSetOnDisk, ASetWithoutARecordBelongsToNoKnownRestore) {
+    SaveUndoSet(TargetIn(a), archive, {"R1", "2026-12-15 10:00:00", false});
+    fs::remove(Host(TargetIn(a).undoSet.UndoRecordFile()));
+    const std::optional<UndoRecord> record = ReadUndoSet(TargetIn(a).undoSet, TargetIn(b));
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->stamp.restore, "");
+    EXPECT_EQ(record->target.packageFolder, b);
+}
+
+TEST_F(UndoSetOnDisk, TheLastRestoreIsRecordedInTheBackupRoot) {
+    const BackupFolder folder(scratch.SystemPath("backup"));
+    EXPECT_FALSE(ReadLastRestore(folder).has_value());
+    WriteLastRestore(folder, {"R2", "2026-12-15 10:05:00", false});
+    const std::optional<LastRestore> last = ReadLastRestore(folder);
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(last->restore, "R2");
+    EXPECT_EQ(last->made, "2026-12-15 10:05:00");
+    EXPECT_FALSE(last->complete);
+}
+
+} // namespace
+} // namespace bk
