@@ -38,6 +38,9 @@ bool TCompressData::Execute() {
     try {
         zipper_->SetZipName(archiveName_);
         zipper_->RecreateDirs = true;
+        // The backup holds the package files as they are now, also when one went back to an
+        // earlier release.
+        zipper_->ReplaceChangedEntries = true;
         zipper_->SetStorePaths(true);
         zipper_->Password.clear();
         zipper_->Recurse = true;

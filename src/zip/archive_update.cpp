@@ -75,8 +75,8 @@ bool TZipper::KeepUnchangedArchive() {
         }
         const auto entry = static_cast<size_t>(match->second);
         if (itemOfEntry[entry] != FilesList.size() ||
-            EntryDateTime(match->second) < FileDateTimeOf(FilesList[k])) {
-            return false; // a second item of the name, or a newer file
+            FileReplacesEntry(match->second, FilesList[k])) {
+            return false; // a second item of the name, or a file that replaces its entry
         }
         itemOfEntry[entry] = k;
     }
@@ -91,6 +91,19 @@ bool TZipper::KeepUnchangedArchive() {
     }
     FilesList.clear();
     return true;
+}
+
+bool TZipper::FileReplacesEntry(int32_t index, const std::string& item) const {
+    if (!ReplaceChangedEntries) {
+        return EntryDateTime(index) < FileDateTimeOf(item);
+    }
+    TSearchRec listed;
+    if (!ListFile(item, listed)) {
+        return true; // the write finds out what is wrong with it, and keeps the entry then
+    }
+    const TZipHeaderInfo& entry = *Directory()->Entry(index);
+    return entry.FileDateTime != listed.Time ||
+           entry.UncompressedSize() != static_cast<uint64_t>(listed.Size);
 }
 
 void TZipper::UpdateExistingEntries() {
@@ -133,7 +146,7 @@ void TZipper::UpdateExistingEntries() {
         if (replacing) {
             const std::string& item = FilesList[itemIndex];
             taken[itemIndex] = true;
-            if (ZipAction != zaReplace && !(EntryDateTime(i) < FileDateTimeOf(item))) {
+            if (ZipAction != zaReplace && !FileReplacesEntry(i, item)) {
                 replacing = false;
                 if (Dispose) {
                     run_->disposeList.push_back(item);

@@ -96,6 +96,10 @@ public:
     bool Recurse = false;
     bool Dispose = false;
     TZipAction ZipAction = zaUpdate;
+    // Updating, an entry is replaced whenever its file's time or size differs from it, also by
+    // an older file (a component taken back to an earlier release); otherwise only a newer
+    // file replaces its entry.
+    bool ReplaceChangedEntries = false;
     bool Store83Names = false;
     std::string TempPath;
     bool SkipIfArchiveBitNotSet = false;
@@ -145,6 +149,8 @@ private:
     void OpenOutput(bool updating);
     void ExpandFilesList();
     bool ListFile(const std::string& path, TSearchRec& found) const;
+    // Whether the file item takes the place of the directory's entry index in an update.
+    bool FileReplacesEntry(int32_t index, const std::string& item) const;
     bool PassesFreshenAndArchiveBit(const std::string& path, uint32_t attributes);
     // pipelineIndex: the item's place in the items compressed ahead, -1 for none.
     bool AddFileEntry(const std::string& item, int64_t pipelineIndex = -1);

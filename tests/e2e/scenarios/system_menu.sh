@@ -32,7 +32,10 @@ expect_files "$bpl_dir" SynEdit_R7.bpl
 extra_gone() { ! reg_query "$d7_key\\Known Packages" | grep -qF 'Extra.bpl'; }
 eventually extra_gone || fail "the restore's import did not run"
 drive sysmenu undo
-drive box done ok 60
+# The undo says which restore it put back: when that one was made.
+closing=$(box_text 60)
+grep -qx '执行任务完成！' <<<"$closing" || fail "the undo's closing message:"$'\n'"$closing"
+grep -qE '^已撤销 [0-9-]+ [0-9:]+ 的还原$' <<<"$closing" || fail "the undo does not say when:"$'\n'"$closing"
 [ ! -e "$bpl_dir/SynEdit_R7.bpl" ] || fail "the undo left the file the restore added"
 reg_query "$d7_key\\Known Packages" | grep -qF 'C:\Extra.bpl' || fail "the undo did not bring the package list back"
 expect_state "backup enabled"

@@ -128,6 +128,29 @@ TEST_F(ArchiveJobs, ASecondRunUpdatesTheArchiveAndKeepsEntriesOfDeletedFiles) {
     EXPECT_EQ(restored.size(), 3u);
 }
 
+// The user went back to an earlier release of a component: the backup must hold that one, not
+// the newer one it saved before.
+TEST_F(ArchiveJobs, AnOlderFileOrOneOfAnotherSizeReplacesItsEntry) {
+    const fs::path package = scratch.Path() / "bpl" / "SynEdit_R7.bpl";
+    fs::last_write_time(package, fs::last_write_time(package) + std::chrono::hours(48));
+    ASSERT_TRUE(Compress(FileList(), bpl, archive).result);
+
+    WriteFile(package, "synedit package, earlier release");
+    fs::last_write_time(package, fs::last_write_time(package) - std::chrono::hours(24));
+    ASSERT_TRUE(Compress(FileList(), bpl, archive).result);
+    ASSERT_TRUE(Extract(archive, scratch.SystemPath("restored")).result);
+    EXPECT_EQ(ReadFile(scratch.Path() / "restored" / "SynEdit_R7.bpl"),
+              "synedit package, earlier release");
+
+    // Same time, other size: still another file.
+    const auto when = fs::last_write_time(package);
+    WriteFile(package, "synedit, patched in place");
+    fs::last_write_time(package, when);
+    ASSERT_TRUE(Compress(FileList(), bpl, archive).result);
+    ASSERT_TRUE(Extract(archive, scratch.SystemPath("again")).result);
+    EXPECT_EQ(ReadFile(scratch.Path() / "again" / "SynEdit_R7.bpl"), "synedit, patched in place");
+}
+
 TEST_F(ArchiveJobs, AnUnwritableArchiveIsOneErrorAndFalse) {
     Outcome outcome = Compress(FileList(), bpl, scratch.SystemPath("no such folder\\Bpl.dat"));
     EXPECT_FALSE(outcome.result);

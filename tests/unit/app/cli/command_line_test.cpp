@@ -33,6 +33,7 @@ const ParseCase kCases[] = {
     {{"--verify"}, CliCommand::Verify, {}, false},
     {{"/diff", "Delphi 7"}, CliCommand::Diff, {"Delphi 7"}, false},
     {{"/undo", "Delphi XE"}, CliCommand::Undo, {"Delphi XE"}, false},
+    {{"/undo", "/FORCE", "Delphi XE"}, CliCommand::Undo, {"Delphi XE"}, false},
     {{"/help"}, CliCommand::Help, {}, false},
     {{"/?"}, CliCommand::Help, {}, false},
     {{"-?"}, CliCommand::Help, {}, false},
@@ -46,6 +47,7 @@ const ParseCase kCases[] = {
     {{"/diff"}, CliCommand::Help, {}, true},
     {{"/diff", "Delphi 7", "Delphi XE"}, CliCommand::Help, {}, true},
     {{"/backup", ""}, CliCommand::Help, {}, true},
+    {{"/backup", "/force"}, CliCommand::Help, {}, true},
     {{"/"}, CliCommand::Help, {}, true},
     {{"--"}, CliCommand::Help, {}, true},
 };
@@ -63,6 +65,11 @@ TEST_P(ParseCommandLineTest, GivesTheCommandAndNamesOrWrongUsage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseCommandLineTest, testing::ValuesIn(kCases));
+
+TEST(ParseCommandLine, ForceBelongsToUndo) {
+    EXPECT_TRUE(ParseCommandLine({"/undo", "--force"}).force);
+    EXPECT_FALSE(ParseCommandLine({"/undo"}).force);
+}
 
 } // namespace
 } // namespace bk

@@ -102,6 +102,51 @@ TEST_F(CommandRunner, NothingCanBeDone) {
     EXPECT_TRUE(Printed("未检测到本机安装Delphi"));
 }
 
+// An undo over an installation backed up again since the restore would throw that away: only
+// with /force.
+class ChangedSinceServices : public FakeServices {
+public:
+    using FakeServices::FakeServices;
+    std::optional<UndoRecord> Read(const BackupSet& undoSet, const UndoTarget& fallback) override {
+        if (undoSet.Folder() != "C:\\Tool\\Backup\\7\\Undo\\") {
+            return std::nullopt;
+        }
+        return UndoRecord{fallback, {"R1", "2026-12-02 08:30:00", false}};
+    }
+    UndoOutcome Apply(const UndoRecord& record, std::string&) override {
+        Call("Apply " + record.target.undoSet.Folder());
+        return UndoOutcome::Done;
+    }
+    bool BackedUpSince(const UndoRecord&, const BackupSet&) override { return true; }
+};
+
+TEST(CommandRunnerUndo, WhatChangedSinceIsThrownAwayOnlyWithForce) {
+    Log calls;
+    ChangedSinceServices services(calls);
+    services.installations = {test::Delphi7(), test::DelphiXE()};
+    services.lastRestore = LastRestore{"R1", "2026-12-02 08:30:00", true};
+    test::FakeCommands commands(services);
+    std::vector<std::string> printed;
+    auto run = [&](std::vector<std::string> arguments) {
+        printed.clear();
+        CommandLineContext context{services, commands.commands(),
+                                   [&](const std::string& line) { printed.push_back(line); },
+                                   [] { return true; }};
+        return RunCommandLine(ParseCommandLine(arguments), context);
+    };
+
+    EXPECT_EQ(run({"/undo"}), kExitNothing);
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[0], "以下Delphi版本在上次还原（2026-12-02 08:30:00）之后又被备份或还原过，"
+                          "撤销会丢弃此后的更改：Delphi 7");
+    EXPECT_EQ(printed[1], "如仍要撤销，请加上 /force");
+    EXPECT_TRUE(calls.empty());
+
+    EXPECT_EQ(run({"/undo", "/force"}), kExitDone);
+    EXPECT_EQ(calls, (Log{"Apply C:\\Tool\\Backup\\7\\Undo\\"}));
+    EXPECT_EQ(printed.back(), "提示：执行任务完成！\n\n已撤销 2026-12-02 08:30:00 的还原");
+}
+
 TEST_F(CommandRunner, WrongUsageExits64WithTheUsageText) {
     EXPECT_EQ(Run({"/backup", "--restore"}), kExitUsage);
     EXPECT_TRUE(Printed("用法：Bokarin.exe"));
