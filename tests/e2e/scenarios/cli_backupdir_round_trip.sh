@@ -64,7 +64,7 @@ first_sums=$(cd "$bpl" && sha256sum -- *.bpl)
 # A fresh prefix, made and run in English; its Delphi 7 is the seeded one.
 fresh=$build/e2e-fresh-prefix
 rm -rf "$fresh"
-trap 'WINEPREFIX="$fresh" wineserver -k 2>/dev/null || true; rm -rf "$fresh"; cleanup' EXIT
+trap 'WINEPREFIX="$fresh" wineserver -k 2>/dev/null || true; rm -rf "$fresh" "$second"; cleanup' EXIT
 LC_ALL=C.UTF-8 "$top/scripts/demo-prefix" "$fresh" --seed >/dev/null
 WINEPREFIX=$fresh wineserver -p </dev/null >/dev/null 2>&1 || true
 english() { LC_ALL=C.UTF-8 WINEPREFIX=$fresh "$@"; }
