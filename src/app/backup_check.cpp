@@ -3,7 +3,7 @@
 
 #include "app/backup_store.h"
 #include "app/path_helpers.h"
-#include "catalogue/parent_path.h"
+#include "catalogue/installation_probe.h"
 #include "platform/code_page.h"
 #include "platform/date_time.h"
 #include "platform/file_handle.h"
@@ -99,7 +99,7 @@ std::vector<std::string> DescribeInstallation(const TDelphiItem& item) {
     return {
         AnsiToUtf8(item.DelphiName()),
         "  版本：" + AnsiToUtf8(item.Version()),
-        "  根目录：" + AnsiToUtf8(GetParentPath(ExtractFilePath(item.AppPath()))),
+        "  根目录：" + AnsiToUtf8(InstallationRootOf(item.AppPath())),
         "  包目录：" + AnsiToUtf8(item.BplPath()),
         "  .bpl文件：" + std::to_string(count) + " 个",
         "  备份：" + backup,

@@ -1,10 +1,10 @@
 // The backup folder layout and the root folder record of Config.dat.
 #include "app/backup_store.h"
 
-#include "catalogue/parent_path.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/module_path.h"
+#include "platform/path.h"
 
 #include <string_view>
 
@@ -46,7 +46,7 @@ bool IsDeviceName(const std::string& name) {
 } // namespace
 
 std::string BackupFolderPath(const std::string& version) {
-    const std::string root = ExtractFilePath(ExecutableFileName()) + "Backup\\";
+    const std::string root = AnsiFolderPartOf(ExecutableFileName()) + "Backup\\";
     return version.empty() ? root : root + version + "\\";
 }
 
@@ -66,7 +66,7 @@ bool IsVersionFolderName(const std::string& version) {
 }
 
 std::string GetBackupPath(const std::string& version) {
-    std::string path = ExtractFilePath(ExecutableFileName()) + "Backup\\";
+    std::string path = AnsiFolderPartOf(ExecutableFileName()) + "Backup\\";
     CreateIfMissing(path);
     if (!version.empty()) {
         path += version + "\\";

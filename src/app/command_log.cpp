@@ -2,11 +2,11 @@
 #include "app/command_log.h"
 
 #include "app/backup_store.h"
-#include "catalogue/parent_path.h"
 #include "platform/code_page.h"
 #include "platform/date_time.h"
 #include "platform/file_handle.h"
 #include "platform/file_system.h"
+#include "platform/path.h"
 
 #include <cstdio>
 
@@ -40,7 +40,7 @@ void CommandLog::Append(const std::string& command, const std::string& installat
                              " | " + OneLine(AnsiToUtf8(subject)) + " | " + OneLine(outcome) +
                              "\r\n";
     // The first step of the first command may come before anything made the backup folder.
-    const std::string folder = ExtractFilePath(path_);
+    const std::string folder = AnsiFolderPartOf(path_);
     if (!folder.empty() && !DirectoryExists(folder)) {
         CreateDir(folder);
     }

@@ -4,7 +4,7 @@
 #include "app/backup_store.h"
 #include "app/path_helpers.h"
 #include "app/shell_texts.h"
-#include "catalogue/parent_path.h"
+#include "catalogue/installation_probe.h"
 #include "platform/registry.h"
 
 namespace bk {
@@ -174,7 +174,7 @@ void TfrmMain::BackUpInstallation(const TDelphiItem& item) {
                    services_.GetBackupPath(item.Version()) + "SearchPath.reg")) {
         return;
     }
-    services_.WriteRootPath(item.Version(), GetParentPath(ExtractFilePath(item.AppPath())));
+    services_.WriteRootPath(item.Version(), InstallationRootOf(item.AppPath()));
 
     if (PackageFolderAccepted(item.DelphiName(), item.BplPath())) {
         ArchivePackages(item.BplPath(), services_.GetBackupPath(item.Version()) + "Bpl.dat");
@@ -219,7 +219,7 @@ void TfrmMain::RestoreInstallation(const TDelphiItem& item) {
     std::string knownFile = services_.GetBackupPath(item.Version()) + "KnownPackages.reg";
     std::string libraryFile = services_.GetBackupPath(item.Version()) + "SearchPath.reg";
     std::string oldRoot = services_.ReadRootPath(item.Version());
-    std::string newRoot = GetParentPath(ExtractFilePath(item.AppPath()));
+    std::string newRoot = InstallationRootOf(item.AppPath());
     // The saved list is rewritten into a copy: the backup itself stays as it was saved, so a
     // later restore to yet another place starts again from the root Config.dat records. A
     // root that is unknown now (no App value) would rewrite every package path into a

@@ -7,6 +7,7 @@
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "platform/folder_listing.h"
+#include "platform/path.h"
 #include "platform/text.h"
 #include "platform/text_case.h"
 #include "ziplib/message_pump.h"

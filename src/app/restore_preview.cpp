@@ -4,10 +4,11 @@
 #include "app/archive_entries.h"
 #include "app/backup_store.h"
 #include "app/path_helpers.h"
-#include "catalogue/parent_path.h"
+#include "catalogue/installation_probe.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/folder_listing.h"
+#include "platform/path.h"
 #include "platform/reg_file_text.h"
 #include "platform/registry.h"
 #include "platform/text_case.h"
@@ -104,7 +105,7 @@ void CompareKnownPackages(const TDelphiItem& item, std::vector<std::string>& out
         return;
     }
     const std::string oldRoot = ReadRootPath(item.Version());
-    const std::string newRoot = GetParentPath(ExtractFilePath(item.AppPath()));
+    const std::string newRoot = InstallationRootOf(item.AppPath());
     const std::string text = RewriteRootPath(ReadWholeFile(file), oldRoot, newRoot);
     bool found = false;
     const Values saved = SavedValues(file, text, item.KnownPackagesKey(), found);

@@ -7,6 +7,7 @@
 #include "catalogue/installation_probe.h"
 #include "platform/desktop.h"
 #include "platform/file_system.h"
+#include "platform/path.h"
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "registry/reg_export.h"

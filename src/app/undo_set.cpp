@@ -8,6 +8,7 @@
 #include "platform/file_replace.h"
 #include "platform/file_system.h"
 #include "platform/folder_listing.h"
+#include "platform/path.h"
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "registry/reg_export.h"
@@ -22,13 +23,6 @@ const char kKnownPackagesFile[] = "KnownPackages.reg";
 const char kLibraryFile[] = "SearchPath.reg";
 const char kFilesArchive[] = "Bpl.dat";
 const char kAddedList[] = "Added.txt";
-
-std::string WithoutTrailingBackslash(std::string path) {
-    if (!path.empty() && path.back() == '\\') {
-        path.pop_back();
-    }
-    return path;
-}
 
 // The key exported as it is now, with its deletion line first: importing it replaces the key
 // whole, dropping values and subkeys that a restore added.

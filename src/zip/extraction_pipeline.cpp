@@ -12,7 +12,6 @@
 #include "zip/zip_header_info.h"
 #include "zip/zip_messages.h"
 #include "ziplib/buffer_stream.h"
-#include "ziplib/folders.h"
 #include "ziplib/lfn_file_stream.h"
 
 #include <zlib.h>
@@ -231,7 +230,7 @@ void TExtractionPipeline::Decode(size_t position, TWorkerDecoder& decoder) {
     bool taken = false;
     // The folder is made by the calling thread when it comes to the entry; until then the
     // entry waits for it there.
-    if (!item.folder.empty() && DirectoryPresent(item.folder)) {
+    if (!item.folder.empty() && DirectoryExists(item.folder)) {
         decoded.partial = MakeUniqueTempFile(item.folder, "BKZ");
     }
     if (!decoded.partial.empty()) {

@@ -156,10 +156,7 @@ void TZipper::ExpandFilesList() {
         const size_t slash = specification.find_last_of('\\');
         std::string folder;
         if (slash == std::string::npos) {
-            folder = RootDir();
-            if (!folder.empty() && folder.back() == '\\') {
-                folder.pop_back();
-            }
+            folder = WithoutTrailingBackslash(RootDir());
         } else {
             folder = specification.substr(0, slash);
         }

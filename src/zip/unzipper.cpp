@@ -9,7 +9,6 @@
 #include "zip/record_bytes.h"
 #include "zip/zip_exceptions.h"
 #include "zip/zip_messages.h"
-#include "ziplib/folders.h"
 #include "ziplib/lfn_file_stream.h"
 #include "ziplib/message_pump.h"
 
@@ -134,7 +133,7 @@ void TUnZipper::SetZipName(const std::string& value) {
     std::string name = value;
     if (!name.empty() && name.back() == '?') {
         std::string folder = FolderPartOf(name);
-        if (folder.empty() || !DirectoryPresent(folder)) {
+        if (folder.empty() || !DirectoryExists(folder)) {
             folder = "C:\\";
         }
         std::string chosen;
@@ -156,21 +155,18 @@ void TUnZipper::SetZipName(const std::string& value) {
 void TUnZipper::SetDestDir(const std::string& value) {
     std::string folder = value;
     if (folder == "?") {
-        const std::string start = DirectoryPresent(destDir_) ? destDir_ : CurrentFolder();
+        const std::string start = DirectoryExists(destDir_) ? destDir_ : CurrentFolder();
         std::string chosen;
         if (!PromptForFolder(start, chosen)) {
             throw EUserCanceled(LoadZipMessage(kMsgCanceledDestDir));
         }
         folder = chosen;
     }
-    destDir_ = StripTrailingBackslash(folder);
+    destDir_ = WithoutTrailingBackslash(folder);
 }
 
 void TUnZipper::SetRootDir(const std::string& value) {
-    rootDir_ = value;
-    if (!rootDir_.empty() && rootDir_.back() != '\\') {
-        rootDir_ += '\\';
-    }
+    rootDir_ = FolderPrefixOf(value);
     RelativePathList.assign(1, rootDir_);
 }
 

@@ -105,7 +105,7 @@ int32_t TUnZipper::ExtractChosen() {
     const bool savedKeepZipOpen = KeepZipOpen;
     KeepZipOpen = true;
     TExtractionState state(*this);
-    if (!destDir_.empty() && !DirectoryPresent(destDir_)) {
+    if (!destDir_.empty() && !DirectoryExists(destDir_)) {
         ForceDirectory(destDir_);
     }
     const bool multiDisk = endCentral_->DiskNumber() != 0;
@@ -270,7 +270,7 @@ void TUnZipper::ExtractEntry(int32_t index, TExtractionState& state) {
     const std::string folder = DestinationFolder(header);
 
     if (header.FileName().empty()) {
-        if (RecreateDirs && !folder.empty() && !DirectoryPresent(folder)) {
+        if (RecreateDirs && !folder.empty() && !DirectoryExists(folder)) {
             ForceDirectory(folder);
         }
         // An entry such as "./" or "../" reduces to the destination itself: that folder is the
@@ -278,7 +278,7 @@ void TUnZipper::ExtractEntry(int32_t index, TExtractionState& state) {
         const bool isDestination = folder == (destDir_.empty() ? std::string() : destDir_ + "\\");
         if (RetainAttributes && !folder.empty() && !isDestination) {
             // A read-only folder would refuse the files that follow it into it.
-            FileSetAttr(StripTrailingBackslash(folder),
+            FileSetAttr(WithoutTrailingBackslash(folder),
                         (header.ExternalAttributes & kSettableAttributes & ~faReadOnly) |
                             faDirectory);
         }
@@ -296,7 +296,7 @@ void TUnZipper::ExtractEntry(int32_t index, TExtractionState& state) {
         return;
     }
     const size_t cut = fname.find_last_of('\\');
-    if (cut != std::string::npos && cut > 0 && !DirectoryPresent(fname.substr(0, cut))) {
+    if (cut != std::string::npos && cut > 0 && !DirectoryExists(fname.substr(0, cut))) {
         ForceDirectory(fname.substr(0, cut));
     }
     if (header.IsEncrypted()) {

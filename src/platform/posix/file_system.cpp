@@ -3,6 +3,7 @@
 
 #include "platform/fault_seam.h"
 #include "platform/file_handle.h"
+#include "platform/path.h"
 #include "platform/posix/posix_support.h"
 
 #include <cerrno>
@@ -152,10 +153,6 @@ std::string CurrentFolder() {
 
 bool SetCurrentFolder(const std::string& path) {
     return chdir(HostPath(path).c_str()) == 0;
-}
-
-bool IsFullPath(const std::string& path) {
-    return !path.empty() && path[0] == '\\';
 }
 
 std::string TempFolder() {
