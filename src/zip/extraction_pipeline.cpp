@@ -30,6 +30,14 @@ constexpr uint32_t kPump = 0;
 constexpr size_t kEventBatch = 16;
 } // namespace
 
+TFileStream& OpenPartialFile(TempFile& partial, uint64_t uncompressedSize) {
+    TFileStream& file = partial.Open();
+    file.SetSize(static_cast<int64_t>(
+        std::min<uint64_t>(uncompressedSize, static_cast<uint64_t>(INT64_MAX))));
+    file.SetPosition(0);
+    return file;
+}
+
 // One worker's decoder: its own archive handle and buffers. It reads, pumps and writes exactly
 // where the single-thread decoder does, so the events it records replay that decoder's own.
 class TExtractionPipeline::TWorkerDecoder {
@@ -192,11 +200,7 @@ TExtractionPipeline::~TExtractionPipeline() {
     for (std::thread& worker : workers_) {
         worker.join();
     }
-    for (TJob& job : jobs_) {
-        if (!job.decoded.partial.empty()) {
-            RemoveFile(job.decoded.partial);
-        }
-    }
+    // The files decoded ahead but not taken go with jobs_.
 }
 
 void TExtractionPipeline::Work() {
@@ -231,21 +235,17 @@ void TExtractionPipeline::Decode(size_t position, TWorkerDecoder& decoder) {
     // The folder is made by the calling thread when it comes to the entry; until then the
     // entry waits for it there.
     if (!item.folder.empty() && DirectoryExists(item.folder)) {
-        decoded.partial = MakeUniqueTempFile(item.folder, "BKZ");
+        decoded.partial = TempFile::In(item.folder);
     }
-    if (!decoded.partial.empty()) {
-        std::unique_ptr<TLFNFileStream> output;
+    if (decoded.partial.Created()) {
+        std::optional<TS_BufferStream> output;
         try {
-            output = std::make_unique<TLFNFileStream>(decoded.partial, kStreamBufferSize,
-                                                      commitFiles_, fmCreate);
-            output->SetSize(static_cast<int64_t>(
-                std::min<uint64_t>(item.uncompressedSize, static_cast<uint64_t>(INT64_MAX))));
-            output->SetPosition(0);
+            output.emplace(OpenPartialFile(decoded.partial, item.uncompressedSize),
+                           kStreamBufferSize);
             taken = true;
         } catch (const Exception&) {
             output.reset();
-            RemoveFile(decoded.partial);
-            decoded.partial.clear();
+            decoded.partial.Discard();
         }
         if (taken) {
             try {
@@ -261,16 +261,17 @@ void TExtractionPipeline::Decode(size_t position, TWorkerDecoder& decoder) {
             } catch (const Exception&) {
                 decoded.success = false; // the last bytes did not reach the file
             }
-            output.reset();
+            const bool written = output->Written();
+            output.reset(); // before the file it writes to is closed
+            decoded.partial.Close(commitFiles_ && written);
         }
     }
     {
         const std::lock_guard<std::mutex> guard(lock_);
         job.notTaken = !taken;
         job.done = true;
-        if (job.dropped && !decoded.partial.empty()) {
-            RemoveFile(decoded.partial);
-            decoded.partial.clear();
+        if (job.dropped) {
+            decoded.partial.Discard();
         }
         job.decoded = std::move(decoded);
     }
@@ -292,9 +293,8 @@ void TExtractionPipeline::Events(size_t position, const std::vector<uint32_t>& e
 void TExtractionPipeline::Drop(TJob& job) {
     job.dropped = true;
     job.events.clear();
-    if (job.done && !job.decoded.partial.empty()) {
-        RemoveFile(job.decoded.partial);
-        job.decoded.partial.clear();
+    if (job.done) {
+        job.decoded.partial.Discard();
     }
 }
 
@@ -336,9 +336,7 @@ TExtractionPipeline::Take(size_t position, const std::string& folder,
     if (job.notTaken) {
         return std::nullopt;
     }
-    TDecoded decoded = std::move(job.decoded);
-    job.decoded.partial.clear();
-    return decoded;
+    return std::move(job.decoded); // leaves the job no file to remove
 }
 
 } // namespace bk

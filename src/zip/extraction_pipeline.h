@@ -1,6 +1,9 @@
 // Decoding chosen entries ahead on worker threads, each into its own file beside its target.
 #pragma once
 
+#include "platform/file_stream.h"
+#include "platform/temp_file.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -13,6 +16,10 @@
 #include <vector>
 
 namespace bk {
+
+// Opens the file an entry is decoded into and gives it the entry's whole size at once, the
+// position back at its start. Raises the stream errors when it cannot.
+TFileStream& OpenPartialFile(TempFile& partial, uint64_t uncompressedSize);
 
 // Workers decode stored and deflated entries, in the extraction's order and a few entries
 // ahead of it, each into a new temporary file in the folder its target lies in, with their own
@@ -30,9 +37,9 @@ public:
         uint64_t uncompressedSize = 0;
     };
 
-    // One entry decoded ahead. partial is the caller's from now on.
+    // One entry decoded ahead, into partial (closed), which is the caller's from now on.
     struct TDecoded {
-        std::string partial;
+        TempFile partial;
         uint32_t crc32 = 0;
         uint64_t bytesWritten = 0;
         uint64_t compressedLeft = 0; // compressed bytes the decoder did not read

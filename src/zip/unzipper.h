@@ -17,6 +17,7 @@
 namespace bk {
 
 class TLFNFileStream;
+class TempFile;
 class TExtractionPipeline;
 class TExtractionState;
 
@@ -209,9 +210,10 @@ private:
     friend class TExtractionState;
 
     void ExtractEntry(int32_t index, TExtractionState& state);
-    // After the data is in the partial file: checked, renamed into place, dated, reported.
+    // After the data is in the partial file (closed): checked, kept in fname's place or
+    // discarded, dated, reported.
     void FinishEntry(int32_t index, TExtractionState& state, const std::string& fname,
-                     const std::string& partial, bool success);
+                     TempFile& partial, bool success);
     std::unique_ptr<TExtractionPipeline> StartDecodingAhead(TExtractionState& state);
     std::string DestinationFolder(const TZipHeaderInfo& entry) const;
     static std::pair<std::string, std::string> EffectiveName(const TZipHeaderInfo& entry);
