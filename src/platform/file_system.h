@@ -75,9 +75,6 @@ DriveKind GetDriveKind(const std::string& root);
 // The volume label of a root such as "C:\"; false when it cannot be read. POSIX: always the
 // empty label.
 bool ReadVolumeLabel(const std::string& root, std::string& label);
-// Sets the volume label (the empty text removes it); false on failure. POSIX: always false.
-bool WriteVolumeLabel(const std::string& root, const std::string& label);
-
 // While alive, the system shows no "insert a disk" or "drive not ready" boxes: such errors go
 // back to the caller as failed calls. POSIX has no such boxes.
 class CriticalErrorsSilenced {

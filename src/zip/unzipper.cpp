@@ -69,51 +69,6 @@ TUnZipper::~TUnZipper() {
     }
 }
 
-void TUnZipper::Assign(const TPersistent* source) {
-    const auto* other = dynamic_cast<const TUnZipper*>(source);
-    if (other == nullptr) {
-        TComponent::Assign(source);
-        return;
-    }
-    if (other == this) {
-        return;
-    }
-    zipName_ = other->zipName_;
-    destDir_ = other->destDir_;
-    rootDir_ = other->rootDir_;
-    SortMode = other->SortMode;
-    RecreateDirs = other->RecreateDirs;
-    OverwriteMode = other->OverwriteMode;
-    FilesList = other->FilesList;
-    RelativePathList = other->RelativePathList;
-    DoAll = other->DoAll;
-    IncompleteZipMode = other->IncompleteZipMode;
-    KeepZipOpen = other->KeepZipOpen;
-    DoProcessMessages = other->DoProcessMessages;
-    RetainAttributes = other->RetainAttributes;
-    ReplaceReadOnly = other->ReplaceReadOnly;
-    Threads = other->Threads;
-    OnStartUnZipInfo = other->OnStartUnZipInfo;
-    OnFilePercentDone = other->OnFilePercentDone;
-    OnTotalPercentDone = other->OnTotalPercentDone;
-    OnStartUnZip = other->OnStartUnZip;
-    OnEndUnZip = other->OnEndUnZip;
-    OnPromptForOverwrite = other->OnPromptForOverwrite;
-    OnSkippingFile = other->OnSkippingFile;
-    OnBadPassword = other->OnBadPassword;
-    OnBadCRC = other->OnBadCRC;
-    OnInCompleteZip = other->OnInCompleteZip;
-    OnGetNextDisk = other->OnGetNextDisk;
-    OnUnZipComplete = other->OnUnZipComplete;
-    OnGetNextBuffer = other->OnGetNextBuffer;
-    OnFileNameForSplitPart = other->OnFileNameForSplitPart;
-}
-
-void TUnZipper::Loaded() {
-    TComponent::Loaded();
-    workingHeader_->NameCodePage = OEMConvert;
-}
-
 std::unique_ptr<TZipHeaderInfo> TUnZipper::NewHeader() const {
     auto header = std::make_unique<TZipHeaderInfo>();
     header->NameCodePage = OEMConvert;
@@ -123,10 +78,6 @@ std::unique_ptr<TZipHeaderInfo> TUnZipper::NewHeader() const {
 // --- names ------------------------------------------------------------------------------
 
 void TUnZipper::SetZipName(const std::string& value) {
-    if (Designing) {
-        zipName_ = value;
-        return;
-    }
     if (AnsiCompareText(value, zipName_) == 0) {
         return;
     }

@@ -16,12 +16,6 @@ std::string DriveRootOf(const std::string& drive) {
     return FolderPrefixOf(drive);
 }
 
-void SetDriveLabel(const std::string& drive, const std::string& label) {
-    const std::string root = DriveRootOf(drive);
-    WriteVolumeLabel(root, {});
-    WriteVolumeLabel(root, label);
-}
-
 bool IsRemovableDrive(const std::string& drive) {
     const DriveKind kind = GetDriveKind(DriveRootOf(drive));
     return kind == DriveKind::Removable || kind == DriveKind::CdRom;

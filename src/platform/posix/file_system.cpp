@@ -208,10 +208,6 @@ bool ReadVolumeLabel(const std::string& root, std::string& label) {
     return GetDriveKind(root) != DriveKind::NoRootDir;
 }
 
-bool WriteVolumeLabel(const std::string&, const std::string&) {
-    return Fail(ENOTSUP, false);
-}
-
 CriticalErrorsSilenced::CriticalErrorsSilenced() : previous_(0) {}
 CriticalErrorsSilenced::~CriticalErrorsSilenced() = default;
 

@@ -155,10 +155,6 @@ bool ReadVolumeLabel(const std::string& root, std::string& label) {
     return true;
 }
 
-bool WriteVolumeLabel(const std::string& root, const std::string& label) {
-    return SetVolumeLabelA(root.c_str(), label.empty() ? nullptr : label.c_str()) != 0;
-}
-
 CriticalErrorsSilenced::CriticalErrorsSilenced()
     : previous_(SetErrorMode(SEM_FAILCRITICALERRORS)) {}
 
