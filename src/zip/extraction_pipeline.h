@@ -3,16 +3,13 @@
 
 #include "platform/file_stream.h"
 #include "platform/temp_file.h"
+#include "zip/work_ahead_pool.h"
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace bk {
@@ -62,33 +59,18 @@ public:
                                  const std::function<void(uint32_t)>& replay);
 
 private:
-    struct TJob {
-        std::deque<uint32_t> events;
-        bool done = false;
-        bool notTaken = false;
-        bool dropped = false;
+    struct TOutcome {
+        bool taken = false; // false: the worker made no file, the calling thread decodes it
         TDecoded decoded;
     };
-    struct TStopped {};
     class TWorkerDecoder;
 
-    void Work();
     void Decode(size_t position, TWorkerDecoder& decoder);
-    void Events(size_t position, const std::vector<uint32_t>& events);
-    void Drop(TJob& job);
 
     std::string archive_;
     std::vector<TItem> items_;
     bool commitFiles_;
-    size_t maxAhead_;
-
-    std::mutex lock_;
-    std::condition_variable changed_;
-    std::vector<TJob> jobs_;
-    size_t next_ = 0;
-    size_t head_ = 0;
-    bool stopping_ = false;
-    std::vector<std::thread> workers_;
+    TWorkAheadPool<uint32_t, TOutcome> pool_; // last: its workers use the members above
 };
 
 } // namespace bk
