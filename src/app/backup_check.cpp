@@ -13,25 +13,12 @@
 #include "ziplib/dos_time.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace bk {
 
 namespace {
 
 const char* const kBackupFiles[] = {"KnownPackages.reg", "SearchPath.reg", "Config.dat", "Bpl.dat"};
-
-std::string TimeText(uint32_t dosTime) {
-    TDateTime when = 0;
-    if (dosTime == kInvalidDosDateTime || !TryDosDateTimeToDateTime(dosTime, when)) {
-        return "?";
-    }
-    const DateTimeParts p = DecodeDateTime(when);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day,
-                  p.hour, p.minute, p.second);
-    return text;
-}
 
 FileCheck CheckRegFile(const std::string& path) {
     if (!FileExists(path)) {
@@ -94,7 +81,7 @@ std::vector<std::string> DescribeInstallation(const TDelphiItem& item) {
                 latest = std::max(latest, time);
             }
         }
-        backup = "有，" + TimeText(latest);
+        backup = "有，" + DosDateTimeText(latest);
     }
     return {
         AnsiToUtf8(item.DelphiName()),

@@ -6,6 +6,7 @@
 #include "app/path_helpers.h"
 #include "catalogue/installation_probe.h"
 #include "platform/code_page.h"
+#include "platform/date_time.h"
 #include "platform/file_system.h"
 #include "platform/folder_listing.h"
 #include "platform/path.h"
@@ -14,7 +15,6 @@
 #include "platform/text_case.h"
 #include "ziplib/dos_time.h"
 
-#include <cstdio>
 #include <map>
 #include <stdexcept>
 
@@ -166,14 +166,6 @@ void CompareLibrary(const TDelphiItem& item, std::vector<std::string>& out) {
     }
 }
 
-std::string TimeText(uint32_t dosTime) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", 1980 + (dosTime >> 25),
-                  (dosTime >> 21) & 15, (dosTime >> 16) & 31, (dosTime >> 11) & 31,
-                  (dosTime >> 5) & 63, (dosTime & 31) * 2);
-    return text;
-}
-
 void CompareFiles(const std::string& archive, const std::string& folder,
                   std::vector<std::string>& out) {
     if (!FileExists(archive)) {
@@ -185,7 +177,7 @@ void CompareFiles(const std::string& archive, const std::string& folder,
         FolderListing listing;
         if (!FileExists(path) || listing.First(path, faAnyFile & ~faVolumeID & ~faDirectory) != 0) {
             out.push_back("文件 添加 " + name + "（" + std::to_string(entry.size) + " 字节，" +
-                          TimeText(entry.dosTime) + "）");
+                          DosDateTimeText(entry.dosTime) + "）");
             continue;
         }
         const TSearchRec found = listing.Entry();
@@ -195,8 +187,8 @@ void CompareFiles(const std::string& archive, const std::string& folder,
             differs += "大小 " + std::to_string(found.Size) + " → " + std::to_string(entry.size);
         }
         if (found.Time != entry.dosTime) {
-            differs += std::string(differs.empty() ? "" : "，") + "时间 " + TimeText(found.Time) +
-                       " → " + TimeText(entry.dosTime);
+            differs += std::string(differs.empty() ? "" : "，") + "时间 " +
+                       DosDateTimeText(found.Time) + " → " + DosDateTimeText(entry.dosTime);
         }
         if (differs.empty() && FileCrc32(path) != entry.crc) {
             differs = "内容（CRC）不同";
