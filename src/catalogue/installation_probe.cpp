@@ -4,8 +4,8 @@
 
 #include "catalogue/delphi_versions.h"
 #include "catalogue/ide_macros.h"
-#include "catalogue/parent_path.h"
 #include "platform/documents_folders.h"
+#include "platform/path.h"
 #include "platform/registry.h"
 
 namespace bk {
@@ -36,7 +36,7 @@ std::vector<std::pair<std::string, std::string>> ReadOverrides(const std::string
 std::string IdePackageFolder(const TDelphiVersion& version, const std::string& appPath) {
     const std::string versionKey = VersionKey(version);
     TIdeSetting setting;
-    setting.root = GetParentPath(ExtractFilePath(appPath));
+    setting.root = InstallationRootOf(appPath);
     setting.commonDocuments = CommonDocumentsFolder();
     setting.personalDocuments = PersonalDocumentsFolder();
     setting.overrides = ReadOverrides(versionKey);
@@ -77,6 +77,10 @@ void DetectDelphiVersions(TDelphiList* list) {
     for (const TDelphiVersion& version : DelphiVersions()) {
         Detect(registry, version, *list);
     }
+}
+
+std::string InstallationRootOf(const std::string& appPath) {
+    return AnsiParentFolderOf(AnsiFolderPartOf(appPath));
 }
 
 } // namespace bk
