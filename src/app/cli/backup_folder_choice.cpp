@@ -13,8 +13,8 @@ namespace bk {
 
 namespace {
 
-// The folder that holds path (a folder, with or without its trailing backslash); the path
-// itself for a root.
+// The folder that holds path (UTF-8, a folder with or without its trailing backslash); the
+// path itself for a root.
 std::string ParentOf(const std::string& path) {
     std::string trimmed = path;
     if (!trimmed.empty() && trimmed.back() == '\\') {
@@ -74,7 +74,7 @@ std::string FullFolderPath(const std::string& path, const std::string& currentFo
         root = AnsiToUtf8(DrivePartOf(currentFolder));
         rest = text;
     } else {
-        return FullFolderPath(WithTrailingBackslash(currentFolder) + path, currentFolder);
+        return FullFolderPath(AnsiWithTrailingBackslash(currentFolder) + path, currentFolder);
     }
     std::vector<std::string> parts;
     for (size_t at = 0; at <= rest.size();) {
@@ -121,10 +121,16 @@ std::string PrepareBackupFolder(const BackupFolder& folder) {
     if (!DirectoryExists(root)) {
         // The outermost missing folder first, so that a failure names its own reason (no
         // rights, no such drive) rather than a missing parent's.
+        // Walked in UTF-8: a double-byte ANSI character may have a trail byte that looks
+        // like '\'.
         std::vector<std::string> missing{root};
-        while (ParentOf(missing.back()) != missing.back() &&
-               !DirectoryExists(ParentOf(missing.back()))) {
-            missing.push_back(ParentOf(missing.back()));
+        for (std::string folder = AnsiToUtf8(root);;) {
+            const std::string parent = ParentOf(folder);
+            if (parent == folder || DirectoryExists(Utf8ToAnsi(parent))) {
+                break;
+            }
+            missing.push_back(Utf8ToAnsi(parent));
+            folder = parent;
         }
         for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
             if (!CreateDir(*it)) {

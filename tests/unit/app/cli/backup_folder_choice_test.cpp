@@ -3,6 +3,7 @@
 #include "app/cli/backup_folder_choice.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
+#include "platform/path.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
