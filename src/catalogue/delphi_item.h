@@ -21,6 +21,10 @@ public:
     const std::string& LibraryKey() const { return libraryKey_; }
     void SetLibraryKey(const std::string& value) { libraryKey_ = value; }
     const std::string& KnownPackagesKey() const { return knownPackagesKey_; }
+    // The version key the IDE keeps its other set-up keys below; empty for an item that has
+    // none to save (then only "Known Packages" and "Library" are).
+    const std::string& VersionKey() const { return versionKey_; }
+    void SetVersionKey(const std::string& value) { versionKey_ = value; }
     void SetKnownPackagesKey(const std::string& value) { knownPackagesKey_ = value; }
     // Folder of the version's compiled packages, with a trailing backslash.
     const std::string& BplPath() const { return bplPath_; }
@@ -32,6 +36,7 @@ private:
     std::string delphiName_;
     std::string libraryKey_;
     std::string knownPackagesKey_;
+    std::string versionKey_;
     std::string bplPath_;
 };
 

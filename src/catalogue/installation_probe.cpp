@@ -61,6 +61,7 @@ void Detect(TRegistry& registry, const TDelphiVersion& version, TDelphiList& lis
                                                         : registry.ReadString("ProductVersion"));
         item->SetKnownPackagesKey(KnownPackagesKey(version));
         item->SetLibraryKey(LibraryKey(version));
+        item->SetVersionKey(VersionKey(version));
         item->SetBplPath(IdePackageFolder(version, item->AppPath()));
         list.Add(std::move(item));
     }

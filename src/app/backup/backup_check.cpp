@@ -116,6 +116,12 @@ std::vector<FileCheck> VerifyBackup(const BackupSet& set) {
         checks.push_back({config, true, "正常"});
     }
     checks.push_back(CheckArchive(set.PackageArchive()));
+    // The later files: a backup of an older Bokarin, or of a key that was not there, has none.
+    for (const std::string& file : set.SetupKeyFiles()) {
+        if (FileExists(file)) {
+            checks.push_back(CheckRegFile(file));
+        }
+    }
     return checks;
 }
 

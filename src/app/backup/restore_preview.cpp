@@ -95,11 +95,11 @@ bool SameValue(const RegValue& a, const RegValue& b) {
     return a.type == b.type && a.data == b.data;
 }
 
-// The restore imports the saved package list with the deletion line first: values of the
-// current key that the file lacks go away.
-void CompareKnownPackages(const TDelphiItem& item, const BackupSet& set,
-                          std::vector<std::string>& out) {
-    const std::string file = set.KnownPackagesFile();
+// The restore imports the saved package list (and each of the other lists it replaces whole)
+// with the deletion line first: values of the current key that the file lacks go away.
+void CompareReplacedList(const TDelphiItem& item, const BackupSet& set, const std::string& file,
+                         const std::string& keyPath, const std::string& label,
+                         std::vector<std::string>& out) {
     if (!FileExists(file)) {
         return;
     }
@@ -107,23 +107,23 @@ void CompareKnownPackages(const TDelphiItem& item, const BackupSet& set,
     const std::string newRoot = GetParentPath(ExtractFilePath(item.AppPath()));
     const std::string text = RewriteRootPath(ReadWholeFile(file), oldRoot, newRoot);
     bool found = false;
-    const Values saved = SavedValues(file, text, item.KnownPackagesKey(), found);
+    const Values saved = SavedValues(file, text, keyPath, found);
     if (!found) {
         return;
     }
-    const Values current = CurrentValues(item.KnownPackagesKey());
+    const Values current = CurrentValues(keyPath);
     for (const auto& [key, value] : saved) {
         const auto now = current.find(key);
         if (now == current.end()) {
-            out.push_back("注册包 添加 " + AnsiToUtf8(value.first) + " = " + Shown(value.second));
+            out.push_back(label + " 添加 " + AnsiToUtf8(value.first) + " = " + Shown(value.second));
         } else if (!SameValue(now->second.second, value.second)) {
-            out.push_back("注册包 更改 " + AnsiToUtf8(value.first) + "：" +
+            out.push_back(label + " 更改 " + AnsiToUtf8(value.first) + "：" +
                           Shown(now->second.second) + " → " + Shown(value.second));
         }
     }
     for (const auto& [key, value] : current) {
         if (saved.find(key) == saved.end()) {
-            out.push_back("注册包 删除 " + AnsiToUtf8(value.first));
+            out.push_back(label + " 删除 " + AnsiToUtf8(value.first));
         }
     }
 }
@@ -210,8 +210,15 @@ void CompareFiles(const std::string& archive, const std::string& folder,
 
 std::vector<std::string> PreviewRestore(const TDelphiItem& item, const BackupSet& set) {
     std::vector<std::string> out;
-    CompareKnownPackages(item, set, out);
+    CompareReplacedList(item, set, set.KnownPackagesFile(), item.KnownPackagesKey(), "注册包", out);
     CompareLibrary(item, set, out);
+    if (!item.VersionKey().empty()) {
+        for (const TSetupKey key : kSetupKeys) {
+            CompareReplacedList(item, set, set.SetupKeyFile(key),
+                                item.VersionKey() + "\\" + SetupKeyName(key), SetupKeyName(key),
+                                out);
+        }
+    }
     CompareFiles(set.PackageArchive(), item.BplPath(), out);
     return out;
 }

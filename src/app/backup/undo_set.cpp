@@ -89,6 +89,22 @@ void SaveUndoFiles(const UndoTarget& target, const std::string& archive, const B
     if (!target.libraryKey.empty()) {
         ExportReplacingKey(target.libraryKey, staging.LibraryFile());
     }
+    if (!target.versionKey.empty()) {
+        for (const TSetupKey setupKey : kSetupKeys) {
+            const std::string key = target.versionKey + "\\" + SetupKeyName(setupKey);
+            TRegistry registry;
+            registry.SetRootKey(HKEY_CURRENT_USER_KEY);
+            if (registry.OpenKey(key, false)) {
+                registry.CloseKey();
+                ExportReplacingKey(key, staging.SetupKeyFile(setupKey));
+            } else {
+                // The restore may create it: the undo takes it away again.
+                SaveFileReplacing(staging.SetupKeyFile(setupKey),
+                                  "REGEDIT4\r\n\r\n[-" + RootKeyName(HKEY_CURRENT_USER_KEY) + "\\" +
+                                      key + "]\r\n");
+            }
+        }
+    }
 
     std::string replaced;
     std::string added;
@@ -126,6 +142,7 @@ void WriteRecord(const BackupSet& set, const UndoTarget& target, const UndoStamp
     ini.WriteString(kUndoSection, "PackageFolder", target.packageFolder);
     ini.WriteString(kUndoSection, "KnownPackagesKey", target.knownPackagesKey);
     ini.WriteString(kUndoSection, "LibraryKey", target.libraryKey);
+    ini.WriteString(kUndoSection, "VersionKey", target.versionKey);
 }
 
 void CommitUndoSet(const std::string& folder, const std::string& staging) {
@@ -184,6 +201,7 @@ std::optional<UndoRecord> ReadUndoSet(const BackupSet& undoSet, const UndoTarget
         record.target.packageFolder = ini.ReadString(kUndoSection, "PackageFolder", "");
         record.target.knownPackagesKey = ini.ReadString(kUndoSection, "KnownPackagesKey", "");
         record.target.libraryKey = ini.ReadString(kUndoSection, "LibraryKey", "");
+        record.target.versionKey = ini.ReadString(kUndoSection, "VersionKey", "");
     }
     return record;
 }
@@ -241,6 +259,9 @@ UndoOutcome ApplyUndoSet(const UndoRecord& record, std::string& problem) {
     }
     bool ok = ImportWaited(set.KnownPackagesFile(), problem);
     ok = ImportWaited(set.LibraryFile(), problem) && ok;
+    for (const std::string& file : set.SetupKeyFiles()) {
+        ok = ImportWaited(file, problem) && ok;
+    }
 
     if (FileExists(set.PackageArchive())) {
         std::unique_ptr<ExtractJob> job = MakeExtractJob();

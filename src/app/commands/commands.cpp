@@ -34,6 +34,11 @@ const char* UndoOutcomeText(UndoOutcome outcome) {
     return "";
 }
 
+// The full path of one of the installation's set-up keys; empty when it keeps none.
+std::string SetupKeyPath(const TDelphiItem& item, TSetupKey key) {
+    return item.VersionKey().empty() ? std::string() : item.VersionKey() + "\\" + SetupKeyName(key);
+}
+
 // The root folder of an installation: the parent of its IDE executable's folder.
 std::string InstallationRoot(const TDelphiItem& item) {
     return GetParentPath(ExtractFilePath(item.AppPath()));
@@ -174,6 +179,18 @@ void Commands::BackUpInstallation(const TDelphiItem& item) {
         system_.store.DiscardStaging(staging);
         return;
     }
+    // The other lists the IDEs keep, each saved only when it is there: a restore then never
+    // creates a key the installation did not have.
+    for (const TSetupKey setupKey : kSetupKeys) {
+        const std::string key = SetupKeyPath(item, setupKey);
+        if (key.empty() || !system_.registry.KeyExists(key)) {
+            continue;
+        }
+        if (!ExportKey(item, key, staging.SetupKeyFile(setupKey), set.SetupKeyFile(setupKey))) {
+            system_.store.DiscardStaging(staging);
+            return;
+        }
+    }
     RecordRootPath(staging, set.ConfigFile(), InstallationRoot(item));
     if (packagesGo &&
         !ArchivePackages(item.BplPath(), staging.PackageArchive(), set.PackageArchive())) {
@@ -251,20 +268,37 @@ void Commands::RestoreInstallation(const TDelphiItem& item) {
     if (!oldRoot.empty() && !system_.packages.IsFullPath(newRoot)) {
         report_.AddFailure(ShownPath(item.DelphiName()) + texts::kUnknownRoot);
     } else {
-        const std::string file = set.KnownPackagesFile();
-        const std::string copy = steps_->Logged(
-            file, [&] { return system_.registry.RewrittenCopy(file, oldRoot, newRoot); });
-        steps_->Record(file, true,
-                       "完成，根目录 " + AnsiToUtf8(oldRoot) + " → " + AnsiToUtf8(newRoot) +
-                           "，写入 " + AnsiToUtf8(copy));
-        ImportRegistryFile(copy);
-        system_.registry.RemoveCopy(copy);
+        ImportRewritten(set.KnownPackagesFile(), oldRoot, newRoot);
     }
     ImportRegistryFile(set.LibraryFile());
+    // The other lists, as the package list: only those the backup holds (a backup of an older
+    // Bokarin holds none), each replacing its key whole.
+    for (const TSetupKey setupKey : kSetupKeys) {
+        const std::string file = set.SetupKeyFile(setupKey);
+        if (!system_.store.FileExists(file)) {
+            continue;
+        }
+        if (!oldRoot.empty() && !system_.packages.IsFullPath(newRoot)) {
+            report_.AddFailure(ShownPath(item.DelphiName()) + texts::kUnknownRoot);
+        } else {
+            ImportRewritten(file, oldRoot, newRoot);
+        }
+    }
 
     if (InstallationPackageFolderAccepted(item)) {
         ExtractPackages(set.PackageArchive(), item.BplPath());
     }
+}
+
+void Commands::ImportRewritten(const std::string& file, const std::string& oldRoot,
+                               const std::string& newRoot) {
+    const std::string copy = steps_->Logged(
+        file, [&] { return system_.registry.RewrittenCopy(file, oldRoot, newRoot); });
+    steps_->Record(file, true,
+                   "完成，根目录 " + AnsiToUtf8(oldRoot) + " → " + AnsiToUtf8(newRoot) + "，写入 " +
+                       AnsiToUtf8(copy));
+    ImportRegistryFile(copy);
+    system_.registry.RemoveCopy(copy);
 }
 
 void Commands::RestoreSystemFolder() {
@@ -315,7 +349,7 @@ void Commands::UndoSystemFolder() {
 
 UndoTarget Commands::InstallationUndo(const TDelphiItem& item) const {
     return {folder_.Installation(item.Version()).UndoSet(), item.BplPath(), item.KnownPackagesKey(),
-            item.LibraryKey()};
+            item.LibraryKey(), item.VersionKey()};
 }
 
 UndoTarget Commands::SystemUndo(const std::string& systemFolder) const {

@@ -114,6 +114,9 @@ private:
     void Wire(ArchiveJob& job, const char* failedText);
     void NoteSkippedFiles(const ArchiveJob& job);
     void ImportRegistryFile(const std::string& regFile);
+    // The saved list with the old root rewritten into the new one, imported from a copy.
+    void ImportRewritten(const std::string& file, const std::string& oldRoot,
+                         const std::string& newRoot);
     void RecordRootPath(const BackupSet& staging, const std::string& shownFile,
                         const std::string& root);
 

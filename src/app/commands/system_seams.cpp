@@ -72,6 +72,12 @@ void SystemSeams::ExportKey(const std::string& key, const std::string& file) {
     ExportRegKey(HKEY_CURRENT_USER_KEY, key, file);
 }
 
+bool SystemSeams::KeyExists(const std::string& key) {
+    TRegistry registry;
+    registry.SetRootKey(HKEY_CURRENT_USER_KEY);
+    return registry.OpenKey(key, false);
+}
+
 std::string SystemSeams::RewrittenCopy(const std::string& file, const std::string& oldRoot,
                                        const std::string& newRoot) {
     return ReplaceRootPathInTempCopy(file, oldRoot, newRoot);

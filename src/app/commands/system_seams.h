@@ -34,6 +34,7 @@ public:
     bool IsFullPath(const std::string& path) override;
 
     void ExportKey(const std::string& key, const std::string& file) override;
+    bool KeyExists(const std::string& key) override;
     std::string RewrittenCopy(const std::string& file, const std::string& oldRoot,
                               const std::string& newRoot) override;
     std::string ImportFile(const std::string& file) override;

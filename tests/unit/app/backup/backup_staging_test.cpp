@@ -71,6 +71,29 @@ TEST_F(Staging, AFileThatCannotBeReplacedLeavesEveryOldFileAsItWas) {
     EXPECT_FALSE(fs::exists(Host(staged.set.Folder())));
 }
 
+// A key that is gone since the last backup must not come back with a restore: its file goes
+// with the commit, and stays when the commit fails.
+TEST_F(Staging, AKeyFileTheNewBackupLacksGoesWithTheCommitOnly) {
+    const std::string experts = set.SetupKeyFile(TSetupKey::Experts);
+    for (const bool fails : {true, false}) {
+        const StagedBackup staged = BeginStaging(set, false);
+        WriteNew(staged.set);
+        fs::remove(Host(staged.set.SetupKeyFile(TSetupKey::Experts)));
+        if (fails) {
+            fs::create_directories(Host(set.LibraryFile() + ".old\\x"));
+            EXPECT_EQ(CommitStaging(staged.set, set), set.LibraryFile());
+            EXPECT_EQ(test::ReadFile(Host(experts)), "old " + experts);
+            fs::remove_all(Host(set.LibraryFile() + ".old"));
+        } else {
+            EXPECT_EQ(CommitStaging(staged.set, set), "");
+            EXPECT_FALSE(fs::exists(Host(experts)));
+            EXPECT_FALSE(fs::exists(Host(experts + ".old")));
+            EXPECT_EQ(test::ReadFile(Host(set.SetupKeyFile(TSetupKey::Experts64))),
+                      "new " + staged.set.SetupKeyFile(TSetupKey::Experts64));
+        }
+    }
+}
+
 TEST_F(Staging, ACommitCutShortIsPutRightByTheNextBackup) {
     // The machine went down after the package list was set aside.
     fs::rename(Host(set.KnownPackagesFile()), Host(set.KnownPackagesFile() + ".old"));

@@ -1,6 +1,8 @@
 // An undo set records where it was taken from and goes back exactly there, once.
 #include "app/backup/undo_set.h"
 #include "jobs/archive_job.h"
+#include "platform/registry.h"
+#include "scratch_registry_key.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +100,42 @@ TEST_F(UndoSetOnDisk, ASetWithoutARecordBelongsToNoKnownRestore) {
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(record->stamp.restore, "");
     EXPECT_EQ(record->target.packageFolder, b);
+}
+
+// The version's other set-up keys go back as they were: a changed list whole, and a key the
+// restore created gone again.
+TEST_F(UndoSetOnDisk, PutsBackTheSetUpKeysAndRemovesOnesTheRestoreCreated) {
+    const std::string version = "Software\\Bokarin Test\\BDS\\37.0";
+    test::ScratchRegistryKey scratchKey("Software\\Bokarin Test");
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(version + "\\Experts x64", true));
+    registry.WriteString("MyExpert", "C:\\Experts\\Mine64.dll");
+    registry.CloseKey();
+    UndoTarget target = TargetIn(a);
+    target.versionKey = version;
+    SaveUndoSet(target, archive, {"R1", "2026-12-15 10:00:00", false});
+
+    // What a restore does: the list replaced, a key made that was not there.
+    registry.DeleteKey(version + "\\Experts x64");
+    ASSERT_TRUE(registry.OpenKey(version + "\\Experts x64", true));
+    registry.WriteString("OtherExpert", "C:\\Experts\\Other64.dll");
+    registry.CloseKey();
+    ASSERT_TRUE(registry.OpenKey(version + "\\Disabled Packages", true));
+    registry.WriteString("C:\\Bpl\\Old.bpl", "Old Components");
+    registry.CloseKey();
+
+    const std::optional<UndoRecord> record = ReadUndoSet(target.undoSet, TargetIn(a));
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->target.versionKey, version);
+    std::string problem;
+    EXPECT_EQ(ApplyUndoSet(*record, problem), UndoOutcome::Done) << problem;
+    ASSERT_TRUE(registry.OpenKey(version + "\\Experts x64", false));
+    std::vector<std::string> names;
+    registry.GetValueNames(names);
+    EXPECT_EQ(names, std::vector<std::string>{"MyExpert"});
+    EXPECT_EQ(registry.ReadString("MyExpert"), "C:\\Experts\\Mine64.dll");
+    registry.CloseKey();
+    EXPECT_FALSE(registry.OpenKey(version + "\\Disabled Packages", false));
 }
 
 TEST_F(UndoSetOnDisk, TheLastRestoreIsRecordedInTheBackupRoot) {

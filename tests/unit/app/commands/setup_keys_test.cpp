@@ -1,0 +1,138 @@
+// The version's other set-up keys (the 64-bit IDE's lists, disabled packages, experts, the IDE's
+// variables): saved when they are there, restored as the package list is, old backups unchanged.
+#include "fake_system.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace bk {
+namespace {
+
+using test::FakeServices;
+using test::Log;
+
+class SilentProgress : public CommandProgress {
+public:
+    void Percent(int) override {}
+    void JobFailed(const std::string&) override {}
+};
+
+const char kFlorenceKey[] = "Software\\Embarcadero\\BDS\\37.0";
+
+TDelphiItem Florence() {
+    TDelphiItem item =
+        test::MakeItem("C:\\Program Files (x86)\\Embarcadero\\Studio\\37.0\\bin\\bds.exe",
+                       "BDS37.0", "Delphi 13 Florence", std::string(kFlorenceKey) + "\\Library",
+                       std::string(kFlorenceKey) + "\\Known Packages",
+                       "C:\\Users\\Public\\Documents\\Embarcadero\\Studio\\37.0\\Bpl\\");
+    item.SetVersionKey(kFlorenceKey);
+    return item;
+}
+
+std::string Key(const std::string& name) {
+    return std::string(kFlorenceKey) + "\\" + name;
+}
+
+// Only the lines of the registry steps, in order.
+Log RegistrySteps(const Log& log) {
+    Log steps;
+    for (const std::string& line : log) {
+        if (line.rfind("ExportRegKey ", 0) == 0 || line.rfind("ReplaceRootPath ", 0) == 0 ||
+            line.rfind("Import ", 0) == 0) {
+            steps.push_back(line);
+        }
+    }
+    return steps;
+}
+
+class SetupKeys : public testing::Test {
+protected:
+    SetupKeys() : services(log), commands(services) {}
+
+    Log log;
+    FakeServices services;
+    test::FakeCommands commands;
+    SilentProgress progress;
+    const TDelphiItem florence = Florence();
+    const std::string backup = std::string(test::kFakeBackupRoot) + "BDS37.0\\";
+};
+
+TEST_F(SetupKeys, ABackupSavesEachKeyThatIsThereIntoItsOwnFileAndNoOther) {
+    // Both IDEs, no disabled package in the 64-bit one, no experts in either.
+    services.existingKeys = {Key("Known Packages x64"),    Key("Disabled Packages"),
+                             Key("Environment Variables"), Key("Environment Variables x64"),
+                             Key("Known IDE Packages"),    Key("Known IDE Packages x64")};
+    const CommandReport report = commands.commands().Backup(ListedSelection({&florence}), progress);
+    EXPECT_TRUE(report.Complete());
+    const std::string staging = backup + "Staging\\";
+    EXPECT_EQ(
+        RegistrySteps(log),
+        (Log{"ExportRegKey " + Key("Known Packages") + " " + staging + "KnownPackages.reg",
+             "ExportRegKey " + Key("Library") + " " + staging + "SearchPath.reg",
+             "ExportRegKey " + Key("Known Packages x64") + " " + staging + "KnownPackages64.reg",
+             "ExportRegKey " + Key("Disabled Packages") + " " + staging + "DisabledPackages.reg",
+             "ExportRegKey " + Key("Environment Variables") + " " + staging +
+                 "EnvironmentVariables.reg",
+             "ExportRegKey " + Key("Environment Variables x64") + " " + staging +
+                 "EnvironmentVariables64.reg"}));
+    const std::vector<std::string> lines = commands.LogLines();
+    const auto logged = [&](const std::string& text) {
+        for (const std::string& line : lines) {
+            if (line.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(logged("完成，导出到 " + backup + "EnvironmentVariables64.reg"));
+}
+
+TEST_F(SetupKeys, AnUnreadableKeyLeavesTheEarlierBackupWhole) {
+    services.existingKeys = {Key("Experts")};
+    services.unreadableKeys = {Key("Experts")};
+    const CommandReport report = commands.commands().Backup(ListedSelection({&florence}), progress);
+    EXPECT_FALSE(report.Complete());
+    EXPECT_NE(std::find(log.begin(), log.end(), "DiscardStaging " + backup + "Staging\\"),
+              log.end());
+    EXPECT_EQ(std::find(log.begin(), log.end(), "CommitStaging BDS37.0"), log.end());
+}
+
+TEST_F(SetupKeys, ARestoreRewritesAndImportsEachSavedListAfterTheLibrary) {
+    services.rootPaths["BDS37.0"] = "D:\\Old\\Studio\\37.0\\";
+    services.existingFiles = {backup + "KnownPackages64.reg", backup + "Experts.reg",
+                              backup + "DisabledPackages64.reg"};
+    const CommandReport report =
+        commands.commands().Restore(ListedSelection({&florence}), progress);
+    EXPECT_TRUE(report.Complete());
+    const std::string rewrite =
+        " D:\\Old\\Studio\\37.0\\ C:\\Program Files (x86)\\Embarcadero\\Studio\\37.0\\";
+    EXPECT_EQ(RegistrySteps(log),
+              (Log{
+                  "ReplaceRootPath " + backup + "KnownPackages.reg" + rewrite,
+                  "Import C:\\Temp\\BKR1.reg",
+                  "Import " + backup + "SearchPath.reg",
+                  "ReplaceRootPath " + backup + "KnownPackages64.reg" + rewrite,
+                  "Import C:\\Temp\\BKR2.reg",
+                  "ReplaceRootPath " + backup + "DisabledPackages64.reg" + rewrite,
+                  "Import C:\\Temp\\BKR3.reg",
+                  "ReplaceRootPath " + backup + "Experts.reg" + rewrite,
+                  "Import C:\\Temp\\BKR4.reg",
+              }));
+}
+
+// A backup written before these keys were saved holds none of their files: the restore is the
+// one it always was, and creates no key.
+TEST_F(SetupKeys, AnOlderBackupRestoresAsBefore) {
+    services.rootPaths["BDS37.0"] = "D:\\Old\\Studio\\37.0\\";
+    services.existingKeys = {Key("Experts"), Key("Known Packages x64")};
+    commands.commands().Restore(ListedSelection({&florence}), progress);
+    EXPECT_EQ(RegistrySteps(log),
+              (Log{"ReplaceRootPath " + backup +
+                       "KnownPackages.reg D:\\Old\\Studio\\37.0\\ C:\\Program Files "
+                       "(x86)\\Embarcadero\\Studio\\37.0\\",
+                   "Import C:\\Temp\\BKR1.reg", "Import " + backup + "SearchPath.reg"}));
+}
+
+} // namespace
+} // namespace bk
