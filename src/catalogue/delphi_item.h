@@ -29,6 +29,10 @@ public:
     // Folder of the version's compiled packages, with a trailing backslash.
     const std::string& BplPath() const { return bplPath_; }
     void SetBplPath(const std::string& value) { bplPath_ = value; }
+    // The 64-bit platform's package folder (XE2 on; the 64-bit IDE loads its packages from
+    // here), with a trailing backslash; empty for a version with one library.
+    const std::string& BplPath64() const { return bplPath64_; }
+    void SetBplPath64(const std::string& value) { bplPath64_ = value; }
 
 private:
     std::string appPath_;
@@ -38,6 +42,7 @@ private:
     std::string knownPackagesKey_;
     std::string versionKey_;
     std::string bplPath_;
+    std::string bplPath64_;
 };
 
 } // namespace bk

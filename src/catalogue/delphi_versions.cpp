@@ -77,6 +77,12 @@ std::string LibraryKey(const TDelphiVersion& version) {
     return VersionKey(version) + "\\Library";
 }
 
+std::string Win64LibraryKey(const TDelphiVersion& version) {
+    return std::string(version.packageOutputKey) == kLibraryWin32
+               ? VersionKey(version) + "\\Library\\Win64"
+               : std::string();
+}
+
 const char* SetupKeyName(TSetupKey key) {
     switch (key) {
     case TSetupKey::KnownPackages64:

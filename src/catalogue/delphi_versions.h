@@ -41,6 +41,11 @@ std::span<const TDelphiVersion> DelphiVersions();
 std::string VersionKey(const TDelphiVersion& version);
 std::string KnownPackagesKey(const TDelphiVersion& version);
 std::string LibraryKey(const TDelphiVersion& version);
+// The 64-bit platform's library key ("...\Library\Win64"); empty for a version with one library
+// (before XE2).
+std::string Win64LibraryKey(const TDelphiVersion& version);
+// The IDE's own "Package DPL Output" of the Win64 library when the value is missing.
+inline constexpr char kWin64DefaultPackageOutput[] = "$(BDSCOMMONDIR)\\Bpl\\Win64";
 
 // The keys below the version key, beside "Known Packages" and "Library", that hold the user's
 // set-up: saved and restored whole, each in a file of its own. The " x64" ones are the 64-bit
