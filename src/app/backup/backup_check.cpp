@@ -122,6 +122,9 @@ std::vector<FileCheck> VerifyBackup(const BackupSet& set) {
             checks.push_back(CheckRegFile(file));
         }
     }
+    if (FileExists(set.PackageArchive64())) {
+        checks.push_back(CheckArchive(set.PackageArchive64()));
+    }
     return checks;
 }
 

@@ -38,6 +38,8 @@ public:
     std::string PackageArchive64() const { return folder_ + "Bpl64.dat"; }
     // An undo set's list of the files its restore added.
     std::string AddedFilesList() const { return folder_ + "Added.txt"; }
+    // The same for the Win64 package folder.
+    std::string AddedFilesList64() const { return folder_ + "Added64.txt"; }
     // An undo set's record of where it belongs: the restore that made it, when, and the package
     // folder and keys it was taken from.
     std::string UndoRecordFile() const { return folder_ + "Undo.ini"; }

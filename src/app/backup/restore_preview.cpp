@@ -173,8 +173,9 @@ std::string TimeText(uint32_t dosTime) {
     return text;
 }
 
+// label names the platform's files ("文件", "Win64文件").
 void CompareFiles(const std::string& archive, const std::string& folder,
-                  std::vector<std::string>& out) {
+                  std::vector<std::string>& out, const std::string& label = "文件") {
     if (!FileExists(archive)) {
         return;
     }
@@ -183,7 +184,7 @@ void CompareFiles(const std::string& archive, const std::string& folder,
         const std::string name = AnsiToUtf8(entry.name);
         FolderListing listing;
         if (!FileExists(path) || listing.First(path, faAnyFile & ~faVolumeID & ~faDirectory) != 0) {
-            out.push_back("文件 添加 " + name + "（" + std::to_string(entry.size) + " 字节，" +
+            out.push_back(label + " 添加 " + name + "（" + std::to_string(entry.size) + " 字节，" +
                           TimeText(entry.dosTime) + "）");
             continue;
         }
@@ -201,7 +202,7 @@ void CompareFiles(const std::string& archive, const std::string& folder,
             differs = "内容（CRC）不同";
         }
         if (!differs.empty()) {
-            out.push_back("文件 替换 " + name + "（" + differs + "）");
+            out.push_back(label + " 替换 " + name + "（" + differs + "）");
         }
     }
 }
@@ -220,6 +221,9 @@ std::vector<std::string> PreviewRestore(const TDelphiItem& item, const BackupSet
         }
     }
     CompareFiles(set.PackageArchive(), item.BplPath(), out);
+    if (!item.BplPath64().empty()) {
+        CompareFiles(set.PackageArchive64(), item.BplPath64(), out, "Win64文件");
+    }
     return out;
 }
 

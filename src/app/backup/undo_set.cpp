@@ -82,6 +82,9 @@ std::vector<ArchiveEntry> EntriesToRestore(const std::string& archive) {
     }
 }
 
+void SavePackageFiles(const std::string& archive, const std::string& folder,
+                      const std::string& saved, const std::string& addedList);
+
 void SaveUndoFiles(const UndoTarget& target, const std::string& archive, const BackupSet& staging) {
     if (!target.knownPackagesKey.empty()) {
         ExportReplacingKey(target.knownPackagesKey, staging.KnownPackagesFile());
@@ -106,13 +109,24 @@ void SaveUndoFiles(const UndoTarget& target, const std::string& archive, const B
         }
     }
 
+    SavePackageFiles(archive, target.packageFolder, staging.PackageArchive(),
+                     staging.AddedFilesList());
+    if (!target.packageFolder64.empty() && !target.archive64.empty()) {
+        SavePackageFiles(target.archive64, target.packageFolder64, staging.PackageArchive64(),
+                         staging.AddedFilesList64());
+    }
+}
+
+// The files of folder that extracting archive replaces, into saved; the names it adds, listed.
+void SavePackageFiles(const std::string& archive, const std::string& folder,
+                      const std::string& saved, const std::string& addedList) {
     std::string replaced;
     std::string added;
     for (const ArchiveEntry& entry : EntriesToRestore(archive)) {
         if (!StaysInside(entry.name)) {
             continue;
         }
-        const std::string path = target.packageFolder + entry.name;
+        const std::string path = folder + entry.name;
         if (FileExists(path)) {
             replaced += path + "\r\n";
         } else {
@@ -124,14 +138,13 @@ void SaveUndoFiles(const UndoTarget& target, const std::string& archive, const B
         bool failed = false;
         job->SetOnError([&failed](TObject*) { failed = true; });
         job->SetFiles(replaced);
-        job->SetSourceFolder(target.packageFolder);
-        job->SetArchiveName(staging.PackageArchive());
+        job->SetSourceFolder(folder);
+        job->SetArchiveName(saved);
         if (!job->Execute() || failed) {
-            throw Exception("Cannot save the package files to \"" + staging.PackageArchive() +
-                            "\"");
+            throw Exception("Cannot save the package files to \"" + saved + "\"");
         }
     }
-    SaveFileReplacing(staging.AddedFilesList(), added);
+    SaveFileReplacing(addedList, added);
 }
 
 void WriteRecord(const BackupSet& set, const UndoTarget& target, const UndoStamp& stamp) {
@@ -143,6 +156,8 @@ void WriteRecord(const BackupSet& set, const UndoTarget& target, const UndoStamp
     ini.WriteString(kUndoSection, "KnownPackagesKey", target.knownPackagesKey);
     ini.WriteString(kUndoSection, "LibraryKey", target.libraryKey);
     ini.WriteString(kUndoSection, "VersionKey", target.versionKey);
+    ini.WriteString(kUndoSection, "PackageFolder64",
+                    target.archive64.empty() ? std::string() : target.packageFolder64);
 }
 
 void CommitUndoSet(const std::string& folder, const std::string& staging) {
@@ -202,6 +217,7 @@ std::optional<UndoRecord> ReadUndoSet(const BackupSet& undoSet, const UndoTarget
         record.target.knownPackagesKey = ini.ReadString(kUndoSection, "KnownPackagesKey", "");
         record.target.libraryKey = ini.ReadString(kUndoSection, "LibraryKey", "");
         record.target.versionKey = ini.ReadString(kUndoSection, "VersionKey", "");
+        record.target.packageFolder64 = ini.ReadString(kUndoSection, "PackageFolder64", "");
     }
     return record;
 }
@@ -247,6 +263,11 @@ std::optional<LastRestore> ReadLastRestore(const BackupFolder& folder) {
     return last;
 }
 
+namespace {
+bool PutPackagesBack(const std::string& archive, const std::string& addedList,
+                     const std::string& folder, std::string& problem);
+} // namespace
+
 UndoOutcome ApplyUndoSet(const UndoRecord& record, std::string& problem) {
     const UndoTarget& target = record.target;
     const BackupSet& set = target.undoSet;
@@ -263,33 +284,13 @@ UndoOutcome ApplyUndoSet(const UndoRecord& record, std::string& problem) {
         ok = ImportWaited(file, problem) && ok;
     }
 
-    if (FileExists(set.PackageArchive())) {
-        std::unique_ptr<ExtractJob> job = MakeExtractJob();
-        bool failed = false;
-        job->SetOnError([&failed](TObject*) { failed = true; });
-        job->SetArchiveName(set.PackageArchive());
-        job->SetDestFolder(target.packageFolder);
-        if (!job->Execute() || failed) {
-            problem += "the saved package files could not all be put back; ";
-            ok = false;
-        }
-    }
-    if (FileExists(set.AddedFilesList())) {
-        std::istringstream names(ReadWholeFile(set.AddedFilesList()));
-        std::string name;
-        while (std::getline(names, name)) {
-            if (!name.empty() && name.back() == '\r') {
-                name.pop_back();
-            }
-            if (!StaysInside(name)) {
-                continue;
-            }
-            const std::string path = target.packageFolder + name;
-            if (FileExists(path) && !RemoveFile(path)) {
-                problem += "cannot delete " + AnsiToUtf8(path) + "; ";
-                ok = false;
-            }
-        }
+    ok = PutPackagesBack(set.PackageArchive(), set.AddedFilesList(), target.packageFolder,
+                         problem) &&
+         ok;
+    if (!target.packageFolder64.empty()) {
+        ok = PutPackagesBack(set.PackageArchive64(), set.AddedFilesList64(), target.packageFolder64,
+                             problem) &&
+             ok;
     }
     if (!ok) {
         return UndoOutcome::Failed;
@@ -298,5 +299,43 @@ UndoOutcome ApplyUndoSet(const UndoRecord& record, std::string& problem) {
     RemoveFolderWithFiles(set.Folder());
     return UndoOutcome::Done;
 }
+
+namespace {
+
+bool PutPackagesBack(const std::string& archive, const std::string& addedList,
+                     const std::string& folder, std::string& problem) {
+    bool ok = true;
+    if (FileExists(archive)) {
+        std::unique_ptr<ExtractJob> job = MakeExtractJob();
+        bool failed = false;
+        job->SetOnError([&failed](TObject*) { failed = true; });
+        job->SetArchiveName(archive);
+        job->SetDestFolder(folder);
+        if (!job->Execute() || failed) {
+            problem += "the saved package files could not all be put back; ";
+            ok = false;
+        }
+    }
+    if (FileExists(addedList)) {
+        std::istringstream names(ReadWholeFile(addedList));
+        std::string name;
+        while (std::getline(names, name)) {
+            if (!name.empty() && name.back() == '\r') {
+                name.pop_back();
+            }
+            if (!StaysInside(name)) {
+                continue;
+            }
+            const std::string path = folder + name;
+            if (FileExists(path) && !RemoveFile(path)) {
+                problem += "cannot delete " + AnsiToUtf8(path) + "; ";
+                ok = false;
+            }
+        }
+    }
+    return ok;
+}
+
+} // namespace
 
 } // namespace bk

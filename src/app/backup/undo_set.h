@@ -32,6 +32,10 @@ struct UndoTarget {
     // The key the version's other set-up keys lie below; empty when they are no part of the set
     // (the system folder, a set of an older Bokarin).
     std::string versionKey = {};
+    // The Win64 package folder (with a trailing backslash) and the backup's archive of its
+    // files that the restore extracts there; both empty when the restore leaves it alone.
+    std::string packageFolder64 = {};
+    std::string archive64 = {};
 };
 
 // Which restore command made a set, and when.

@@ -6,6 +6,7 @@
 #include "app/backup/restore_preview.h"
 #include "app/commands/step_log.h"
 #include "app/commands/texts.h"
+#include "catalogue/ide_macros.h"
 #include "catalogue/parent_path.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
@@ -155,7 +156,12 @@ void Commands::BackUpInstallation(const TDelphiItem& item) {
     }
     const BackupSet set = folder_.Installation(item.Version());
     system_.store.CreateFolders(folder_, set);
-    const bool packagesGo = InstallationPackageFolderAccepted(item);
+    const bool packagesGo = InstallationPackageFolderAccepted(item, item.BplPath());
+    // The Win64 builds go into an archive of their own: a Win32 and a Win64 package of one
+    // name never meet.
+    const bool packages64Go = !item.BplPath64().empty() &&
+                              InstallationPackageFolderAccepted(item, item.BplPath64()) &&
+                              !system_.packages.PackageFiles(item.BplPath64()).empty();
     // The new files are written beside the old ones and take their places together at the end:
     // a file that cannot be written or replaced fails this installation's backup and leaves the
     // earlier backup's files as they were, never a new archive beside a stale package list.
@@ -194,6 +200,12 @@ void Commands::BackUpInstallation(const TDelphiItem& item) {
     RecordRootPath(staging, set.ConfigFile(), InstallationRoot(item));
     if (packagesGo &&
         !ArchivePackages(item.BplPath(), staging.PackageArchive(), set.PackageArchive())) {
+        system_.store.DiscardStaging(staging);
+        report_.AddFailure(ShownPath(item.DelphiName()) + texts::kBackupLeftAsItWas);
+        return;
+    }
+    if (packages64Go &&
+        !ArchivePackages(item.BplPath64(), staging.PackageArchive64(), set.PackageArchive64())) {
         system_.store.DiscardStaging(staging);
         report_.AddFailure(ShownPath(item.DelphiName()) + texts::kBackupLeftAsItWas);
         return;
@@ -254,11 +266,20 @@ void Commands::RestoreInstallation(const TDelphiItem& item) {
     system_.store.CreateFolders(folder_, set);
     // Before anything changes: what the restore replaces, so that it can be undone. Without a
     // usable package folder no file is restored, so none is saved either.
-    const bool packagesGo = system_.packages.IsFullPath(item.BplPath()) &&
-                            RiskOfPackageFolder(item.BplPath(), system_.packages.WindowsFolder()) ==
-                                PackageFolderRisk::None;
-    SaveUndo(item.DelphiName(), InstallationUndo(item),
-             packagesGo ? set.PackageArchive() : std::string());
+    const auto usable = [&](const std::string& folder) {
+        return !folder.empty() && !HoldsUnexpandedMacro(folder) &&
+               system_.packages.IsFullPath(folder) &&
+               RiskOfPackageFolder(folder, system_.packages.WindowsFolder()) ==
+                   PackageFolderRisk::None;
+    };
+    const bool packagesGo = usable(item.BplPath());
+    const bool packages64Go =
+        usable(item.BplPath64()) && system_.store.FileExists(set.PackageArchive64());
+    UndoTarget undo = InstallationUndo(item);
+    if (packages64Go) {
+        undo.archive64 = set.PackageArchive64();
+    }
+    SaveUndo(item.DelphiName(), undo, packagesGo ? set.PackageArchive() : std::string());
     const std::string oldRoot = system_.store.ReadRootPath(set);
     const std::string newRoot = InstallationRoot(item);
     // The saved list is rewritten into a copy: the backup itself stays as it was saved, so a
@@ -285,8 +306,17 @@ void Commands::RestoreInstallation(const TDelphiItem& item) {
         }
     }
 
-    if (InstallationPackageFolderAccepted(item)) {
+    if (InstallationPackageFolderAccepted(item, item.BplPath())) {
         ExtractPackages(set.PackageArchive(), item.BplPath());
+    }
+    // Into the folder the Win64 library names on this machine, whatever it named at backup.
+    if (system_.store.FileExists(set.PackageArchive64())) {
+        if (item.BplPath64().empty()) {
+            report_.AddFailure(ShownPath(item.DelphiName()) + texts::kNoPackageFolderBefore +
+                               ShownPath("Library\\Win64") + texts::kNoPackageFolderAfter);
+        } else if (InstallationPackageFolderAccepted(item, item.BplPath64())) {
+            ExtractPackages(set.PackageArchive64(), item.BplPath64());
+        }
     }
 }
 
@@ -348,8 +378,12 @@ void Commands::UndoSystemFolder() {
 }
 
 UndoTarget Commands::InstallationUndo(const TDelphiItem& item) const {
-    return {folder_.Installation(item.Version()).UndoSet(), item.BplPath(), item.KnownPackagesKey(),
-            item.LibraryKey(), item.VersionKey()};
+    return {folder_.Installation(item.Version()).UndoSet(),
+            item.BplPath(),
+            item.KnownPackagesKey(),
+            item.LibraryKey(),
+            item.VersionKey(),
+            item.BplPath64()};
 }
 
 UndoTarget Commands::SystemUndo(const std::string& systemFolder) const {
@@ -448,12 +482,19 @@ bool Commands::PackageFolderAccepted(const std::string& owner, const std::string
     return false;
 }
 
-bool Commands::InstallationPackageFolderAccepted(const TDelphiItem& item) {
-    if (!PackageFolderAccepted(item.DelphiName(), item.BplPath())) {
+bool Commands::InstallationPackageFolderAccepted(const TDelphiItem& item,
+                                                 const std::string& folder) {
+    if (HoldsUnexpandedMacro(folder)) {
+        steps_->Record(folder, false, "失败：包文件夹设置含有无法展开的名称");
+        report_.AddFailure(ShownPath(item.DelphiName()) + texts::kUnexpandedFolderBefore +
+                           ShownPath(folder) + texts::kUnexpandedFolderAfter);
+        return false;
+    }
+    if (!PackageFolderAccepted(item.DelphiName(), folder)) {
         return false;
     }
     const char* before = nullptr;
-    switch (RiskOfPackageFolder(item.BplPath(), system_.packages.WindowsFolder())) {
+    switch (RiskOfPackageFolder(folder, system_.packages.WindowsFolder())) {
     case PackageFolderRisk::None:
         return true;
     case PackageFolderRisk::DriveRoot:
@@ -466,7 +507,7 @@ bool Commands::InstallationPackageFolderAccepted(const TDelphiItem& item) {
         before = texts::kRiskyFolderWindows;
         break;
     }
-    report_.AddFailure(ShownPath(item.DelphiName()) + before + ShownPath(item.BplPath()) +
+    report_.AddFailure(ShownPath(item.DelphiName()) + before + ShownPath(folder) +
                        texts::kRiskyFolderAfter);
     return false;
 }

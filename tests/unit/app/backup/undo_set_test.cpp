@@ -138,6 +138,27 @@ TEST_F(UndoSetOnDisk, PutsBackTheSetUpKeysAndRemovesOnesTheRestoreCreated) {
     EXPECT_FALSE(registry.OpenKey(version + "\\Disabled Packages", false));
 }
 
+// The Win64 folder has its own saved files and list of added ones: a package of the same name in
+// the Win32 folder is never mistaken for it.
+TEST_F(UndoSetOnDisk, TheWin64FolderGoesBackOnItsOwn) {
+    UndoTarget target = TargetIn(a);
+    target.packageFolder64 = b;
+    target.archive64 = archive;
+    SaveUndoSet(target, archive, {"R1", "2026-12-15 10:00:00", false});
+    Restore(a);
+    Restore(b);
+
+    const std::optional<UndoRecord> record = ReadUndoSet(target.undoSet, TargetIn(a));
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->target.packageFolder64, b);
+    std::string problem;
+    EXPECT_EQ(ApplyUndoSet(*record, problem), UndoOutcome::Done) << problem;
+    EXPECT_EQ(test::ReadFile(scratch.Path() / "A" / "Shared.bpl"), "user's shared");
+    EXPECT_FALSE(fs::exists(scratch.Path() / "A" / "Added.bpl"));
+    EXPECT_EQ(test::ReadFile(scratch.Path() / "B" / "Added.bpl"), "user's own in B");
+    EXPECT_FALSE(fs::exists(scratch.Path() / "B" / "Shared.bpl"));
+}
+
 TEST_F(UndoSetOnDisk, TheLastRestoreIsRecordedInTheBackupRoot) {
     const BackupFolder folder(scratch.SystemPath("backup"));
     EXPECT_FALSE(ReadLastRestore(folder).has_value());

@@ -27,6 +27,7 @@ TDelphiItem Florence() {
                        std::string(kFlorenceKey) + "\\Known Packages",
                        "C:\\Users\\Public\\Documents\\Embarcadero\\Studio\\37.0\\Bpl\\");
     item.SetVersionKey(kFlorenceKey);
+    item.SetBplPath64("C:\\Users\\Public\\Documents\\Embarcadero\\Studio\\37.0\\Bpl\\Win64\\");
     return item;
 }
 
@@ -132,6 +133,61 @@ TEST_F(SetupKeys, AnOlderBackupRestoresAsBefore) {
                        "KnownPackages.reg D:\\Old\\Studio\\37.0\\ C:\\Program Files "
                        "(x86)\\Embarcadero\\Studio\\37.0\\",
                    "Import C:\\Temp\\BKR1.reg", "Import " + backup + "SearchPath.reg"}));
+}
+
+// The Win32 and the Win64 builds of one package carry one file name (the fake folders both list
+// a.bpl and b.bpl): each platform's files go to an archive of their own and back to the folder
+// that platform's library names.
+TEST_F(SetupKeys, EachPlatformsPackagesKeepToTheirOwnArchiveAndFolder) {
+    commands.commands().Backup(ListedSelection({&florence}), progress);
+    ASSERT_EQ(services.jobs.size(), 3u);
+    EXPECT_EQ(services.jobs[0].archive, backup + "Staging\\Bpl.dat");
+    EXPECT_EQ(services.jobs[0].folder, florence.BplPath());
+    EXPECT_EQ(services.jobs[1].archive, backup + "Staging\\Bpl64.dat");
+    EXPECT_EQ(services.jobs[1].folder, florence.BplPath64());
+    EXPECT_EQ(services.jobs[1].files,
+              florence.BplPath64() + "a.bpl\r\n" + florence.BplPath64() + "b.bpl\r\n");
+
+    services.jobs.clear();
+    // Restored on a machine whose Win64 library names another folder.
+    TDelphiItem elsewhere = florence;
+    elsewhere.SetBplPath64("D:\\Bpl64\\");
+    services.existingFiles = {backup + "Bpl64.dat"};
+    const CommandReport report =
+        commands.commands().Restore(ListedSelection({&elsewhere}), progress);
+    EXPECT_TRUE(report.Complete());
+    ASSERT_EQ(services.jobs.size(), 2u);
+    EXPECT_EQ(services.jobs[0].archive, backup + "Bpl.dat");
+    EXPECT_EQ(services.jobs[0].folder, florence.BplPath());
+    EXPECT_EQ(services.jobs[1].archive, backup + "Bpl64.dat");
+    EXPECT_EQ(services.jobs[1].folder, "D:\\Bpl64\\");
+}
+
+// A setting whose $(NAME) nothing gives a value names no folder: that platform's step fails
+// naming it, the other platform's and the keys' steps go on.
+TEST_F(SetupKeys, AnUnexpandedNameFailsThatPlatformsStepOnly) {
+    TDelphiItem item = florence;
+    item.SetBplPath64("C:\\Bpl\\Win64\\$(Config)\\");
+    const CommandReport backedUp = commands.commands().Backup(ListedSelection({&item}), progress);
+    ASSERT_EQ(backedUp.Failures().size(), 1u);
+    EXPECT_NE(backedUp.Failures()[0].find("$(Config)"), std::string::npos);
+    // The Win32 packages, then the system folder's.
+    ASSERT_EQ(services.jobs.size(), 2u);
+    EXPECT_EQ(services.jobs[0].folder, florence.BplPath());
+    EXPECT_EQ(services.jobs[1].folder, "C:\\Windows\\SysWOW64\\");
+    EXPECT_NE(std::find(log.begin(), log.end(), "CommitStaging BDS37.0"), log.end());
+
+    services.jobs.clear();
+    log.clear();
+    services.existingFiles = {backup + "Bpl64.dat"};
+    item.SetBplPath("C:\\Bpl\\$(Platform)\\");
+    item.SetBplPath64(florence.BplPath64());
+    const CommandReport restored = commands.commands().Restore(ListedSelection({&item}), progress);
+    ASSERT_EQ(restored.Failures().size(), 1u);
+    EXPECT_NE(restored.Failures()[0].find("$(Platform)"), std::string::npos);
+    ASSERT_EQ(services.jobs.size(), 1u);
+    EXPECT_EQ(services.jobs[0].folder, florence.BplPath64());
+    EXPECT_NE(std::find(log.begin(), log.end(), "Import " + backup + "SearchPath.reg"), log.end());
 }
 
 } // namespace
