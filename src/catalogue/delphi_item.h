@@ -25,6 +25,10 @@ public:
     // none to save (then only "Known Packages" and "Library" are).
     const std::string& VersionKey() const { return versionKey_; }
     void SetVersionKey(const std::string& value) { versionKey_ = value; }
+    // The key of the IDE's "ForceEnvOptionsUpdate" flag (2007 and later), which makes it rewrite
+    // EnvOptions.proj from the registry at its next start; empty for the versions without it.
+    const std::string& GlobalsKey() const { return globalsKey_; }
+    void SetGlobalsKey(const std::string& value) { globalsKey_ = value; }
     void SetKnownPackagesKey(const std::string& value) { knownPackagesKey_ = value; }
     // Folder of the version's compiled packages, with a trailing backslash.
     const std::string& BplPath() const { return bplPath_; }
@@ -41,6 +45,7 @@ private:
     std::string libraryKey_;
     std::string knownPackagesKey_;
     std::string versionKey_;
+    std::string globalsKey_;
     std::string bplPath_;
     std::string bplPath64_;
 };

@@ -77,6 +77,13 @@ std::string LibraryKey(const TDelphiVersion& version) {
     return VersionKey(version) + "\\Library";
 }
 
+std::string GlobalsKey(const TDelphiVersion& version) {
+    return version.folders == TFolderScheme::RadStudio ||
+                   version.folders == TFolderScheme::EmbarcaderoStudio
+               ? VersionKey(version) + "\\Globals"
+               : std::string();
+}
+
 std::string Win64LibraryKey(const TDelphiVersion& version) {
     return std::string(version.packageOutputKey) == kLibraryWin32
                ? VersionKey(version) + "\\Library\\Win64"

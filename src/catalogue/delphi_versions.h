@@ -41,6 +41,9 @@ std::span<const TDelphiVersion> DelphiVersions();
 std::string VersionKey(const TDelphiVersion& version);
 std::string KnownPackagesKey(const TDelphiVersion& version);
 std::string LibraryKey(const TDelphiVersion& version);
+// The key of the "ForceEnvOptionsUpdate" flag, 2007 and later (the versions that keep
+// EnvOptions.proj); empty for the others.
+std::string GlobalsKey(const TDelphiVersion& version);
 // The 64-bit platform's library key ("...\Library\Win64"); empty for a version with one library
 // (before XE2).
 std::string Win64LibraryKey(const TDelphiVersion& version);

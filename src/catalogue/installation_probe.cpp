@@ -81,6 +81,7 @@ void Detect(TRegistry& registry, const TDelphiVersion& version, TDelphiList& lis
         item->SetKnownPackagesKey(KnownPackagesKey(version));
         item->SetLibraryKey(LibraryKey(version));
         item->SetVersionKey(VersionKey(version));
+        item->SetGlobalsKey(GlobalsKey(version));
         item->SetBplPath(IdePackageFolder(version, item->AppPath()));
         item->SetBplPath64(IdePackageFolder64(version, item->AppPath()));
         list.Add(std::move(item));

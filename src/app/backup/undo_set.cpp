@@ -55,6 +55,35 @@ bool StaysInside(const std::string& name) {
 }
 
 const char kUndoSection[] = "Undo";
+const char kForceEnvOptionsUpdate[] = "ForceEnvOptionsUpdate";
+// Stands for "no value" in the record: no value the IDE writes looks like it.
+const char kNoValue[] = "<none>";
+
+// Puts the flag back as the set found it: its value, or no value at all.
+bool PutFlagBack(const BackupSet& set, const std::string& globalsKey, std::string& problem) {
+    if (globalsKey.empty() || !FileExists(set.UndoRecordFile())) {
+        return true;
+    }
+    const TIniFile ini(set.UndoRecordFile());
+    const std::string before = ini.ReadString(kUndoSection, kForceEnvOptionsUpdate, kNoValue);
+    TRegistry registry;
+    registry.SetRootKey(HKEY_CURRENT_USER_KEY);
+    if (!registry.OpenKey(globalsKey, before != kNoValue)) {
+        return true; // no key, no value: as it was
+    }
+    try {
+        if (before == kNoValue) {
+            registry.DeleteValue(kForceEnvOptionsUpdate);
+        } else {
+            registry.WriteString(kForceEnvOptionsUpdate, before);
+        }
+    } catch (const Exception&) {
+        problem +=
+            "cannot put back " + AnsiToUtf8(globalsKey) + "\\" + kForceEnvOptionsUpdate + "; ";
+        return false;
+    }
+    return true;
+}
 const char kLastSection[] = "LastRestore";
 
 bool ImportWaited(const std::string& regFile, std::string& problem) {
@@ -156,6 +185,17 @@ void WriteRecord(const BackupSet& set, const UndoTarget& target, const UndoStamp
     ini.WriteString(kUndoSection, "KnownPackagesKey", target.knownPackagesKey);
     ini.WriteString(kUndoSection, "LibraryKey", target.libraryKey);
     ini.WriteString(kUndoSection, "VersionKey", target.versionKey);
+    ini.WriteString(kUndoSection, "GlobalsKey", target.globalsKey);
+    if (!target.globalsKey.empty()) {
+        // The flag's value before the restore set it; no entry when there was none.
+        TRegistry registry;
+        registry.SetRootKey(HKEY_CURRENT_USER_KEY);
+        if (registry.OpenKey(target.globalsKey, false) &&
+            registry.ValueExists(kForceEnvOptionsUpdate)) {
+            ini.WriteString(kUndoSection, kForceEnvOptionsUpdate,
+                            registry.ReadString(kForceEnvOptionsUpdate));
+        }
+    }
     ini.WriteString(kUndoSection, "PackageFolder64",
                     target.archive64.empty() ? std::string() : target.packageFolder64);
 }
@@ -217,6 +257,7 @@ std::optional<UndoRecord> ReadUndoSet(const BackupSet& undoSet, const UndoTarget
         record.target.knownPackagesKey = ini.ReadString(kUndoSection, "KnownPackagesKey", "");
         record.target.libraryKey = ini.ReadString(kUndoSection, "LibraryKey", "");
         record.target.versionKey = ini.ReadString(kUndoSection, "VersionKey", "");
+        record.target.globalsKey = ini.ReadString(kUndoSection, "GlobalsKey", "");
         record.target.packageFolder64 = ini.ReadString(kUndoSection, "PackageFolder64", "");
     }
     return record;
@@ -287,6 +328,7 @@ UndoOutcome ApplyUndoSet(const UndoRecord& record, std::string& problem) {
     ok = PutPackagesBack(set.PackageArchive(), set.AddedFilesList(), target.packageFolder,
                          problem) &&
          ok;
+    ok = PutFlagBack(set, target.globalsKey, problem) && ok;
     if (!target.packageFolder64.empty()) {
         ok = PutPackagesBack(set.PackageArchive64(), set.AddedFilesList64(), target.packageFolder64,
                              problem) &&

@@ -36,6 +36,9 @@ struct UndoTarget {
     // files that the restore extracts there; both empty when the restore leaves it alone.
     std::string packageFolder64 = {};
     std::string archive64 = {};
+    // The key of the IDE's "ForceEnvOptionsUpdate" flag, whose value the set keeps; empty when
+    // the restore does not set it.
+    std::string globalsKey = {};
 };
 
 // Which restore command made a set, and when.

@@ -276,6 +276,7 @@ void Commands::RestoreInstallation(const TDelphiItem& item) {
     const bool packages64Go =
         usable(item.BplPath64()) && system_.store.FileExists(set.PackageArchive64());
     UndoTarget undo = InstallationUndo(item);
+    undo.globalsKey = item.GlobalsKey();
     if (packages64Go) {
         undo.archive64 = set.PackageArchive64();
     }
@@ -306,6 +307,20 @@ void Commands::RestoreInstallation(const TDelphiItem& item) {
         }
     }
 
+    // The IDE keeps a copy of its settings in EnvOptions.proj and would put its old lists back
+    // from there: the flag makes it read the registry at its next start.
+    if (!item.GlobalsKey().empty()) {
+        const std::string subject = item.GlobalsKey() + "\\ForceEnvOptionsUpdate";
+        try {
+            steps_->Logged(subject, [&] {
+                system_.registry.WriteString(item.GlobalsKey(), "ForceEnvOptionsUpdate", "1");
+            });
+            steps_->Record(subject, true, "完成，设为 1");
+        } catch (const ERegistryException&) {
+            report_.AddFailure(ShownPath(item.DelphiName()) + "：" + texts::kImportFailed +
+                               "HKEY_CURRENT_USER\\" + ShownPath(subject));
+        }
+    }
     if (InstallationPackageFolderAccepted(item, item.BplPath())) {
         ExtractPackages(set.PackageArchive(), item.BplPath());
     }

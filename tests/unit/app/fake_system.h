@@ -193,6 +193,10 @@ public:
         existingFiles.insert(file);
     }
     bool KeyExists(const std::string& key) override { return existingKeys.count(key) > 0; }
+    void WriteString(const std::string& key, const std::string& name,
+                     const std::string& value) override {
+        Call("WriteString " + key + " " + name + "=" + value);
+    }
     std::string RewrittenCopy(const std::string& file, const std::string& oldRoot,
                               const std::string& newRoot) override {
         Call("ReplaceRootPath " + file + " " + oldRoot + " " + newRoot);

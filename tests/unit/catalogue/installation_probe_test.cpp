@@ -216,6 +216,9 @@ TEST_F(InstallationProbe, ThePackageFolderTheIdeUses) {
     EXPECT_EQ(athens.BplPath64(), common_ + "\\Embarcadero\\Studio\\23.0\\Bpl\\Win64\\");
     EXPECT_EQ(list.Items(1)->BplPath64(), "");
     EXPECT_EQ(athens.VersionKey(), "Software\\Embarcadero\\BDS\\23.0");
+    // The refresh flag: 2007 and later only.
+    EXPECT_EQ(athens.GlobalsKey(), "Software\\Embarcadero\\BDS\\23.0\\Globals");
+    EXPECT_EQ(list.Items(0)->GlobalsKey(), "");
 }
 
 // 13 Florence with both IDEs, the two libraries naming one folder per platform through

@@ -159,6 +159,33 @@ TEST_F(UndoSetOnDisk, TheWin64FolderGoesBackOnItsOwn) {
     EXPECT_FALSE(fs::exists(scratch.Path() / "B" / "Shared.bpl"));
 }
 
+// The flag the restore sets goes back to its value before, or away when there was none.
+TEST_F(UndoSetOnDisk, PutsTheRefreshFlagBackAsItWas) {
+    const std::string globals = "Software\\Bokarin Test\\BDS\\37.0\\Globals";
+    test::ScratchRegistryKey scratchKey("Software\\Bokarin Test");
+    for (const char* before : {"0", ""}) {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(globals, true));
+        registry.DeleteValue("ForceEnvOptionsUpdate");
+        if (*before != '\0') {
+            registry.WriteString("ForceEnvOptionsUpdate", before);
+        }
+        registry.WriteString("Other", "kept");
+        UndoTarget target = TargetIn(a);
+        target.globalsKey = globals;
+        SaveUndoSet(target, archive, {"R1", "2026-12-15 10:00:00", false});
+        registry.WriteString("ForceEnvOptionsUpdate", "1");
+
+        const std::optional<UndoRecord> record = ReadUndoSet(target.undoSet, TargetIn(a));
+        ASSERT_TRUE(record.has_value());
+        std::string problem;
+        EXPECT_EQ(ApplyUndoSet(*record, problem), UndoOutcome::Done) << problem;
+        EXPECT_EQ(registry.ValueExists("ForceEnvOptionsUpdate"), *before != '\0') << before;
+        EXPECT_EQ(registry.ReadString("ForceEnvOptionsUpdate"), before);
+        EXPECT_EQ(registry.ReadString("Other"), "kept");
+    }
+}
+
 TEST_F(UndoSetOnDisk, TheLastRestoreIsRecordedInTheBackupRoot) {
     const BackupFolder folder(scratch.SystemPath("backup"));
     EXPECT_FALSE(ReadLastRestore(folder).has_value());

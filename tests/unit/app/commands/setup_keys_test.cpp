@@ -190,5 +190,25 @@ TEST_F(SetupKeys, AnUnexpandedNameFailsThatPlatformsStepOnly) {
     EXPECT_NE(std::find(log.begin(), log.end(), "Import " + backup + "SearchPath.reg"), log.end());
 }
 
+// The IDE would bring its old lists back from EnvOptions.proj: after the keys, the restore sets
+// the flag that makes it read the registry (2007 on); Delphi 7 has no such flag.
+TEST_F(SetupKeys, ARestoreTellsTheIdeToRefreshItsSettings) {
+    TDelphiItem item = florence;
+    item.SetGlobalsKey(std::string(kFlorenceKey) + "\\Globals");
+    const TDelphiItem d7 = test::Delphi7();
+    commands.commands().Restore(ListedSelection({&item, &d7}), progress);
+    const auto at = [&](const std::string& line) {
+        return std::find(log.begin(), log.end(), line) - log.begin();
+    };
+    const auto flag = at("WriteString " + Key("Globals") + " ForceEnvOptionsUpdate=1");
+    ASSERT_LT(flag, static_cast<std::ptrdiff_t>(log.size()));
+    EXPECT_LT(at("Import " + backup + "SearchPath.reg"), flag);
+    EXPECT_LT(flag, at("extract " + backup + "Bpl.dat"));
+    EXPECT_EQ(
+        std::count_if(log.begin(), log.end(),
+                      [](const std::string& line) { return line.rfind("WriteString", 0) == 0; }),
+        1);
+}
+
 } // namespace
 } // namespace bk
