@@ -3,7 +3,18 @@
 //   window_driver state                      prints entries (with ticks), buttons, caption, gauge
 //   window_driver wait-main [seconds]        waits until the main window is shown
 //   window_driver tick INDEX                 clicks the tick box of entry INDEX
-//   window_driver click backup|restore       clicks a command button
+//   window_driver click backup|restore       clicks a command button; restore also confirms the
+//                                            preview with 还原 when one shows (a message box
+//                                            showing first is left to the next step)
+//   window_driver click restore-preview      clicks the restore button, leaving the preview open
+//   window_driver preview ANSWER [seconds]   waits for the restore preview, prints its title,
+//                                            heading, buttons and whole text, and answers it:
+//                                            restore, cancel (its buttons), enter, escape (keys
+//                                            to the focused control), close (the close box),
+//                                            none (left open)
+//   window_driver preview-layout             prints the open preview's styles, default button,
+//                                            focus, and its text's place at the least size and
+//                                            at a larger one
 //   window_driver box KEY ANSWER [seconds]   waits for the message box whose text is KEY's and
 //                                            presses ANSWER (ok, retry, cancel)
 //   window_driver box-text ANSWER [seconds]  waits for any message box, prints its title and
@@ -38,7 +49,11 @@ const std::map<std::string, const char*> kMessageTexts = {
     {"restore-error", "还原Bpl出错啦！"},
     {"busy", "另一个Bokarin正在执行任务，请稍后再试。"},
     {"no-log", "还没有日志！"},
+    {"no-change", "还原不会更改任何内容。"},
 };
+
+// The restore preview's controls (PreviewControlId in the window's dialog header).
+constexpr int kPreviewHeading = 201, kPreviewText = 202;
 
 // The main window's system menu items (SystemMenuId in the window's header).
 const std::map<std::string, WPARAM> kSystemMenuItems = {
@@ -77,13 +92,33 @@ struct Box {
     std::string text;
 };
 
+bool IsDialog(HWND hwnd) {
+    wchar_t cls[64] = {};
+    GetClassNameW(hwnd, cls, 64);
+    return std::wstring(cls) == L"#32770" && IsWindowVisible(hwnd);
+}
+
+bool IsPreview(HWND hwnd) {
+    return IsDialog(hwnd) && GetDlgItem(hwnd, kPreviewText) != nullptr;
+}
+
+// The whole text of a control, however long. Asked for by message: GetWindowText gives only
+// the captions of another process's windows.
+std::wstring LongText(HWND hwnd) {
+    const LRESULT length = SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const LRESULT copied =
+        SendMessageW(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(copied));
+    return text;
+}
+
+// Message boxes are the program's other dialogs.
 std::vector<Box> MessageBoxes() {
     std::vector<Box> boxes;
     EnumWindows(
         [](HWND hwnd, LPARAM param) -> BOOL {
-            wchar_t cls[64] = {};
-            GetClassNameW(hwnd, cls, 64);
-            if (std::wstring(cls) == L"#32770" && IsWindowVisible(hwnd)) {
+            if (IsDialog(hwnd) && !IsPreview(hwnd)) {
                 Box box{hwnd, Utf8(Text(hwnd)), {}};
                 wchar_t text[1024] = {};
                 GetDlgItemTextW(hwnd, 0xFFFF, text, 1024);
@@ -148,13 +183,147 @@ int Tick(int index) {
     return SendMessageW(list, LB_GETITEMDATA, index, 0) == 1 ? 0 : Fail("the entry is not ticked");
 }
 
+HWND FindPreview() {
+    HWND found = nullptr;
+    EnumWindows(
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            if (IsPreview(hwnd)) {
+                *reinterpret_cast<HWND*>(param) = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+HWND WaitPreview(int seconds) {
+    for (int i = 0; i < seconds * 10; ++i) {
+        if (HWND preview = FindPreview()) {
+            return preview;
+        }
+        Sleep(100);
+    }
+    return nullptr;
+}
+
+// Waits until the preview has gone; false when it stays.
+bool PreviewGone(HWND preview) {
+    for (int j = 0; j < 50 && IsWindow(preview); ++j) {
+        Sleep(100);
+    }
+    return !IsWindow(preview);
+}
+
+// A key pressed on the control that has the keyboard focus in the preview's thread.
+void PressKey(HWND dialog, WPARAM key) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info);
+    HWND target = info.hwndFocus ? info.hwndFocus : dialog;
+    const UINT scan = MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC);
+    PostMessageW(target, WM_KEYDOWN, key, static_cast<LPARAM>(1 | (scan << 16)));
+    PostMessageW(target, WM_KEYUP, key, static_cast<LPARAM>(1 | (scan << 16) | (3u << 30)));
+}
+
+int AnswerPreview(HWND preview, const std::string& answer) {
+    if (answer == "none") {
+        return 0;
+    }
+    if (answer == "restore" || answer == "cancel") {
+        PostMessageW(GetDlgItem(preview, answer == "restore" ? IDOK : IDCANCEL), BM_CLICK, 0, 0);
+    } else if (answer == "enter" || answer == "escape") {
+        PressKey(preview, answer == "enter" ? VK_RETURN : VK_ESCAPE);
+    } else if (answer == "close") {
+        PostMessageW(preview, WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else {
+        return Fail("unknown preview answer " + answer);
+    }
+    return PreviewGone(preview) ? 0 : Fail("the preview stays open after " + answer);
+}
+
 int Click(const std::string& which) {
+    if (which != "backup" && which != "restore" && which != "restore-preview") {
+        return Fail("unknown button " + which);
+    }
     HWND button = GetDlgItem(MainWindow(), which == "backup" ? kBtnBackup : kBtnRevert);
     if (!button) {
         return Fail("no button " + which);
     }
     // Posted: the command runs modal boxes of its own, which this driver answers later.
     PostMessageW(button, BM_CLICK, 0, 0);
+    if (which != "restore") {
+        return 0;
+    }
+    // A restore first shows what it would change; pressing 还原 means going on with it. A box
+    // instead (nothing ticked, nothing to change) is the next step's to answer.
+    for (int i = 0; i < 1200; ++i) {
+        if (HWND preview = FindPreview()) {
+            return AnswerPreview(preview, "restore");
+        }
+        if (!MessageBoxes().empty()) {
+            return 0;
+        }
+        Sleep(100);
+    }
+    return Fail("neither the restore preview nor a message box showed");
+}
+
+int Preview(const std::string& answer, int seconds) {
+    HWND preview = WaitPreview(seconds);
+    if (!preview) {
+        return Fail("no restore preview within " + std::to_string(seconds) + " s");
+    }
+    HWND ok = GetDlgItem(preview, IDOK);
+    HWND cancel = GetDlgItem(preview, IDCANCEL);
+    std::printf("title %s\n", Utf8(Text(preview)).c_str());
+    std::printf("heading %s\n", Utf8(Text(GetDlgItem(preview, kPreviewHeading))).c_str());
+    std::printf("ok %s\n", ok ? Utf8(Text(ok)).c_str() : "-");
+    std::printf("cancel %s\n", cancel ? Utf8(Text(cancel)).c_str() : "-");
+    std::string text = Utf8(LongText(GetDlgItem(preview, kPreviewText)));
+    std::string lines;
+    for (char c : text) {
+        if (c != '\r') {
+            lines += c;
+        }
+    }
+    std::printf("text\n%s\n", lines.c_str());
+    std::fflush(stdout);
+    return AnswerPreview(preview, answer);
+}
+
+void PrintTextPlace(HWND preview, const char* label) {
+    RECT window, text;
+    GetWindowRect(preview, &window);
+    GetWindowRect(GetDlgItem(preview, kPreviewText), &text);
+    std::printf("%s window %ld %ld text %ld %ld\n", label, window.right - window.left,
+                window.bottom - window.top, text.right - text.left, text.bottom - text.top);
+}
+
+int PreviewLayout() {
+    HWND preview = FindPreview();
+    if (!preview) {
+        return Fail("no restore preview");
+    }
+    const LONG_PTR style = GetWindowLongPtrW(preview, GWL_STYLE);
+    std::printf("sizing-border %s\n", (style & WS_THICKFRAME) ? "yes" : "no");
+    HWND text = GetDlgItem(preview, kPreviewText);
+    const LONG_PTR textStyle = GetWindowLongPtrW(text, GWL_STYLE);
+    std::printf("text multiline %s read-only %s\n", (textStyle & ES_MULTILINE) ? "yes" : "no",
+                (textStyle & ES_READONLY) ? "yes" : "no");
+    const LRESULT defId = SendMessageW(preview, DM_GETDEFID, 0, 0);
+    std::printf("default %d\n", HIWORD(defId) == DC_HASDEFID ? LOWORD(defId) : 0);
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    GetGUIThreadInfo(GetWindowThreadProcessId(preview, nullptr), &info);
+    std::printf("focus %d\n", info.hwndFocus ? GetDlgCtrlID(info.hwndFocus) : 0);
+    PrintTextPlace(preview, "shown");
+    // The sizes asked for here are clamped by the dialog's least size.
+    SetWindowPos(preview, nullptr, 0, 0, 50, 50, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PrintTextPlace(preview, "least");
+    SetWindowPos(preview, nullptr, 0, 0, 900, 700, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PrintTextPlace(preview, "large");
+    std::fflush(stdout);
     return 0;
 }
 
@@ -345,6 +514,12 @@ int main(int argc, char** argv) {
     }
     if (command == "click") {
         return Click(arg(1, "backup"));
+    }
+    if (command == "preview") {
+        return Preview(arg(1, "none"), std::atoi(arg(2, "60").c_str()));
+    }
+    if (command == "preview-layout") {
+        return PreviewLayout();
     }
     if (command == "box") {
         return AnswerBox(arg(1, ""), arg(2, "ok"), std::atoi(arg(3, "30").c_str()));

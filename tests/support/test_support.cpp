@@ -29,6 +29,15 @@ std::string ToSystemPath(const fs::path& hostPath) {
     return text;
 }
 
+fs::path ToHostPath(std::string systemPath) {
+    for (char& c : systemPath) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    return fs::path(systemPath);
+}
+
 ScratchFolder::ScratchFolder() {
     static std::atomic<unsigned> counter{0};
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();

@@ -14,6 +14,8 @@ std::filesystem::path TestDataPath();
 
 // A host path in the form the system uses inside: backslashes, and on Windows the drive.
 std::string ToSystemPath(const std::filesystem::path& hostPath);
+// A path in the system's form as the test's own file functions take it ('/' works on Windows too).
+std::filesystem::path ToHostPath(std::string systemPath);
 
 // A fresh, empty folder for one test, removed with everything in it when the object goes.
 class ScratchFolder {

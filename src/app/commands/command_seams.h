@@ -110,6 +110,19 @@ public:
     virtual std::string Now() = 0;
 };
 
+// What a restore would change, worked out without changing anything.
+class RestorePreviews {
+public:
+    virtual ~RestorePreviews() = default;
+    // One line (UTF-8) per change a restore of the installation from its set would make; an
+    // unreadable backup file raises.
+    virtual std::vector<std::string> InstallationChanges(const TDelphiItem& item,
+                                                         const BackupSet& set) = 0;
+    // The same of the system folder, from the system folder's set.
+    virtual std::vector<std::string> SystemFolderChanges(const BackupSet& system,
+                                                         const std::string& systemFolder) = 0;
+};
+
 // The seams a command works through.
 struct CommandSystem {
     BackupStore& store;
@@ -117,6 +130,7 @@ struct CommandSystem {
     RegistryAccess& registry;
     ArchiveJobs& jobs;
     UndoSets& undo;
+    RestorePreviews& previews;
 };
 
 } // namespace bk

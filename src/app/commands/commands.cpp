@@ -616,6 +616,32 @@ CommandReport Commands::Verify(const Selection& selection) {
     return std::move(report_);
 }
 
+namespace {
+
+// A place's heading and its changes, as /diff prints them; how many changes.
+size_t AddChanges(CommandReport& report, const std::string& title,
+                  const std::vector<std::string>& changes) {
+    report.AddLine(title + "：" + (changes.empty() ? kNoChange : ""));
+    for (const std::string& line : changes) {
+        report.AddLine("  " + line);
+    }
+    return changes.size();
+}
+
+} // namespace
+
+size_t Commands::AddInstallationChanges(CommandReport& report, const TDelphiItem& item,
+                                        const BackupSet& set) {
+    return AddChanges(report, AnsiToUtf8(item.DelphiName()),
+                      system_.previews.InstallationChanges(item, set));
+}
+
+size_t Commands::AddSystemFolderChanges(CommandReport& report) {
+    return AddChanges(report, kSystemFolderTitle,
+                      system_.previews.SystemFolderChanges(folder_.SystemFolder(),
+                                                           system_.packages.SystemPackageFolder()));
+}
+
 CommandReport Commands::Diff(const TDelphiItem& item) {
     StepLog steps(log_, "diff");
     steps.SetInstallation(item.DelphiName());
@@ -627,29 +653,64 @@ CommandReport Commands::Diff(const TDelphiItem& item) {
         return report;
     }
     const BackupSet set = folder_.Installation(item.Version());
-    std::vector<std::string> changes;
-    std::vector<std::string> systemChanges;
+    size_t changes = 0;
     try {
-        changes = PreviewRestore(item, set);
-        systemChanges =
-            PreviewSystemRestore(folder_.SystemFolder(), system_.packages.SystemPackageFolder());
+        changes = AddInstallationChanges(report, item, set);
+        changes += AddSystemFolderChanges(report);
     } catch (const std::exception& error) {
+        report = CommandReport();
         report.AddLine("错误：" + AnsiToUtf8(error.what()));
         steps.Record(set.Folder(), false, "失败：" + AnsiToUtf8(error.what()));
         report.MarkNothingDone();
         return report;
     }
-    report.AddLine(AnsiToUtf8(item.DelphiName()) + "：" + (changes.empty() ? kNoChange : ""));
-    for (const std::string& line : changes) {
-        report.AddLine("  " + line);
+    steps.Record(set.Folder(), true, "完成，" + std::to_string(changes) + " 项更改");
+    report.CountSteps(steps.Steps(), steps.FailedSteps());
+    return report;
+}
+
+CommandReport Commands::PreviewRestore(const Selection& selection) {
+    StepLog steps(log_, "preview");
+    CommandReport report;
+    // A refused installation counts as something to show: the restore names it too.
+    size_t shown = 0;
+    std::string where = folder_.Root();
+    try {
+        const int count = selection.Count();
+        for (int i = 0; i < count; ++i) {
+            const TDelphiItem* item = selection.Selected(i);
+            if (item == nullptr) {
+                continue;
+            }
+            steps.SetInstallation(item->DelphiName());
+            if (!IsVersionFolderName(item->Version())) {
+                report.AddLine(ShownPath(item->DelphiName()) + texts::kBadVersionBefore +
+                               ShownPath(item->Version()) + texts::kBadVersionAfter);
+                ++shown;
+                continue;
+            }
+            const BackupSet set = folder_.Installation(item->Version());
+            where = set.Folder();
+            const size_t changes = AddInstallationChanges(report, *item, set);
+            steps.Record(where, true, "完成，" + std::to_string(changes) + " 项更改");
+            shown += changes;
+        }
+        steps.SetInstallation(kSystemFolderLogName);
+        where = folder_.SystemFolder().Folder();
+        const size_t changes = AddSystemFolderChanges(report);
+        steps.Record(where, true, "完成，" + std::to_string(changes) + " 项更改");
+        shown += changes;
+    } catch (...) {
+        const std::string error = CurrentErrorText();
+        steps.Record(where, false, "失败：" + AnsiToUtf8(error));
+        report = CommandReport();
+        report.AddFailure(AnsiToUtf8(error));
+        report.SetStoppedBy(error);
+        report.MarkNothingDone();
     }
-    report.AddLine(std::string(kSystemFolderTitle) + "：" +
-                   (systemChanges.empty() ? kNoChange : ""));
-    for (const std::string& line : systemChanges) {
-        report.AddLine("  " + line);
+    if (shown == 0 && !report.NothingDone()) {
+        report = CommandReport();
     }
-    steps.Record(set.Folder(), true,
-                 "完成，" + std::to_string(changes.size() + systemChanges.size()) + " 项更改");
     report.CountSteps(steps.Steps(), steps.FailedSteps());
     return report;
 }

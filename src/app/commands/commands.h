@@ -81,6 +81,11 @@ public:
     CommandReport List(const Selection& selection);
     CommandReport Verify(const Selection& selection);
     CommandReport Diff(const TDelphiItem& item);
+    // What a restore of the selection would change, changing nothing: each selected
+    // installation under its name with the lines Diff gives it, then the system folder once.
+    // No lines at all when the restore would change nothing. An error (an unreadable backup
+    // file) makes the report's only failure, and nothing done.
+    CommandReport PreviewRestore(const Selection& selection);
 
     // Whether the installation has a backup to restore or verify, and an undo set.
     bool HasBackup(const TDelphiItem& item) const;
@@ -134,6 +139,11 @@ private:
                    const std::string& shownFile);
 
     void AddCheckLine(const std::string& path, bool ok, const std::string& finding);
+    // The changes a restore would make to one installation, and to the system folder: a
+    // place's heading, then its changes; the count of changes.
+    size_t AddInstallationChanges(CommandReport& report, const TDelphiItem& item,
+                                  const BackupSet& set);
+    size_t AddSystemFolderChanges(CommandReport& report);
 
     BackupFolder folder_;
     CommandSystem system_;

@@ -3,6 +3,7 @@
 
 #include "app/backup/package_files.h"
 #include "app/backup/registry_import.h"
+#include "app/backup/restore_preview.h"
 #include "app/backup/root_rewrite.h"
 #include "catalogue/installation_probe.h"
 #include "platform/desktop.h"
@@ -140,6 +141,16 @@ void SystemSeams::WriteLast(const BackupFolder& folder, const LastRestore& last)
 
 std::string SystemSeams::Now() {
     return LocalTimeText();
+}
+
+std::vector<std::string> SystemSeams::InstallationChanges(const TDelphiItem& item,
+                                                          const BackupSet& set) {
+    return PreviewRestore(item, set);
+}
+
+std::vector<std::string> SystemSeams::SystemFolderChanges(const BackupSet& system,
+                                                          const std::string& systemFolder) {
+    return PreviewSystemRestore(system, systemFolder);
 }
 
 } // namespace bk

@@ -1,4 +1,5 @@
-// The real system behind the commands' seams: registry, backup folder, files, jobs, undo sets.
+// The real system behind the commands' seams: registry, backup folder, files, jobs, undo sets,
+// restore previews.
 #pragma once
 
 #include "app/commands/command_seams.h"
@@ -10,11 +11,12 @@ class SystemSeams : public Machine,
                     public PackageFolders,
                     public RegistryAccess,
                     public ArchiveJobs,
-                    public UndoSets {
+                    public UndoSets,
+                    public RestorePreviews {
 public:
     SystemSeams() = default;
 
-    CommandSystem ForCommands() { return {*this, *this, *this, *this, *this}; }
+    CommandSystem ForCommands() { return {*this, *this, *this, *this, *this, *this}; }
 
     bool WindowClassExists(const std::string& className) override;
     bool DebuggerPresent() override;
@@ -54,6 +56,11 @@ public:
     std::optional<LastRestore> ReadLast(const BackupFolder& folder) override;
     void WriteLast(const BackupFolder& folder, const LastRestore& last) override;
     std::string Now() override;
+
+    std::vector<std::string> InstallationChanges(const TDelphiItem& item,
+                                                 const BackupSet& set) override;
+    std::vector<std::string> SystemFolderChanges(const BackupSet& system,
+                                                 const std::string& systemFolder) override;
 };
 
 } // namespace bk

@@ -2,6 +2,7 @@
 #include "app/window/frm_main.h"
 
 #include "app/commands/texts.h"
+#include "app/window/window_texts.h"
 
 namespace bk {
 
@@ -87,7 +88,7 @@ TDelphiItem* TfrmMain::FindDelphiItem(const std::string& name) const {
     return DelphiList ? DelphiList->FindByName(name) : nullptr;
 }
 
-template <class Command> void TfrmMain::RunCommand(Command command) {
+template <class Command, class Check> void TfrmMain::RunCommand(Command command, Check goAhead) {
     if (!HasCheckedVersion()) {
         view_.ShowMessage(texts::kSelectAVersion, texts::kHintTitle, MessageIcon::Information,
                           MessageButtons::Ok);
@@ -95,6 +96,10 @@ template <class Command> void TfrmMain::RunCommand(Command command) {
     }
     view_.SetCommandButtonsEnabled(false);
     TickedSelection ticked(*this);
+    if (!goAhead(ticked)) {
+        view_.SetCommandButtonsEnabled(true);
+        return;
+    }
     WindowProgress progress(view_);
     report_ = command(ticked, progress);
     view_.ShowMessage(report_.ClosingText(), texts::kHintTitle, report_.ClosingIcon(),
@@ -112,10 +117,36 @@ void TfrmMain::BtnBackupClick() {
     });
 }
 
+bool TfrmMain::ConfirmRestore(const Selection& selection) {
+    const CommandReport preview = commands_.PreviewRestore(selection);
+    if (preview.NothingDone()) {
+        std::string text = texts::kPreviewFailed;
+        for (const std::string& failure : preview.Failures()) {
+            text += '\n';
+            text += failure;
+        }
+        view_.ShowMessage(text, texts::kHintTitle, MessageIcon::Error, MessageButtons::Ok);
+        return false;
+    }
+    if (preview.Lines().empty()) {
+        view_.ShowMessage(texts::kNothingToRestore, texts::kHintTitle, MessageIcon::Information,
+                          MessageButtons::Ok);
+        return false;
+    }
+    std::string text;
+    for (const std::string& line : preview.Lines()) {
+        if (!text.empty()) {
+            text += '\n';
+        }
+        text += line;
+    }
+    return view_.ConfirmRestore(text);
+}
+
 void TfrmMain::BtnRevertClick() {
-    RunCommand([this](const Selection& selection, CommandProgress& progress) {
-        return commands_.Restore(selection, progress);
-    });
+    RunCommand([this](const Selection& selection,
+                      CommandProgress& progress) { return commands_.Restore(selection, progress); },
+               [this](const Selection& selection) { return ConfirmRestore(selection); });
 }
 
 void TfrmMain::UndoLastRestore() {

@@ -34,6 +34,8 @@ public:
     // were left out) and the buttons enabled again. An error that stopped the command is shown
     // with its own text after that.
     void BtnBackupClick();
+    // The restore first shows what it would change and goes on only when the user confirms;
+    // with nothing to change, or when the preview fails, it says so and restores nothing.
     void BtnRevertClick();
     void UndoLastRestore();
 
@@ -46,7 +48,13 @@ private:
     class TickedSelection;
     class WindowProgress;
 
-    template <class Command> void RunCommand(Command command);
+    // goAhead runs once the buttons are off and before the command; false ends the click with
+    // the buttons on again and no closing message.
+    template <class Command, class Check> void RunCommand(Command command, Check goAhead);
+    template <class Command> void RunCommand(Command command) {
+        RunCommand(command, [](const Selection&) { return true; });
+    }
+    bool ConfirmRestore(const Selection& selection);
 
     MainView& view_;
     Machine& machine_;

@@ -32,6 +32,9 @@ public:
     // A modal message box; text and title are UTF-8.
     virtual MessageAnswer ShowMessage(const std::string& text, const std::string& title,
                                       MessageIcon icon, MessageButtons buttons) = 0;
+    // The preview of a restore (UTF-8, one change a line) in a modal dialog with 还原 and 取消;
+    // true when the user chose 还原. Closing the dialog counts as 取消.
+    virtual bool ConfirmRestore(const std::string& preview) = 0;
     // The box of the default error handler: an error's own text (system ANSI text), OK only.
     virtual void ShowErrorText(const std::string& systemText) = 0;
 

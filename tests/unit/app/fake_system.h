@@ -45,6 +45,8 @@ public:
     std::vector<std::string> errorTexts;
     std::deque<MessageAnswer> answers; // for question boxes; Cancel (No) when none is left
     bool terminated = false;
+    std::vector<std::string> previews; // the restore previews shown
+    bool confirmRestore = true;        // the answer to every preview: 还原, or 取消 when false
 
     void Tick(int index) { entries.at(index).ticked = true; }
 
@@ -71,6 +73,11 @@ public:
         MessageAnswer answer = answers.front();
         answers.pop_front();
         return answer;
+    }
+    bool ConfirmRestore(const std::string& preview) override {
+        previews.push_back(preview);
+        log_.push_back(confirmRestore ? "preview confirmed" : "preview cancelled");
+        return confirmRestore;
     }
     void ShowErrorText(const std::string& systemText) override {
         errorTexts.push_back(systemText);
@@ -102,11 +109,12 @@ class FakeServices : public Machine,
                      public PackageFolders,
                      public RegistryAccess,
                      public ArchiveJobs,
-                     public UndoSets {
+                     public UndoSets,
+                     public RestorePreviews {
 public:
     explicit FakeServices(Log& log) : log_(log) {}
 
-    CommandSystem ForCommands() { return {*this, *this, *this, *this, *this}; }
+    CommandSystem ForCommands() { return {*this, *this, *this, *this, *this, *this}; }
 
     std::vector<TDelphiItem> installations;
     int ideWindowChecksOpen = 0; // how many lookups still find the IDE window
@@ -128,6 +136,10 @@ public:
     std::vector<JobRecord> jobs;
     std::function<void()> duringJob; // runs inside every job's Execute (user clicks, say)
     bool detectCalled = false;
+    // What a restore would change, by version ("System32" for the system folder). An
+    // installation not named has one package to replace; the system folder, nothing.
+    std::map<std::string, std::vector<std::string>> restoreChanges;
+    std::set<std::string> unreadableBackups; // versions whose preview raises
 
     bool WindowClassExists(const std::string& className) override {
         windowClassesAsked.push_back(className);
@@ -227,6 +239,21 @@ public:
     std::string Now() override { return now; }
     std::optional<LastRestore> lastRestore;
     std::string now = "2026-12-15 10:00:00";
+
+    std::vector<std::string> InstallationChanges(const TDelphiItem& item,
+                                                 const BackupSet& set) override {
+        if (unreadableBackups.count(item.Version()) > 0) {
+            throw std::runtime_error("Cannot read " + set.KnownPackagesFile());
+        }
+        const auto changes = restoreChanges.find(item.Version());
+        if (changes == restoreChanges.end()) {
+            return {"文件 替换 a.bpl（大小 1 → 2）"};
+        }
+        return changes->second;
+    }
+    std::vector<std::string> SystemFolderChanges(const BackupSet&, const std::string&) override {
+        return restoreChanges["System32"];
+    }
 
     // Logs a call, or raises the error the test asked for at that helper.
     void Call(const std::string& entry) {

@@ -3,9 +3,11 @@
 
 #include "app/commands/texts.h"
 #include "app/window/event_guard.h"
+#include "app/window/glyph_art.h"
 #include "app/window/shell_actions.h"
 #include "app/window/win32/glyphs.h"
 #include "app/window/win32/resource_ids.h"
+#include "app/window/win32/restore_preview_dialog.h"
 #include "platform/instance_lock.h"
 #include "platform/win32/ui/wide_text.h"
 
@@ -72,12 +74,13 @@ bool MainWindow::Create(int showCommand) {
         dpi_ = 96;
     }
 
+    // The icon resource holds every size a DPI asks for (16 to 32 small, 32 to 64 large), each
+    // drawn for its size: the one for this DPI is taken as it is, never stretched.
+    const int smallIcon = GlyphSizeForDpi(dpi_);
     appIcon_.Reset(static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIdAppIcon), IMAGE_ICON,
-                                                 GetSystemMetrics(SM_CXICON),
-                                                 GetSystemMetrics(SM_CYICON), 0)));
-    appIconSmall_.Reset(static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIdAppIcon),
-                                                      IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                      GetSystemMetrics(SM_CYSMICON), 0)));
+                                                 2 * smallIcon, 2 * smallIcon, 0)));
+    appIconSmall_.Reset(static_cast<HICON>(
+        LoadImageW(instance, MAKEINTRESOURCEW(kIdAppIcon), IMAGE_ICON, smallIcon, smallIcon, 0)));
 
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
@@ -149,8 +152,8 @@ void MainWindow::CreateControls() {
     listVersion_.Create(
         {hwnd_, ScaleBounds(19 + 2, 8 + 15, 442, 160), kIdListVersion, Scale(13), listFont_.Get()});
 
-    backupGlyph_ = CreateBackupGlyph();
-    restoreGlyph_ = CreateRestoreGlyph();
+    backupGlyph_ = CreateBackupGlyph(GlyphSizeForDpi(dpi_));
+    restoreGlyph_ = CreateRestoreGlyph(GlyphSizeForDpi(dpi_));
     btnBackup_.Create({hwnd_, ScaleBounds(152, 234, 75, 25), kIdBtnBackup, Utf8ToWide(kBtnBackup),
                        defaultFont_.Get(), backupGlyph_.Get()});
     btnBackup_.onClick = [this] { RunCommand(&TfrmMain::BtnBackupClick); };
@@ -173,6 +176,9 @@ void MainWindow::RunCommand(void (TfrmMain::*command)()) {
         return;
     }
     commandRunning_ = true;
+    // Busy until messages run again: a restore's preview reads every package file first, with
+    // no gauge to show for it.
+    SetCursor(LoadCursorA(nullptr, IDC_WAIT));
     RunGuarded(*this, [this, command] { (form_.*command)(); });
     commandRunning_ = false;
     if (closePending_) {
@@ -276,6 +282,10 @@ MessageAnswer MainWindow::ShowMessage(const std::string& text, const std::string
     default:
         return buttons == MessageButtons::RetryCancel ? MessageAnswer::Cancel : MessageAnswer::Ok;
     }
+}
+
+bool MainWindow::ConfirmRestore(const std::string& preview) {
+    return ShowRestorePreview(MessageOwner(), dpi_, preview);
 }
 
 void MainWindow::ShowErrorText(const std::string& systemText) {

@@ -52,6 +52,7 @@ public:
     void SetGaugeProgress(int percent) override;
     MessageAnswer ShowMessage(const std::string& text, const std::string& title, MessageIcon icon,
                               MessageButtons buttons) override;
+    bool ConfirmRestore(const std::string& preview) override;
     void ShowErrorText(const std::string& systemText) override;
     void Terminate() override;
 

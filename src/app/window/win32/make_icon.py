@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Draws the application icon (a folder with an up and a down arrow) into an .ico file.
 
-Usage: make_icon.py OUTPUT.ico. Sizes 16, 32 and 48, 32-bit colour with alpha."""
+Usage: make_icon.py OUTPUT.ico. Each size drawn for itself, 32-bit colour with alpha: the small
+icon at 16, 20, 24 and 32 pixels and the large one at 32, 40, 48 and 64, for 96, 120, 144 and
+192 DPI."""
 import struct
 import sys
 
@@ -12,41 +14,46 @@ UP = (0x1E, 0x9E, 0x3A)    # backup: green arrow going up
 DOWN = (0x1F, 0x5F, 0xD0)  # restore: blue arrow going down
 
 
-def inside(box, u, v):
-    return box[0] <= u < box[2] and box[1] <= v < box[3]
+def px(size, fraction):
+    """A fraction of the icon's side on the nearest whole pixel."""
+    return int(fraction * size + 0.5)
 
 
-def arrow(u, v, cx, up):
-    """An arrow of unit-square coordinates centred on cx between v=0.40 and v=0.84."""
-    top, bottom, head = 0.40, 0.84, 0.16
-    if up:
-        tip, base = top, top + head
-        if tip <= v < base and abs(u - cx) <= (v - tip) * 0.9:
-            return True
-        return base <= v < bottom and abs(u - cx) <= 0.055
-    tip, base = bottom, bottom - head
-    if base <= v < tip and abs(u - cx) <= (tip - v) * 0.9:
-        return True
-    return top <= v < base and abs(u - cx) <= 0.055
+def arrows(size):
+    """The pixels of both arrows: shafts as wide at every row, heads widening two pixels a row,
+    so each size gets straight, symmetric arrows rather than samples of a slanted outline."""
+    width = max(2, px(size, 1 / 8))
+    head = max(3, px(size, 0.16))
+    top, bottom = px(size, 0.40), px(size, 0.84)
+    tip = 2 if width % 2 == 0 else 1
+    cells = {}
+    for centre, up, colour in ((0.34, True, UP), (0.66, False, DOWN)):
+        middle = centre * size
+        for y in range(top, bottom):
+            row = y - top if up else bottom - 1 - y
+            span = tip + 2 * row if row < head else width
+            left = int(middle - span / 2 + 0.5)
+            for x in range(left, left + span):
+                cells[(x, y)] = colour
+    return cells
 
 
-def pixel(u, v):
-    back = [(0.06, 0.12, 0.44, 0.26), (0.06, 0.18, 0.94, 0.88)]
-    front = (0.06, 0.30, 0.94, 0.88)
-    if arrow(u, v, 0.34, True):
-        return UP + (255,)
-    if arrow(u, v, 0.66, False):
-        return DOWN + (255,)
-    if inside(front, u, v):
+def pixel(size, x, y, cells):
+    if (x, y) in cells:
+        return cells[(x, y)] + (255,)
+    left, right = px(size, 0.06), px(size, 0.94)
+    if left <= x < right and px(size, 0.30) <= y < px(size, 0.88):
         return FOLDER_FRONT + (255,)
-    if any(inside(b, u, v) for b in back):
+    if (left <= x < px(size, 0.44) and px(size, 0.12) <= y < px(size, 0.18)) or (
+            left <= x < right and px(size, 0.18) <= y < px(size, 0.88)):
         return FOLDER_BACK + (255,)
     return (0, 0, 0, 0)
 
 
 def image(size):
     rows = []
-    grid = [[pixel((x + 0.5) / size, (y + 0.5) / size) for x in range(size)] for y in range(size)]
+    cells = arrows(size)
+    grid = [[pixel(size, x, y, cells) for x in range(size)] for y in range(size)]
     # A dark outline where an opaque pixel touches a transparent one.
     for y in range(size):
         for x in range(size):
@@ -68,7 +75,7 @@ def image(size):
 
 
 def main():
-    sizes = (16, 32, 48)
+    sizes = (16, 20, 24, 32, 40, 48, 64)
     images = [image(s) for s in sizes]
     out = struct.pack("<HHH", 0, 1, len(sizes))
     offset = 6 + 16 * len(sizes)

@@ -14,16 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A system path as the host's file system takes it ('/' works on Windows too).
-fs::path HostPath(std::string systemPath) {
-    for (char& c : systemPath) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
-    return fs::path(systemPath);
-}
-
 TEST(BackupLayout, EveryFileOfEverySetHasItsFixedName) {
     const BackupFolder folder("C:\\Tool\\Backup");
     EXPECT_EQ(folder.Root(), "C:\\Tool\\Backup\\");
@@ -54,9 +44,9 @@ protected:
     BackupStore() {
         std::string exe = ExecutableFileName();
         folder_ = exe.substr(0, exe.rfind('\\') + 1);
-        fs::remove_all(HostPath(folder_ + "Backup"));
+        fs::remove_all(test::ToHostPath(folder_ + "Backup"));
     }
-    ~BackupStore() override { fs::remove_all(HostPath(folder_ + "Backup")); }
+    ~BackupStore() override { fs::remove_all(test::ToHostPath(folder_ + "Backup")); }
 
     // The version's set, its folders made as a command makes them.
     BackupSet Made(const std::string& version) {
@@ -72,16 +62,16 @@ protected:
 TEST_F(BackupStore, CreatesTheBackupFolderAndTheVersionFolderBesideTheExecutable) {
     EXPECT_EQ(backup.Root(), folder_ + "Backup\\");
     EXPECT_EQ(Made("7").Folder(), folder_ + "Backup\\7\\");
-    EXPECT_TRUE(fs::is_directory(HostPath(folder_ + "Backup\\7")));
+    EXPECT_TRUE(fs::is_directory(test::ToHostPath(folder_ + "Backup\\7")));
     EXPECT_EQ(Made("15.0").Folder(), folder_ + "Backup\\15.0\\");
-    EXPECT_TRUE(fs::is_directory(HostPath(folder_ + "Backup\\15.0")));
+    EXPECT_TRUE(fs::is_directory(test::ToHostPath(folder_ + "Backup\\15.0")));
 }
 
 TEST_F(BackupStore, RootPathReadsBackUnchanged) {
     const BackupSet set = Made("7");
     WriteRootPath(set, "C:\\Program Files\\Borland\\Delphi7\\");
     EXPECT_EQ(ReadRootPath(set), "C:\\Program Files\\Borland\\Delphi7\\");
-    const std::string text = test::ReadFile(HostPath(folder_ + "Backup\\7\\Config.dat"));
+    const std::string text = test::ReadFile(test::ToHostPath(folder_ + "Backup\\7\\Config.dat"));
     EXPECT_NE(text.find("[RootPath]"), std::string::npos);
     EXPECT_NE(text.find("Path=C:\\Program Files\\Borland\\Delphi7\\"), std::string::npos);
 
@@ -91,7 +81,7 @@ TEST_F(BackupStore, RootPathReadsBackUnchanged) {
 
 TEST_F(BackupStore, OtherSectionsAndKeysAreLeftAsTheyAre) {
     const BackupSet set = Made("7");
-    const fs::path config = HostPath(set.ConfigFile());
+    const fs::path config = test::ToHostPath(set.ConfigFile());
     test::WriteFile(config, "[Other]\r\nKey=Value\r\n[rootpath]\r\nNote=kept\r\npath=old\r\n");
     EXPECT_EQ(ReadRootPath(set), "old");
     WriteRootPath(set, "C:\\D7\\");
@@ -105,7 +95,7 @@ TEST_F(BackupStore, OtherSectionsAndKeysAreLeftAsTheyAre) {
 TEST_F(BackupStore, AVersionNeverBackedUpReadsEmpty) {
     const BackupSet set = Made("8.0");
     EXPECT_EQ(ReadRootPath(set), "");
-    EXPECT_FALSE(fs::exists(HostPath(set.ConfigFile())));
+    EXPECT_FALSE(fs::exists(test::ToHostPath(set.ConfigFile())));
 }
 
 TEST_F(BackupStore, ReadsAtMost2047Characters) {

@@ -11,27 +11,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Host(std::string systemPath) {
-    for (char& c : systemPath) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
-    return fs::path(systemPath);
-}
-
 class Staging : public testing::Test {
 protected:
     Staging() : set(scratch.SystemPath("7"), BackupSet::Kind::Installation) {
-        fs::create_directories(Host(set.Folder()));
+        fs::create_directories(test::ToHostPath(set.Folder()));
         for (const std::string& file : set.Files()) {
-            test::WriteFile(Host(file), "old " + file);
+            test::WriteFile(test::ToHostPath(file), "old " + file);
         }
     }
     // What a backup writes into the staging folder.
     void WriteNew(const BackupSet& staging) {
         for (const std::string& file : staging.Files()) {
-            test::WriteFile(Host(file), "new " + file);
+            test::WriteFile(test::ToHostPath(file), "new " + file);
         }
     }
 
@@ -42,33 +33,33 @@ protected:
 TEST_F(Staging, BeginsWithTheRootRecordCopiedAndCommitsEveryFile) {
     const StagedBackup staged = BeginStaging(set, false);
     EXPECT_EQ(staged.set.Folder(), set.Folder() + "Staging\\");
-    EXPECT_EQ(test::ReadFile(Host(staged.set.ConfigFile())), "old " + set.ConfigFile());
-    EXPECT_FALSE(fs::exists(Host(staged.set.PackageArchive()))); // not asked for
-    EXPECT_FALSE(fs::exists(Host(staged.set.KnownPackagesFile())));
+    EXPECT_EQ(test::ReadFile(test::ToHostPath(staged.set.ConfigFile())), "old " + set.ConfigFile());
+    EXPECT_FALSE(fs::exists(test::ToHostPath(staged.set.PackageArchive()))); // not asked for
+    EXPECT_FALSE(fs::exists(test::ToHostPath(staged.set.KnownPackagesFile())));
     WriteNew(staged.set);
 
     EXPECT_EQ(CommitStaging(staged.set, set), "");
     const std::vector<std::string> files = set.Files();
     const std::vector<std::string> staged_files = staged.set.Files();
     for (size_t i = 0; i < files.size(); ++i) {
-        EXPECT_EQ(test::ReadFile(Host(files[i])), "new " + staged_files[i]) << files[i];
-        EXPECT_FALSE(fs::exists(Host(files[i] + ".old"))) << files[i];
+        EXPECT_EQ(test::ReadFile(test::ToHostPath(files[i])), "new " + staged_files[i]) << files[i];
+        EXPECT_FALSE(fs::exists(test::ToHostPath(files[i] + ".old"))) << files[i];
     }
-    EXPECT_FALSE(fs::exists(Host(staged.set.Folder())));
+    EXPECT_FALSE(fs::exists(test::ToHostPath(staged.set.Folder())));
 }
 
 TEST_F(Staging, AFileThatCannotBeReplacedLeavesEveryOldFileAsItWas) {
     const StagedBackup staged = BeginStaging(set, false);
     WriteNew(staged.set);
     // The library file cannot go aside: something of that name is in the way and stays.
-    fs::create_directories(Host(set.LibraryFile() + ".old\\x"));
+    fs::create_directories(test::ToHostPath(set.LibraryFile() + ".old\\x"));
 
     EXPECT_EQ(CommitStaging(staged.set, set), set.LibraryFile());
     for (const std::string& file : set.Files()) {
-        EXPECT_EQ(test::ReadFile(Host(file)), "old " + file) << file;
+        EXPECT_EQ(test::ReadFile(test::ToHostPath(file)), "old " + file) << file;
     }
-    EXPECT_FALSE(fs::exists(Host(set.KnownPackagesFile() + ".old")));
-    EXPECT_FALSE(fs::exists(Host(staged.set.Folder())));
+    EXPECT_FALSE(fs::exists(test::ToHostPath(set.KnownPackagesFile() + ".old")));
+    EXPECT_FALSE(fs::exists(test::ToHostPath(staged.set.Folder())));
 }
 
 // A key that is gone since the last backup must not come back with a restore: its file goes
@@ -96,19 +87,21 @@ TEST_F(Staging, AKeyFileTheNewBackupLacksGoesWithTheCommitOnly) {
 
 TEST_F(Staging, ACommitCutShortIsPutRightByTheNextBackup) {
     // The machine went down after the package list was set aside.
-    fs::rename(Host(set.KnownPackagesFile()), Host(set.KnownPackagesFile() + ".old"));
+    fs::rename(test::ToHostPath(set.KnownPackagesFile()),
+               test::ToHostPath(set.KnownPackagesFile() + ".old"));
     const StagedBackup staged = BeginStaging(set, true);
-    EXPECT_EQ(test::ReadFile(Host(set.KnownPackagesFile())), "old " + set.KnownPackagesFile());
+    EXPECT_EQ(test::ReadFile(test::ToHostPath(set.KnownPackagesFile())),
+              "old " + set.KnownPackagesFile());
     DiscardStaging(staged.set);
-    EXPECT_FALSE(fs::exists(Host(staged.set.Folder())));
+    EXPECT_FALSE(fs::exists(test::ToHostPath(staged.set.Folder())));
 }
 
 TEST_F(Staging, ADamagedArchiveIsSetAsideRatherThanBuiltOn) {
     // "old ..." is no archive at all.
     const StagedBackup staged = BeginStaging(set, true);
     EXPECT_EQ(staged.damagedKeptAs, set.PackageArchive() + ".damaged");
-    EXPECT_TRUE(fs::exists(Host(set.PackageArchive() + ".damaged")));
-    EXPECT_FALSE(fs::exists(Host(staged.set.PackageArchive())));
+    EXPECT_TRUE(fs::exists(test::ToHostPath(set.PackageArchive() + ".damaged")));
+    EXPECT_FALSE(fs::exists(test::ToHostPath(staged.set.PackageArchive())));
     DiscardStaging(staged.set);
 }
 

@@ -17,12 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A system path as the test's own file functions take it ("/" works on both systems).
-fs::path HostPath(std::string systemPath) {
-    std::replace(systemPath.begin(), systemPath.end(), '\\', '/');
-    return fs::path(systemPath);
-}
-
 TEST(DoubleBackslash, DoublesEveryBackslash) {
     EXPECT_EQ(DoubleBackslash("C:\\D7\\"), "C:\\\\D7\\\\");
     EXPECT_EQ(DoubleBackslash("\\\\"), "\\\\\\\\");
@@ -56,7 +50,7 @@ TEST(ReplaceRootPath, RewritesAnExportedPackageListWhateverTheLetterCase) {
     EXPECT_EQ(test::ReadFile(folder.Path() / "KnownPackages.reg"), saved);
 
     const std::string head = "[HKEY_CURRENT_USER\\" + key + "]\r\n";
-    EXPECT_EQ(test::ReadFile(HostPath(copy)),
+    EXPECT_EQ(test::ReadFile(test::ToHostPath(copy)),
               "REGEDIT4\r\n\r\n[-HKEY_CURRENT_USER\\" + key + "]\r\n" + head +
                   "\"$(DELPHI)\\\\Bin\\\\dclie70.bpl\"=\"Internet Explorer Components\"\r\n"
                   "\"D:\\\\Delphi 7\\\\Bin\\\\dclact70.bpl\"=\"ActionBar\"\r\n"

@@ -14,15 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Host(std::string systemPath) {
-    for (char& c : systemPath) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
-    return fs::path(systemPath);
-}
-
 class UndoSetOnDisk : public testing::Test {
 protected:
     UndoSetOnDisk() {
@@ -95,7 +86,7 @@ TEST_F(UndoSetOnDisk, AKeptSetGoesToTheLaterRestoreAndSaysSo) {
 
 TEST_F(UndoSetOnDisk, ASetWithoutARecordBelongsToNoKnownRestore) {
     SaveUndoSet(TargetIn(a), archive, {"R1", "2026-12-15 10:00:00", false});
-    fs::remove(Host(TargetIn(a).undoSet.UndoRecordFile()));
+    fs::remove(test::ToHostPath(TargetIn(a).undoSet.UndoRecordFile()));
     const std::optional<UndoRecord> record = ReadUndoSet(TargetIn(a).undoSet, TargetIn(b));
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(record->stamp.restore, "");

@@ -25,15 +25,6 @@ const char kKnown[] = "Software\\Borland\\delphi\\7.0\\Known Packages";
 const char kLibrary[] = "Software\\Borland\\delphi\\7.0\\Library";
 const char kSeedMark[] = "BokarinTestSeed";
 
-fs::path Host(std::string systemPath) {
-    for (char& c : systemPath) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
-    return fs::path(systemPath);
-}
-
 // What a restore may change: both keys as exported, every file of both package folders.
 struct Snapshot {
     std::string known, library;
@@ -54,19 +45,19 @@ protected:
 
         const std::string exe = ExecutableFileName();
         backup_ = exe.substr(0, exe.rfind('\\') + 1) + "Backup\\";
-        fs::remove_all(Host(backup_));
+        fs::remove_all(test::ToHostPath(backup_));
 
         root_ = scratch_.SystemPath("Delphi7") + "\\";
         bpl_ = root_ + "Projects\\Bpl\\";
         system_ = scratch_.SystemPath("Windows") + "\\System32\\";
-        fs::create_directories(Host(root_ + "Bin"));
-        fs::create_directories(Host(bpl_));
-        fs::create_directories(Host(system_));
-        test::WriteFile(Host(root_ + "Bin\\delphi32.exe"), "MZ");
+        fs::create_directories(test::ToHostPath(root_ + "Bin"));
+        fs::create_directories(test::ToHostPath(bpl_));
+        fs::create_directories(test::ToHostPath(system_));
+        test::WriteFile(test::ToHostPath(root_ + "Bin\\delphi32.exe"), "MZ");
         for (const char* name : {"A.bpl", "B.bpl", "C.bpl"}) {
-            test::WriteFile(Host(bpl_ + name), std::string(20000, name[0]) + name);
+            test::WriteFile(test::ToHostPath(bpl_ + name), std::string(20000, name[0]) + name);
         }
-        test::WriteFile(Host(system_ + "rtl70.bpl"), std::string(30000, 'r'));
+        test::WriteFile(test::ToHostPath(system_ + "rtl70.bpl"), std::string(30000, 'r'));
         SetEnvVariable("systemroot", scratch_.SystemPath("Windows"));
 
         ASSERT_TRUE(registry.OpenKey(kBase, true));
@@ -85,7 +76,7 @@ protected:
         }
         TRegistry registry;
         registry.DeleteKey(kBase);
-        fs::remove_all(Host(backup_));
+        fs::remove_all(test::ToHostPath(backup_));
     }
 
     int Run(std::vector<std::string> arguments) {
@@ -104,12 +95,12 @@ protected:
     std::string Export(const char* key) {
         const std::string file = scratch_.SystemPath("export.reg");
         ExportRegKey(HKEY_CURRENT_USER_KEY, key, file);
-        return test::ReadFile(Host(file));
+        return test::ReadFile(test::ToHostPath(file));
     }
     Snapshot Take() {
         Snapshot s{Export(kKnown), Export(kLibrary), {}};
         for (const std::string& folder : {bpl_, system_}) {
-            for (const auto& entry : fs::directory_iterator(Host(folder))) {
+            for (const auto& entry : fs::directory_iterator(test::ToHostPath(folder))) {
                 s.files[entry.path().string()] = test::ReadFile(entry.path());
             }
         }
@@ -126,7 +117,7 @@ TEST_F(CommandLineOnTheSystem, BackupVerifyDiffRestoreAndUndo) {
     ASSERT_EQ(Run({"/backup", "delphi 7"}), kExitDone) << printed_;
     for (const char* name : {"7\\KnownPackages.reg", "7\\SearchPath.reg", "7\\Config.dat",
                              "7\\Bpl.dat", "System32Bpl.dat"}) {
-        EXPECT_TRUE(fs::is_regular_file(Host(backup_ + name))) << name;
+        EXPECT_TRUE(fs::is_regular_file(test::ToHostPath(backup_ + name))) << name;
     }
 
     ASSERT_EQ(Run({"/list"}), kExitDone);
@@ -146,10 +137,10 @@ TEST_F(CommandLineOnTheSystem, BackupVerifyDiffRestoreAndUndo) {
         ASSERT_TRUE(registry.OpenKey(std::string("\\") + kLibrary, false));
         registry.WriteString("Search Path", "$(DELPHI)\\Lib");
     }
-    test::WriteFile(Host(bpl_ + "Extra.bpl"), "extra");
-    fs::remove(Host(bpl_ + "A.bpl"));
-    test::WriteFile(Host(bpl_ + "C.bpl"), std::string(20000, 'C') + "C.bpm");
-    fs::remove(Host(system_ + "rtl70.bpl"));
+    test::WriteFile(test::ToHostPath(bpl_ + "Extra.bpl"), "extra");
+    fs::remove(test::ToHostPath(bpl_ + "A.bpl"));
+    test::WriteFile(test::ToHostPath(bpl_ + "C.bpl"), std::string(20000, 'C') + "C.bpm");
+    fs::remove(test::ToHostPath(system_ + "rtl70.bpl"));
 
     ASSERT_EQ(Run({"/diff", "Delphi 7"}), kExitDone) << printed_;
     EXPECT_TRUE(Shows("  注册包 删除 " + bpl_ + "Extra.bpl\n")) << printed_;
@@ -163,7 +154,7 @@ TEST_F(CommandLineOnTheSystem, BackupVerifyDiffRestoreAndUndo) {
     ASSERT_EQ(Run({"/restore", "Delphi 7"}), kExitDone) << printed_;
     const Snapshot restored = Take();
     EXPECT_NE(restored, before);
-    EXPECT_EQ(test::ReadFile(Host(bpl_ + "A.bpl")), std::string(20000, 'A') + "A.bpl");
+    EXPECT_EQ(test::ReadFile(test::ToHostPath(bpl_ + "A.bpl")), std::string(20000, 'A') + "A.bpl");
     EXPECT_EQ(restored.known.find("Extra.bpl"), std::string::npos);
     ASSERT_EQ(Run({"/diff", "Delphi 7"}), kExitDone);
     EXPECT_TRUE(Shows("Delphi 7：还原不会更改任何内容")) << printed_;
@@ -175,14 +166,14 @@ TEST_F(CommandLineOnTheSystem, BackupVerifyDiffRestoreAndUndo) {
     EXPECT_EQ(undone.files, before.files);
 
     // One byte of the archive changed: /verify names the file and exits 1.
-    std::string archive = test::ReadFile(Host(backup_ + "7\\Bpl.dat"));
+    std::string archive = test::ReadFile(test::ToHostPath(backup_ + "7\\Bpl.dat"));
     archive[archive.size() / 3] ^= 0x5A;
-    test::WriteFile(Host(backup_ + "7\\Bpl.dat"), archive);
+    test::WriteFile(test::ToHostPath(backup_ + "7\\Bpl.dat"), archive);
     EXPECT_EQ(Run({"/verify", "Delphi 7"}), kExitPartly);
     EXPECT_TRUE(Shows("错误 " + backup_ + "7\\Bpl.dat：损坏")) << printed_;
 
     // Each run wrote its steps: the backup's five, the restore's, the undo's, the checks.
-    const std::string log = test::ReadFile(Host(backup_ + "Bokarin.log"));
+    const std::string log = test::ReadFile(test::ToHostPath(backup_ + "Bokarin.log"));
     for (const std::string& step : std::vector<std::string>{
              " | backup | Delphi 7 | " + backup_ + "7\\Bpl.dat | 完成，处理了 3 个文件",
              " | backup | System32 | " + backup_ + "System32Bpl.dat | 完成，处理了 1 个文件",
@@ -199,8 +190,8 @@ TEST_F(CommandLineOnTheSystem, VerifyNamesAPackageTheArchivesRepairCouldNotFind)
     ASSERT_EQ(Run({"/backup", "Delphi 7"}), kExitDone) << printed_;
     // The first local header is gone: the directory is rebuilt from the others, which still
     // decode whole, and the first package, listed in the central directory, has no data left.
-    const std::string archive = test::ReadFile(Host(backup_ + "7\\Bpl.dat"));
-    test::WriteFile(Host(backup_ + "7\\Bpl.dat"), archive.substr(32));
+    const std::string archive = test::ReadFile(test::ToHostPath(backup_ + "7\\Bpl.dat"));
+    test::WriteFile(test::ToHostPath(backup_ + "7\\Bpl.dat"), archive.substr(32));
     EXPECT_EQ(Run({"/verify", "Delphi 7"}), kExitPartly);
     EXPECT_TRUE(Shows("错误 " + backup_ + "7\\Bpl.dat：损坏：A.bpl: lost (")) << printed_;
 }
@@ -220,7 +211,7 @@ TEST_F(CommandLineOnTheSystem, ASecondBokarinHoldingTheLockKeepsTheCommandOut) {
     InstanceLock other;
     ASSERT_TRUE(other.TryAcquire(BackupFolder::BesideProgram().LockName()));
     EXPECT_EQ(Run({"/backup"}), kExitNothing);
-    EXPECT_FALSE(fs::exists(Host(backup_ + "7\\Bpl.dat")));
+    EXPECT_FALSE(fs::exists(test::ToHostPath(backup_ + "7\\Bpl.dat")));
     other.Release();
     EXPECT_EQ(Run({"/backup"}), kExitDone) << printed_;
 }

@@ -37,6 +37,7 @@ TEST_F(RestoreCommand, OneTickedRewritesImportsAndExtractsThenTheSystemArchive) 
 
     EXPECT_EQ(log, (Log{
                        "buttons off",
+                       "preview confirmed",
                        "ReadRootPath 7",
                        "ReplaceRootPath C:\\Tool\\Backup\\7\\KnownPackages.reg C:\\Old\\D7\\ "
                        "C:\\D7\\",

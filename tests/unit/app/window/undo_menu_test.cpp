@@ -91,6 +91,7 @@ TEST_F(UndoAroundRestore, TheUndoSetIsSavedBeforeTheRestoreChangesAnything) {
     form.BtnRevertClick();
     EXPECT_EQ(log, (Log{
                        "buttons off",
+                       "preview confirmed",
                        "SaveUndoSet C:\\Tool\\Backup\\7\\Undo\\ C:\\Tool\\Backup\\7\\Bpl.dat "
                        "2026-12-15 10:00:00",
                        "ReadRootPath 7",
@@ -147,7 +148,8 @@ TEST_F(UndoAroundRestore, ARestoreAfterAFailedOneKeepsTheWayBackToBeforeTheFirst
     services.now = "2026-12-15 10:05:00";
     log.clear();
     form.BtnRevertClick();
-    EXPECT_EQ(log[1], "KeepUndoSet C:\\Tool\\Backup\\7\\Undo\\ 2026-12-15 10:05:00");
+    // After the buttons go off and the preview is confirmed.
+    EXPECT_EQ(log[2], "KeepUndoSet C:\\Tool\\Backup\\7\\Undo\\ 2026-12-15 10:05:00");
     EXPECT_EQ(services.sets.at(kD7Undo).stamp.made, "2026-12-15 10:00:00");
     // The system folder's set was that restore's too.
     const std::string kept = "：上次还原（2026-12-15 10:00:00）未全部完成，已保留那次还原之前的"
@@ -159,7 +161,7 @@ TEST_F(UndoAroundRestore, ARestoreAfterAFailedOneKeepsTheWayBackToBeforeTheFirst
     services.now = "2026-12-15 10:10:00";
     log.clear();
     form.BtnRevertClick();
-    EXPECT_EQ(log[1].rfind("SaveUndoSet C:\\Tool\\Backup\\7\\Undo\\", 0), 0u) << log[1];
+    EXPECT_EQ(log[2].rfind("SaveUndoSet C:\\Tool\\Backup\\7\\Undo\\", 0), 0u) << log[2];
 }
 
 TEST_F(UndoAroundRestore, UndoPutsBackTheLastCommandsSetsOnlyAndSaysWhenItWasMade) {
