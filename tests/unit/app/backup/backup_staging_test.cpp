@@ -69,17 +69,17 @@ TEST_F(Staging, AKeyFileTheNewBackupLacksGoesWithTheCommitOnly) {
     for (const bool fails : {true, false}) {
         const StagedBackup staged = BeginStaging(set, false);
         WriteNew(staged.set);
-        fs::remove(Host(staged.set.SetupKeyFile(TSetupKey::Experts)));
+        fs::remove(test::ToHostPath(staged.set.SetupKeyFile(TSetupKey::Experts)));
         if (fails) {
-            fs::create_directories(Host(set.LibraryFile() + ".old\\x"));
+            fs::create_directories(test::ToHostPath(set.LibraryFile() + ".old\\x"));
             EXPECT_EQ(CommitStaging(staged.set, set), set.LibraryFile());
-            EXPECT_EQ(test::ReadFile(Host(experts)), "old " + experts);
-            fs::remove_all(Host(set.LibraryFile() + ".old"));
+            EXPECT_EQ(test::ReadFile(test::ToHostPath(experts)), "old " + experts);
+            fs::remove_all(test::ToHostPath(set.LibraryFile() + ".old"));
         } else {
             EXPECT_EQ(CommitStaging(staged.set, set), "");
-            EXPECT_FALSE(fs::exists(Host(experts)));
-            EXPECT_FALSE(fs::exists(Host(experts + ".old")));
-            EXPECT_EQ(test::ReadFile(Host(set.SetupKeyFile(TSetupKey::Experts64))),
+            EXPECT_FALSE(fs::exists(test::ToHostPath(experts)));
+            EXPECT_FALSE(fs::exists(test::ToHostPath(experts + ".old")));
+            EXPECT_EQ(test::ReadFile(test::ToHostPath(set.SetupKeyFile(TSetupKey::Experts64))),
                       "new " + staged.set.SetupKeyFile(TSetupKey::Experts64));
         }
     }
