@@ -499,13 +499,14 @@ bool Commands::PackageFolderAccepted(const std::string& owner, const std::string
 
 bool Commands::InstallationPackageFolderAccepted(const TDelphiItem& item,
                                                  const std::string& folder) {
+    // A folder that is no full path is said to be that first, as it always was.
+    if (!PackageFolderAccepted(item.DelphiName(), folder)) {
+        return false;
+    }
     if (HoldsUnexpandedMacro(folder)) {
         steps_->Record(folder, false, "失败：包文件夹设置含有无法展开的名称");
         report_.AddFailure(ShownPath(item.DelphiName()) + texts::kUnexpandedFolderBefore +
                            ShownPath(folder) + texts::kUnexpandedFolderAfter);
-        return false;
-    }
-    if (!PackageFolderAccepted(item.DelphiName(), folder)) {
         return false;
     }
     const char* before = nullptr;
