@@ -1,8 +1,8 @@
 // Expanding the IDE's $(NAME) references the way the IDE does for its package folder.
 #include "catalogue/ide_macros.h"
 
-#include "platform/code_page.h"
 #include "platform/environment.h"
+#include "platform/path.h"
 #include "platform/text_case.h"
 
 namespace bk {
@@ -38,18 +38,6 @@ std::string Expand(const std::string& text, const TMacroLookup& lookup, int dept
     return result;
 }
 
-// Whether the text ends in a backslash character, judged by whole characters: the trail byte
-// of a double-byte character may have the backslash's value.
-bool EndsWithBackslash(const std::string& ansi) {
-    const std::string text = AnsiToUtf8(ansi);
-    return !text.empty() && text.back() == '\\';
-}
-
-// The IDE names its installation folder without the final backslash ("$(BDS)\bin").
-std::string WithoutTrailingBackslash(const std::string& folder) {
-    return EndsWithBackslash(folder) ? folder.substr(0, folder.size() - 1) : folder;
-}
-
 std::string Below(const std::string& folder, const std::string& tail) {
     return folder.empty() ? std::string() : folder + "\\" + tail;
 }
@@ -63,7 +51,8 @@ std::string ExpandIdeMacros(const std::string& text, const TMacroLookup& lookup)
 std::string IdeVariable(const TDelphiVersion& version, const TIdeSetting& setting,
                         const std::string& name) {
     if (SameTextAscii(name, "DELPHI") || SameTextAscii(name, "BDS")) {
-        return WithoutTrailingBackslash(setting.root);
+        // The IDE names its installation folder without the final backslash ("$(BDS)\bin").
+        return AnsiWithoutTrailingBackslash(setting.root);
     }
     const std::string number = version.versionSubkey;
     switch (version.folders) {
@@ -114,7 +103,7 @@ std::string PackageFolder(const TDelphiVersion& version, const TIdeSetting& sett
     // An empty setting is no folder: as a path it would name the root of the current drive.
     const std::string folder = ExpandIdeMacros(
         packageOutput.empty() ? std::string(version.defaultPackageOutput) : packageOutput, lookup);
-    return EndsWithBackslash(folder) ? folder : folder + "\\";
+    return AnsiWithTrailingBackslash(folder);
 }
 
 } // namespace bk

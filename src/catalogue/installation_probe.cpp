@@ -4,8 +4,8 @@
 
 #include "catalogue/delphi_versions.h"
 #include "catalogue/ide_macros.h"
-#include "catalogue/parent_path.h"
 #include "platform/documents_folders.h"
+#include "platform/path.h"
 #include "platform/registry.h"
 
 namespace bk {
@@ -34,7 +34,7 @@ std::vector<std::pair<std::string, std::string>> ReadOverrides(const std::string
 
 TIdeSetting IdeSettingOf(const TDelphiVersion& version, const std::string& appPath) {
     TIdeSetting setting;
-    setting.root = GetParentPath(ExtractFilePath(appPath));
+    setting.root = InstallationRootOf(appPath);
     setting.commonDocuments = CommonDocumentsFolder();
     setting.personalDocuments = PersonalDocumentsFolder();
     setting.overrides = ReadOverrides(VersionKey(version));
@@ -99,6 +99,10 @@ void DetectDelphiVersions(TDelphiList* list) {
     for (const TDelphiVersion& version : DelphiVersions()) {
         Detect(registry, version, *list);
     }
+}
+
+std::string InstallationRootOf(const std::string& appPath) {
+    return AnsiParentFolderOf(AnsiFolderPartOf(appPath));
 }
 
 } // namespace bk

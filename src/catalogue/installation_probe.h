@@ -3,11 +3,17 @@
 
 #include "catalogue/delphi_list.h"
 
+#include <string>
+
 namespace bk {
 
 // Appends one record per version found, in release order (the order of DelphiVersions());
 // does nothing without a list. A value of the wrong type raises the registry's error, and the
 // records appended before it stay.
 void DetectDelphiVersions(TDelphiList* list);
+
+// The installation's root folder from the IDE's executable: the parent of the folder it lies in
+// ("C:\Tools\D7\Bin\delphi32.exe" gives "C:\Tools\D7\"), by AnsiParentFolderOf's rule.
+std::string InstallationRootOf(const std::string& appPath);
 
 } // namespace bk

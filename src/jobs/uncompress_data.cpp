@@ -1,7 +1,7 @@
 // The extract job over the archive reader.
 #include "jobs/uncompress_data.h"
 
-#include "platform/file_system.h"
+#include "platform/path.h"
 
 namespace bk {
 

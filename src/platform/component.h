@@ -1,4 +1,4 @@
-// The component root: an owner, a designing state, and the hook run after loading from a form.
+// The component root: an object with an owner.
 #pragma once
 
 #include "platform/persistent.h"
@@ -11,12 +11,6 @@ public:
 
     std::string ClassName() const override { return "TComponent"; }
     TComponent* Owner() const { return owner_; }
-
-    // Set while a form designer edits the component; setters then only store values.
-    bool Designing = false;
-
-    // Runs once the component's stored properties have been read.
-    virtual void Loaded() {}
 
 private:
     TComponent* owner_;

@@ -2,6 +2,7 @@
 #include "platform/date_time.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace bk {
 
@@ -44,6 +45,25 @@ void CivilFromDays(int64_t days, int& year, int& month, int& day) {
 // 1899-12-30 counted from 1970-01-01.
 const int64_t kEpochOffset = DaysFromCivil(1899, 12, 30);
 
+// The fields of a DOS date-time, unchecked (seconds are twice the stored count).
+DateTimeParts DosParts(uint32_t dos) {
+    DateTimeParts parts;
+    parts.year = static_cast<int>(dos >> 25) + 1980;
+    parts.month = static_cast<int>((dos >> 21) & 0x0F);
+    parts.day = static_cast<int>((dos >> 16) & 0x1F);
+    parts.hour = static_cast<int>((dos >> 11) & 0x1F);
+    parts.minute = static_cast<int>((dos >> 5) & 0x3F);
+    parts.second = static_cast<int>(dos & 0x1F) * 2;
+    return parts;
+}
+
+std::string PartsText(const DateTimeParts& p) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day,
+                  p.hour, p.minute, p.second);
+    return text;
+}
+
 } // namespace
 
 bool TryEncodeDateTime(const DateTimeParts& p, TDateTime& result) {
@@ -80,14 +100,17 @@ DateTimeParts DecodeDateTime(TDateTime value) {
 }
 
 bool TryDosDateTimeToDateTime(uint32_t dos, TDateTime& result) {
-    DateTimeParts parts;
-    parts.year = static_cast<int>(dos >> 25) + 1980;
-    parts.month = static_cast<int>((dos >> 21) & 0x0F);
-    parts.day = static_cast<int>((dos >> 16) & 0x1F);
-    parts.hour = static_cast<int>((dos >> 11) & 0x1F);
-    parts.minute = static_cast<int>((dos >> 5) & 0x3F);
-    parts.second = static_cast<int>(dos & 0x1F) * 2;
-    return TryEncodeDateTime(parts, result);
+    return TryEncodeDateTime(DosParts(dos), result);
+}
+
+std::string DateTimeText(TDateTime value) {
+    return PartsText(DecodeDateTime(value));
+}
+
+std::string DosDateTimeText(uint32_t dosDateTime) {
+    const DateTimeParts parts = DosParts(dosDateTime);
+    TDateTime checked = 0;
+    return TryEncodeDateTime(parts, checked) ? PartsText(parts) : "?";
 }
 
 uint32_t DateTimeToDosDateTime(TDateTime value) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace bk {
 
@@ -28,5 +29,12 @@ uint32_t DateTimeToDosDateTime(TDateTime value);
 
 // The current local date and time.
 TDateTime Now();
+
+// A date-time as the system writes it in its logs and reports: "2024-05-17 09:05:02" (the
+// milliseconds left out).
+std::string DateTimeText(TDateTime value);
+// A DOS date-time in the same form, from its fields; "?" when they form no real date and time
+// (kInvalidDosDateTime, day 0, 31 February, second 60, ...), never a text of impossible fields.
+std::string DosDateTimeText(uint32_t dosDateTime);
 
 } // namespace bk

@@ -50,21 +50,8 @@ std::string CurrentFolder();
 // Makes path the process's current folder; false when it cannot.
 bool SetCurrentFolder(const std::string& path);
 
-// The path with a backslash at its end (an empty path becomes "\\").
-inline std::string WithTrailingBackslash(std::string path) {
-    if (path.empty() || path.back() != '\\') {
-        path += '\\';
-    }
-    return path;
-}
-
 // The folder for temporary files, ending in a backslash.
 std::string TempFolder();
-
-// Whether a path names one place whatever the current folder and drive are. Windows: "C:\..."
-// or "\\server\share\..."; "\x" (below the current drive's root), "C:x" and "x" are not.
-// POSIX, where "\" is the file system's root: a path starting with "\".
-bool IsFullPath(const std::string& path);
 
 // Where the files lie that a 32-bit program finds at the given path. Windows shows a 32-bit
 // program the 32-bit subsystem's folder (SysWOW64 on 64-bit Windows) in place of the system
@@ -88,9 +75,6 @@ DriveKind GetDriveKind(const std::string& root);
 // The volume label of a root such as "C:\"; false when it cannot be read. POSIX: always the
 // empty label.
 bool ReadVolumeLabel(const std::string& root, std::string& label);
-// Sets the volume label (the empty text removes it); false on failure. POSIX: always false.
-bool WriteVolumeLabel(const std::string& root, const std::string& label);
-
 // While alive, the system shows no "insert a disk" or "drive not ready" boxes: such errors go
 // back to the caller as failed calls. POSIX has no such boxes.
 class CriticalErrorsSilenced {

@@ -1,5 +1,9 @@
-// Path splitting by backslashes and drive colons.
+// Path texts: splitting by backslashes and drive colons, trailing backslashes, parents.
 #include "platform/path.h"
+
+#include "platform/code_page.h"
+
+#include <cstdint>
 
 namespace bk {
 
@@ -35,6 +39,77 @@ std::string DrivePartOf(const std::string& path) {
         return share == std::string::npos ? path : path.substr(0, share);
     }
     return {};
+}
+
+std::string WithTrailingBackslash(std::string path) {
+    if (path.empty() || path.back() != '\\') {
+        path += '\\';
+    }
+    return path;
+}
+
+std::string FolderPrefixOf(const std::string& folder) {
+    return folder.empty() ? folder : WithTrailingBackslash(folder);
+}
+
+std::string WithoutTrailingBackslash(std::string path) {
+    if (!path.empty() && path.back() == '\\') {
+        path.pop_back();
+    }
+    return path;
+}
+
+namespace {
+
+// UTF-16 units of the first byteCount bytes of a UTF-8 text: the character positions the
+// parent rule counts in.
+size_t Utf16Length(const std::string& utf8, size_t byteCount) {
+    size_t units = 0;
+    for (size_t i = 0; i < byteCount; ++i) {
+        const auto byte = static_cast<uint8_t>(utf8[i]);
+        if ((byte & 0xC0) != 0x80) {
+            units += byte >= 0xF0 ? 2 : 1;
+        }
+    }
+    return units;
+}
+
+} // namespace
+
+std::string AnsiFolderPartOf(const std::string& path) {
+    return Utf8ToAnsi(FolderPartOf(AnsiToUtf8(path)));
+}
+
+namespace {
+
+// Whether the text's last character is a backslash: then so is its last byte, in ANSI as in
+// UTF-8, and the ANSI text can be cut or extended there without being converted back.
+bool AnsiEndsWithBackslash(const std::string& path) {
+    const std::string text = AnsiToUtf8(path);
+    return !text.empty() && text.back() == '\\';
+}
+
+} // namespace
+
+std::string AnsiWithTrailingBackslash(const std::string& path) {
+    return AnsiEndsWithBackslash(path) ? path : path + "\\";
+}
+
+std::string AnsiWithoutTrailingBackslash(const std::string& path) {
+    return AnsiEndsWithBackslash(path) ? path.substr(0, path.size() - 1) : path;
+}
+
+std::string AnsiParentFolderOf(const std::string& path) {
+    std::string text = AnsiToUtf8(path);
+    if (!text.empty() && text.back() == '\\' && Utf16Length(text, text.size()) > 3) {
+        text.pop_back();
+    }
+    const size_t at = text.rfind('\\');
+    if (at == std::string::npos) {
+        return {};
+    }
+    const size_t position = Utf16Length(text, at) + 1;
+    return Utf8ToAnsi(position > 3 ? text.substr(0, at + 1) : text);
 }
 
 } // namespace bk

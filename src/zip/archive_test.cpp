@@ -3,6 +3,7 @@
 
 #include "platform/exceptions.h"
 #include "platform/file_system.h"
+#include "platform/temp_file.h"
 #include "zip/unzipper.h"
 #include "zip/zip_exceptions.h"
 
@@ -15,19 +16,14 @@ const char kLostEntryCause[] = "lost (listed in the central directory, but the r
 
 namespace {
 
-std::string FolderOf(const std::string& path) {
-    const size_t cut = path.find_last_of('\\');
-    return cut == std::string::npos ? std::string(".\\") : path.substr(0, cut + 1);
-}
-
 // A file to decode entries into: in the temporary folder, else beside the archive (where a
-// job has just written, so it can write).
-std::string ScratchFile(const std::string& archive) {
-    std::string scratch = MakeUniqueTempFile(TempFolder(), "BKZ");
-    if (scratch.empty()) {
-        scratch = MakeUniqueTempFile(FolderOf(archive), "BKZ");
+// job has just written, so it can write). Only its name is used, and it is always discarded.
+TempFile ScratchFile(const std::string& archive) {
+    TempFile scratch = TempFile::In(TempFolder());
+    if (!scratch.Created()) {
+        scratch = TempFile::Beside(archive);
     }
-    if (scratch.empty()) {
+    if (!scratch.Created()) {
         throw Exception("no scratch file can be created in " + TempFolder());
     }
     return scratch;
@@ -100,7 +96,7 @@ void DecodeEveryEntry(TUnZipper& reader, const std::string& scratch,
 ArchiveTestResult TestArchive(const std::string& path, const ArchiveTestOptions& options) {
     ArchiveTestResult result;
     std::vector<std::string> messages;
-    std::string scratch;
+    TempFile scratch;
     try {
         TUnZipper reader;
         reader.DoProcessMessages = options.processMessages;
@@ -124,16 +120,14 @@ ArchiveTestResult TestArchive(const std::string& path, const ArchiveTestOptions&
             }
         }
         scratch = ScratchFile(path);
-        DecodeEveryEntry(reader, scratch, messages, result);
+        DecodeEveryEntry(reader, scratch.Path(), messages, result);
         for (const std::string& lost : reader.LostEntries) {
             result.failures.push_back({lost, kLostEntryCause});
         }
     } catch (const Exception& error) {
         result.error = error.Message();
     }
-    if (!scratch.empty()) {
-        RemoveFile(scratch);
-    }
+    scratch.Discard();
     return result;
 }
 

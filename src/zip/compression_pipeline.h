@@ -3,24 +3,15 @@
 
 #include "platform/stream.h"
 #include "zip/entry_compression.h"
+#include "zip/work_ahead_pool.h"
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <exception>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace bk {
-
-// How many workers the engine uses when the caller leaves the choice to it: one per core, at
-// most 8. `requested` > 0 is taken as it is (1: everything on the calling thread). While a
-// test's fault seam watches the file layer, always 1 (platform/fault_seam.h).
-int32_t EffectiveThreadCount(int32_t requested);
 
 // Workers each open one source file at a time, compress it with their own deflate state and
 // keep what it produces, in blocks, until the calling thread takes it. The calling thread takes
@@ -57,7 +48,7 @@ public:
 
     int64_t BudgetPerWorker() const { return budgetPerWorker_; }
     // The most that was held at once, in bytes (for tests and benchmarks).
-    int64_t PeakHeld() const;
+    int64_t PeakHeld() const { return pool_.PeakHeld(); }
 
 private:
     struct TEvent {
@@ -65,12 +56,8 @@ private:
         uint64_t fileBytesRead = 0;
         std::vector<uint8_t> data; // a block for the archive
     };
-    struct TJob {
-        std::deque<TEvent> events;
-        int64_t held = 0;
-        bool done = false;
+    struct TOutcome {
         bool openFailed = false;
-        bool dropped = false;
         TCompressedEntry result;
         std::exception_ptr error;
     };
@@ -78,29 +65,13 @@ private:
     class TJobHost;
     struct TStopped {};
 
-    void Work();
     void Compress(size_t index, TCompressionWorkspace& workspace);
-    // Under the lock: a produced block for job index; waits while the job may not hold more.
-    void Append(size_t index, TEvent event, std::unique_lock<std::mutex>& lock);
-    void DropBefore(size_t index);
-    void Drop(TJob& job);
 
     std::vector<TItem> items_;
     int packLevel_;
     int32_t sourceBufferSize_;
     int64_t budgetPerWorker_;
-    int64_t budgetTotal_;
-    size_t maxAhead_;
-
-    mutable std::mutex lock_;
-    std::condition_variable changed_;
-    std::vector<TJob> jobs_;
-    size_t next_ = 0; // the next item a worker takes
-    size_t head_ = 0; // the item the calling thread takes next
-    int64_t held_ = 0;
-    int64_t peakHeld_ = 0;
-    bool stopping_ = false;
-    std::vector<std::thread> workers_;
+    TWorkAheadPool<TEvent, TOutcome> pool_; // last: its workers use the members above
 };
 
 } // namespace bk

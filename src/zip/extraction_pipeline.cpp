@@ -12,14 +12,12 @@
 #include "zip/zip_header_info.h"
 #include "zip/zip_messages.h"
 #include "ziplib/buffer_stream.h"
-#include "ziplib/folders.h"
 #include "ziplib/lfn_file_stream.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <memory>
-#include <system_error>
 
 namespace bk {
 
@@ -29,7 +27,16 @@ constexpr uint32_t kPump = 0;
 // Events pass to the calling thread in batches: one lock and one wake-up per batch rather than
 // per block, and the window still gets its turns every few hundred kilobytes.
 constexpr size_t kEventBatch = 16;
+constexpr size_t kAheadPerWorker = 32;
 } // namespace
+
+TFileStream& OpenPartialFile(TempFile& partial, uint64_t uncompressedSize) {
+    TFileStream& file = partial.Open();
+    file.SetSize(static_cast<int64_t>(
+        std::min<uint64_t>(uncompressedSize, static_cast<uint64_t>(INT64_MAX))));
+    file.SetPosition(0);
+    return file;
+}
 
 // One worker's decoder: its own archive handle and buffers. It reads, pumps and writes exactly
 // where the single-thread decoder does, so the events it records replay that decoder's own.
@@ -78,7 +85,7 @@ public:
             decoded.compressedLeft = left_;
             try {
                 Flush(); // what happened before the failure is replayed all the same
-            } catch (const TStopped&) {
+            } catch (const TWorkAheadStopped&) {
             }
             throw;
         }
@@ -99,7 +106,7 @@ private:
             // Emptied first: a job given up must not pass its events on to the next one.
             std::vector<uint32_t> batch;
             batch.swap(pending_);
-            pipeline_.Events(position_, batch);
+            pipeline_.pool_.PostAll(position_, batch);
         }
     }
     void Pump() { Add(kPump); }
@@ -170,90 +177,45 @@ private:
 TExtractionPipeline::TExtractionPipeline(std::string archive, std::vector<TItem> items,
                                          int32_t workers, bool commitFiles)
     : archive_(std::move(archive)), items_(std::move(items)), commitFiles_(commitFiles),
-      jobs_(items_.size()) {
-    workers = std::max(workers, 1);
-    // Entries ahead wait on the disk, not in memory: while one large entry is decoded, the
-    // other workers may run many small ones ahead.
-    maxAhead_ = static_cast<size_t>(workers) * 32;
-    for (int32_t i = 0; i < workers; ++i) {
-        try {
-            workers_.emplace_back([this] { Work(); });
-        } catch (const std::system_error&) {
-            break; // fewer threads than asked; with none, every entry is decoded inline
-        }
-    }
+      // Entries ahead wait on the disk, not in memory: while one large entry is decoded, the
+      // other workers may run many small ones ahead.
+      pool_(items_.size(), workers, {kAheadPerWorker}) {
+    pool_.Start([this] {
+        TWorkerDecoder decoder(*this, archive_);
+        pool_.RunItems([&](size_t position) { Decode(position, decoder); });
+    });
 }
 
 TExtractionPipeline::~TExtractionPipeline() {
-    {
-        const std::lock_guard<std::mutex> guard(lock_);
-        stopping_ = true;
-    }
-    changed_.notify_all();
-    for (std::thread& worker : workers_) {
-        worker.join();
-    }
-    for (TJob& job : jobs_) {
-        if (!job.decoded.partial.empty()) {
-            RemoveFile(job.decoded.partial);
-        }
-    }
-}
-
-void TExtractionPipeline::Work() {
-    TWorkerDecoder decoder(*this, archive_);
-    std::unique_lock<std::mutex> lock(lock_);
-    for (;;) {
-        changed_.wait(lock, [this] {
-            return stopping_ || next_ >= items_.size() || next_ < head_ + maxAhead_;
-        });
-        if (stopping_ || next_ >= items_.size()) {
-            return;
-        }
-        const size_t position = next_++;
-        TJob& job = jobs_[position];
-        if (job.dropped || !decoder.Usable()) {
-            job.notTaken = true;
-            job.done = true;
-            changed_.notify_all();
-            continue;
-        }
-        lock.unlock();
-        Decode(position, decoder);
-        lock.lock();
-    }
+    pool_.Stop();
+    // The files decoded ahead but not taken go with the pool's outcomes.
 }
 
 void TExtractionPipeline::Decode(size_t position, TWorkerDecoder& decoder) {
     const TItem& item = items_[position];
-    TJob& job = jobs_[position];
-    TDecoded decoded;
-    bool taken = false;
+    TOutcome outcome;
+    TDecoded& decoded = outcome.decoded;
     // The folder is made by the calling thread when it comes to the entry; until then the
     // entry waits for it there.
-    if (!item.folder.empty() && DirectoryPresent(item.folder)) {
-        decoded.partial = MakeUniqueTempFile(item.folder, "BKZ");
+    if (decoder.Usable() && !item.folder.empty() && DirectoryExists(item.folder)) {
+        decoded.partial = TempFile::In(item.folder);
     }
-    if (!decoded.partial.empty()) {
-        std::unique_ptr<TLFNFileStream> output;
+    if (decoded.partial.Created()) {
+        std::optional<TS_BufferStream> output;
         try {
-            output = std::make_unique<TLFNFileStream>(decoded.partial, kStreamBufferSize,
-                                                      commitFiles_, fmCreate);
-            output->SetSize(static_cast<int64_t>(
-                std::min<uint64_t>(item.uncompressedSize, static_cast<uint64_t>(INT64_MAX))));
-            output->SetPosition(0);
-            taken = true;
+            output.emplace(OpenPartialFile(decoded.partial, item.uncompressedSize),
+                           kStreamBufferSize);
+            outcome.taken = true;
         } catch (const Exception&) {
             output.reset();
-            RemoveFile(decoded.partial);
-            decoded.partial.clear();
+            decoded.partial.Discard();
         }
-        if (taken) {
+        if (outcome.taken) {
             try {
                 decoder.Decode(position, item, *output, decoded);
                 decoded.success = true;
             } catch (const EBiggerThanUncompressed&) {
-            } catch (const TStopped&) {
+            } catch (const TWorkAheadStopped&) {
             } catch (...) {
                 decoded.error = std::current_exception();
             }
@@ -262,84 +224,23 @@ void TExtractionPipeline::Decode(size_t position, TWorkerDecoder& decoder) {
             } catch (const Exception&) {
                 decoded.success = false; // the last bytes did not reach the file
             }
-            output.reset();
+            const bool written = output->Written();
+            output.reset(); // before the file it writes to is closed
+            decoded.partial.Close(commitFiles_ && written);
         }
     }
-    {
-        const std::lock_guard<std::mutex> guard(lock_);
-        job.notTaken = !taken;
-        job.done = true;
-        if (job.dropped && !decoded.partial.empty()) {
-            RemoveFile(decoded.partial);
-            decoded.partial.clear();
-        }
-        job.decoded = std::move(decoded);
-    }
-    changed_.notify_all();
-}
-
-void TExtractionPipeline::Events(size_t position, const std::vector<uint32_t>& events) {
-    {
-        const std::lock_guard<std::mutex> guard(lock_);
-        TJob& job = jobs_[position];
-        if (stopping_ || job.dropped) {
-            throw TStopped{};
-        }
-        job.events.insert(job.events.end(), events.begin(), events.end());
-    }
-    changed_.notify_all();
-}
-
-void TExtractionPipeline::Drop(TJob& job) {
-    job.dropped = true;
-    job.events.clear();
-    if (job.done && !job.decoded.partial.empty()) {
-        RemoveFile(job.decoded.partial);
-        job.decoded.partial.clear();
-    }
+    pool_.Finish(position, std::move(outcome)); // a file given up meanwhile goes here
 }
 
 std::optional<TExtractionPipeline::TDecoded>
 TExtractionPipeline::Take(size_t position, const std::string& folder,
                           const std::function<void(uint32_t)>& replay) {
-    if (workers_.empty() || position >= jobs_.size()) {
+    const bool usable = position < items_.size() && items_[position].folder == folder;
+    std::optional<TOutcome> outcome = pool_.Take(position, usable, replay);
+    if (!outcome || !outcome->taken) {
         return std::nullopt;
     }
-    std::unique_lock<std::mutex> lock(lock_);
-    for (size_t i = head_; i < position; ++i) {
-        Drop(jobs_[i]);
-    }
-    head_ = std::max(head_, position);
-    next_ = std::max(next_, position);
-    changed_.notify_all();
-    TJob& job = jobs_[position];
-    if (items_[position].folder != folder) {
-        Drop(job);
-        head_ = position + 1;
-        changed_.notify_all();
-        return std::nullopt;
-    }
-    for (;;) {
-        changed_.wait(lock, [&job] { return !job.events.empty() || job.done; });
-        if (job.events.empty()) {
-            break;
-        }
-        std::deque<uint32_t> events;
-        events.swap(job.events);
-        lock.unlock();
-        for (const uint32_t event : events) {
-            replay(event);
-        }
-        lock.lock();
-    }
-    head_ = position + 1;
-    changed_.notify_all();
-    if (job.notTaken) {
-        return std::nullopt;
-    }
-    TDecoded decoded = std::move(job.decoded);
-    job.decoded.partial.clear();
-    return decoded;
+    return std::move(outcome->decoded);
 }
 
 } // namespace bk

@@ -1,18 +1,22 @@
 // Decoding chosen entries ahead on worker threads, each into its own file beside its target.
 #pragma once
 
-#include <condition_variable>
+#include "platform/file_stream.h"
+#include "platform/temp_file.h"
+#include "zip/work_ahead_pool.h"
+
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace bk {
+
+// Opens the file an entry is decoded into and gives it the entry's whole size at once, the
+// position back at its start. Raises the stream errors when it cannot.
+TFileStream& OpenPartialFile(TempFile& partial, uint64_t uncompressedSize);
 
 // Workers decode stored and deflated entries, in the extraction's order and a few entries
 // ahead of it, each into a new temporary file in the folder its target lies in, with their own
@@ -30,9 +34,9 @@ public:
         uint64_t uncompressedSize = 0;
     };
 
-    // One entry decoded ahead. partial is the caller's from now on.
+    // One entry decoded ahead, into partial (closed), which is the caller's from now on.
     struct TDecoded {
-        std::string partial;
+        TempFile partial;
         uint32_t crc32 = 0;
         uint64_t bytesWritten = 0;
         uint64_t compressedLeft = 0; // compressed bytes the decoder did not read
@@ -55,33 +59,18 @@ public:
                                  const std::function<void(uint32_t)>& replay);
 
 private:
-    struct TJob {
-        std::deque<uint32_t> events;
-        bool done = false;
-        bool notTaken = false;
-        bool dropped = false;
+    struct TOutcome {
+        bool taken = false; // false: the worker made no file, the calling thread decodes it
         TDecoded decoded;
     };
-    struct TStopped {};
     class TWorkerDecoder;
 
-    void Work();
     void Decode(size_t position, TWorkerDecoder& decoder);
-    void Events(size_t position, const std::vector<uint32_t>& events);
-    void Drop(TJob& job);
 
     std::string archive_;
     std::vector<TItem> items_;
     bool commitFiles_;
-    size_t maxAhead_;
-
-    std::mutex lock_;
-    std::condition_variable changed_;
-    std::vector<TJob> jobs_;
-    size_t next_ = 0;
-    size_t head_ = 0;
-    bool stopping_ = false;
-    std::vector<std::thread> workers_;
+    TWorkAheadPool<uint32_t, TOutcome> pool_; // last: its workers use the members above
 };
 
 } // namespace bk

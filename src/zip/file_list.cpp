@@ -7,7 +7,6 @@
 #include "platform/path.h"
 #include "platform/text.h"
 #include "ziplib/dir_search.h"
-#include "ziplib/names.h"
 #include "ziplib/text_helpers.h"
 #include "ziplib/wildcard_match.h"
 
@@ -57,11 +56,7 @@ std::string TZipper::StoredFolderOf(const std::string& path) {
 }
 
 std::string TZipper::EntryKeyOf(const std::string& path) {
-    std::string p = path;
-    if (OEMConvert == oemAlways) {
-        OemRoundTrip(p);
-    }
-    p = LowerAscii(p);
+    const std::string p = LowerAscii(path);
     std::string key = StoredFolderOf(p);
     // A directory is kept with its trailing backslash, as the entry's Directory is.
     return key + NamePartOf(p);
@@ -76,13 +71,9 @@ bool TZipper::PassesFreshenAndArchiveBit(const std::string& path, uint32_t attri
         return false;
     }
     if (ZipAction == zaFreshen) {
-        std::string p = path;
-        if (OEMConvert == oemAlways) {
-            OemRoundTrip(p);
-        }
         TZipHeaderInfo probe;
-        probe.SetFileName(NamePartOf(p));
-        probe.SetDirectory(StoredFolderOf(p));
+        probe.SetFileName(NamePartOf(path));
+        probe.SetDirectory(StoredFolderOf(path));
         int32_t index = 0;
         if (!freshenLookup_ || !freshenLookup_->Find(&probe, index)) {
             bool retry = false;
@@ -156,10 +147,7 @@ void TZipper::ExpandFilesList() {
         const size_t slash = specification.find_last_of('\\');
         std::string folder;
         if (slash == std::string::npos) {
-            folder = RootDir();
-            if (!folder.empty() && folder.back() == '\\') {
-                folder.pop_back();
-            }
+            folder = WithoutTrailingBackslash(RootDir());
         } else {
             folder = specification.substr(0, slash);
         }

@@ -20,18 +20,23 @@ void CommitFileToDisk(const std::string& path) {
 }
 
 std::unique_ptr<TTempArchive> TTempArchive::InPlace(const std::string& target, bool commit) {
-    return std::unique_ptr<TTempArchive>(new TTempArchive(target, target, false, commit));
+    return std::unique_ptr<TTempArchive>(new TTempArchive(target, TempFile(), commit));
 }
 
 std::unique_ptr<TTempArchive> TTempArchive::Temporary(const std::string& target,
                                                       const std::string& folder) {
     // The empty file made here is ours from now on: the destructor removes it on any failure.
-    return std::unique_ptr<TTempArchive>(
-        new TTempArchive(target, MakeTempFileName(folder), true, true));
+    TempFile temporary = TempFile::In(folder);
+    if (!temporary.Created()) {
+        throw EFCreateError("Cannot create a temporary file in \"" + folder + "\". " +
+                            SysErrorMessage(LastOSError()));
+    }
+    return std::unique_ptr<TTempArchive>(new TTempArchive(target, std::move(temporary), true));
 }
 
-TTempArchive::TTempArchive(std::string target, std::string path, bool temporary, bool commit)
-    : target_(std::move(target)), path_(std::move(path)), temporary_(temporary), commit_(commit) {}
+TTempArchive::TTempArchive(std::string target, TempFile temporary, bool commit)
+    : target_(std::move(target)), temporary_(std::move(temporary)),
+      path_(temporary_.Created() ? temporary_.Path() : target_), commit_(commit) {}
 
 TTempArchive::~TTempArchive() {
     Discard();
@@ -61,7 +66,7 @@ void TTempArchive::Keep(const TCheck& check, const std::function<void()>& releas
         if (check) {
             check(path_);
         }
-        if (temporary_) {
+        if (temporary_.Created()) {
             if (releaseTarget) {
                 releaseTarget();
             }
@@ -69,7 +74,7 @@ void TTempArchive::Keep(const TCheck& check, const std::function<void()>& releas
             // as long as the file, then renamed over it.
             MoveOrCopyFile(path_, target_);
             // After a copy across volumes the finished file is still where it was written.
-            RemoveFile(path_);
+            temporary_.Discard();
         }
     } catch (...) {
         Discard();
@@ -87,7 +92,9 @@ void TTempArchive::Discard() noexcept {
         stream_.reset(); // a failing final write-out has nothing more to lose
     } catch (...) {
     }
-    if (temporary_ || created_) {
+    if (temporary_.Created()) {
+        temporary_.Discard();
+    } else if (created_) {
         RemoveFile(path_);
     }
 }

@@ -1,6 +1,7 @@
 // The file one Zip run writes, from its creation to being kept in the archive's place or discarded.
 #pragma once
 
+#include "platform/temp_file.h"
 #include "ziplib/buffer_stream.h"
 
 #include <cstdint>
@@ -53,13 +54,13 @@ public:
     void Discard() noexcept;
 
 private:
-    TTempArchive(std::string target, std::string path, bool temporary, bool commit);
+    TTempArchive(std::string target, TempFile temporary, bool commit);
 
     std::string target_;
+    TempFile temporary_; // an update's file; none for a new archive, written in place
     std::string path_;
-    bool temporary_;
     bool commit_;
-    bool created_ = false; // the file at path_ is ours to remove
+    bool created_ = false; // a new archive's file at path_ is ours to remove
     bool settled_ = false; // kept or discarded
     std::unique_ptr<TS_BufferStream> stream_;
 };

@@ -9,7 +9,6 @@
 #include "zip/record_bytes.h"
 #include "zip/zip_exceptions.h"
 #include "zip/zip_messages.h"
-#include "ziplib/folders.h"
 #include "ziplib/lfn_file_stream.h"
 #include "ziplib/message_pump.h"
 
@@ -70,51 +69,6 @@ TUnZipper::~TUnZipper() {
     }
 }
 
-void TUnZipper::Assign(const TPersistent* source) {
-    const auto* other = dynamic_cast<const TUnZipper*>(source);
-    if (other == nullptr) {
-        TComponent::Assign(source);
-        return;
-    }
-    if (other == this) {
-        return;
-    }
-    zipName_ = other->zipName_;
-    destDir_ = other->destDir_;
-    rootDir_ = other->rootDir_;
-    SortMode = other->SortMode;
-    RecreateDirs = other->RecreateDirs;
-    OverwriteMode = other->OverwriteMode;
-    FilesList = other->FilesList;
-    RelativePathList = other->RelativePathList;
-    DoAll = other->DoAll;
-    IncompleteZipMode = other->IncompleteZipMode;
-    KeepZipOpen = other->KeepZipOpen;
-    DoProcessMessages = other->DoProcessMessages;
-    RetainAttributes = other->RetainAttributes;
-    ReplaceReadOnly = other->ReplaceReadOnly;
-    Threads = other->Threads;
-    OnStartUnZipInfo = other->OnStartUnZipInfo;
-    OnFilePercentDone = other->OnFilePercentDone;
-    OnTotalPercentDone = other->OnTotalPercentDone;
-    OnStartUnZip = other->OnStartUnZip;
-    OnEndUnZip = other->OnEndUnZip;
-    OnPromptForOverwrite = other->OnPromptForOverwrite;
-    OnSkippingFile = other->OnSkippingFile;
-    OnBadPassword = other->OnBadPassword;
-    OnBadCRC = other->OnBadCRC;
-    OnInCompleteZip = other->OnInCompleteZip;
-    OnGetNextDisk = other->OnGetNextDisk;
-    OnUnZipComplete = other->OnUnZipComplete;
-    OnGetNextBuffer = other->OnGetNextBuffer;
-    OnFileNameForSplitPart = other->OnFileNameForSplitPart;
-}
-
-void TUnZipper::Loaded() {
-    TComponent::Loaded();
-    workingHeader_->NameCodePage = OEMConvert;
-}
-
 std::unique_ptr<TZipHeaderInfo> TUnZipper::NewHeader() const {
     auto header = std::make_unique<TZipHeaderInfo>();
     header->NameCodePage = OEMConvert;
@@ -124,17 +78,13 @@ std::unique_ptr<TZipHeaderInfo> TUnZipper::NewHeader() const {
 // --- names ------------------------------------------------------------------------------
 
 void TUnZipper::SetZipName(const std::string& value) {
-    if (Designing) {
-        zipName_ = value;
-        return;
-    }
     if (AnsiCompareText(value, zipName_) == 0) {
         return;
     }
     std::string name = value;
     if (!name.empty() && name.back() == '?') {
         std::string folder = FolderPartOf(name);
-        if (folder.empty() || !DirectoryPresent(folder)) {
+        if (folder.empty() || !DirectoryExists(folder)) {
             folder = "C:\\";
         }
         std::string chosen;
@@ -156,21 +106,18 @@ void TUnZipper::SetZipName(const std::string& value) {
 void TUnZipper::SetDestDir(const std::string& value) {
     std::string folder = value;
     if (folder == "?") {
-        const std::string start = DirectoryPresent(destDir_) ? destDir_ : CurrentFolder();
+        const std::string start = DirectoryExists(destDir_) ? destDir_ : CurrentFolder();
         std::string chosen;
         if (!PromptForFolder(start, chosen)) {
             throw EUserCanceled(LoadZipMessage(kMsgCanceledDestDir));
         }
         folder = chosen;
     }
-    destDir_ = StripTrailingBackslash(folder);
+    destDir_ = WithoutTrailingBackslash(folder);
 }
 
 void TUnZipper::SetRootDir(const std::string& value) {
-    rootDir_ = value;
-    if (!rootDir_.empty() && rootDir_.back() != '\\') {
-        rootDir_ += '\\';
-    }
+    rootDir_ = FolderPrefixOf(value);
     RelativePathList.assign(1, rootDir_);
 }
 

@@ -17,6 +17,7 @@
 namespace bk {
 
 class TLFNFileStream;
+class TempFile;
 class TExtractionPipeline;
 class TExtractionState;
 
@@ -24,7 +25,6 @@ enum TUZOverwriteMode : uint8_t { Prompt, Always, Never, ifNewer, ifOlder };
 enum TIncompleteZipMode : uint8_t { izAssumeMulti, izAssumeBad, izAssumeNotAZip };
 enum TBlockMode : uint8_t { bmStandard, bmClassic };
 enum TMultiMode : uint8_t { mmNone, mmSpan, mmBlocks };
-enum TSplitPartType : uint8_t { spFirst, spMiddle, spLast };
 enum TSkipReason : uint8_t {
     srBadPassword,
     srNoOverwrite,
@@ -48,19 +48,10 @@ using TPromptForOverwrite =
     std::function<void(TObject* sender, bool& overwriteIt, int32_t fileIndex, std::string& fname)>;
 using TSkippingFile = std::function<void(TObject* sender, TSkipReason reason,
                                          const std::string& fname, int32_t fileIndex, bool& retry)>;
-using TBadPassword =
-    std::function<void(TObject* sender, int32_t fileIndex, std::string& newPassword)>;
 using TBadCRC =
     std::function<void(TObject* sender, uint32_t calcCRC, uint32_t storedCRC, int32_t fileIndex)>;
 using TInCompleteZip = std::function<void(TObject* sender, TIncompleteZipMode& incompleteMode)>;
-using TGetNextDisk = std::function<void(TObject* sender, int32_t nextDisk, std::string& fname)>;
 using TUnZipComplete = std::function<void(TObject* sender, int32_t fileCount)>;
-using TGetNextBuffer = std::function<void(TObject* sender, char*& buffer, const std::string& fname,
-                                          int32_t amountUsed, int32_t bufferNum, bool& quit)>;
-using TDecryptEvent = std::function<void(TObject* sender, uint8_t* buffer, int32_t length,
-                                         const std::string& password)>;
-using TFileNameForSplitPart = std::function<void(TObject* sender, std::string& fname,
-                                                 int32_t partNum, TSplitPartType splitType)>;
 using THandleMessage =
     std::function<void(TObject* sender, int32_t messageID, const std::string& msg1,
                        const std::string& msg2, uint32_t flags, int32_t& result)>;
@@ -77,18 +68,12 @@ public:
     TUnZipper& operator=(const TUnZipper&) = delete;
 
     std::string ClassName() const override { return "TUnZipper"; }
-    void Assign(const TPersistent* source) override;
-    void Loaded() override;
 
     // --- published settings ---
-    int32_t ThisVersion() const { return 310; }
-    void SetThisVersion(int32_t) {}
-    int32_t ThisBuild() const { return 1; }
-    void SetThisBuild(int32_t) {}
-
     const std::string& ZipName() const { return zipName_; }
-    // A new name forgets the open archive; a name ending in "?" asks the user for a file.
-    virtual void SetZipName(const std::string& value);
+    // A new name (ignoring case) forgets the open archive; a name ending in "?" asks the user
+    // for a file.
+    void SetZipName(const std::string& value);
     const std::string& DestDir() const { return destDir_; }
     // "?" asks the user for a folder; one trailing backslash is removed.
     void SetDestDir(const std::string& value);
@@ -120,14 +105,9 @@ public:
     TEndUnZipEvent OnEndUnZip;
     TPromptForOverwrite OnPromptForOverwrite;
     TSkippingFile OnSkippingFile;
-    TBadPassword OnBadPassword;
     TBadCRC OnBadCRC;
     TInCompleteZip OnInCompleteZip;
-    TGetNextDisk OnGetNextDisk;
     TUnZipComplete OnUnZipComplete;
-    TGetNextBuffer OnGetNextBuffer;
-    TDecryptEvent OnDecrypt;
-    TFileNameForSplitPart OnFileNameForSplitPart;
     THandleMessage OnHandleMessage;
 
     // --- state ---
@@ -188,10 +168,8 @@ public:
     void ClearArchive();
 
 protected:
-    virtual bool GetCheckDiskLabels() const { return checkDiskLabels_; }
-    virtual void SetCheckDiskLabels(bool value) { checkDiskLabels_ = value; }
-    virtual TMultiMode GetMultiDiskMode() const { return multiDiskMode_; }
-    virtual void SetMultiDiskMode(TMultiMode value) { multiDiskMode_ = value; }
+    TMultiMode GetMultiDiskMode() const { return multiDiskMode_; }
+    void SetMultiDiskMode(TMultiMode value) { multiDiskMode_ = value; }
 
     void ReadDirectory();
     bool RepairDirectory();
@@ -209,9 +187,10 @@ private:
     friend class TExtractionState;
 
     void ExtractEntry(int32_t index, TExtractionState& state);
-    // After the data is in the partial file: checked, renamed into place, dated, reported.
+    // After the data is in the partial file (closed): checked, kept in fname's place or
+    // discarded, dated, reported.
     void FinishEntry(int32_t index, TExtractionState& state, const std::string& fname,
-                     const std::string& partial, bool success);
+                     TempFile& partial, bool success);
     std::unique_ptr<TExtractionPipeline> StartDecodingAhead(TExtractionState& state);
     std::string DestinationFolder(const TZipHeaderInfo& entry) const;
     static std::pair<std::string, std::string> EffectiveName(const TZipHeaderInfo& entry);
@@ -233,7 +212,6 @@ private:
     std::unique_ptr<TEndCentral> endCentral_;
     std::unique_ptr<TZipHeaderInfo> workingHeader_;
     TMultiMode multiDiskMode_ = mmNone;
-    bool checkDiskLabels_ = true;
     bool streamMode_ = false;
     int32_t extractedCount_ = 0;
     bool skipRetry_ = false;

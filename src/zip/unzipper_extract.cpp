@@ -1,11 +1,12 @@
 // Extraction: choosing entries, where each one goes, overwriting, writing, times and checks.
 #include "platform/file_system.h"
 #include "platform/path.h"
-#include "zip/compression_pipeline.h"
+#include "platform/temp_file.h"
 #include "zip/extraction_pipeline.h"
 #include "zip/extraction_state.h"
 #include "zip/record_bytes.h"
 #include "zip/unzipper.h"
+#include "zip/work_ahead_pool.h"
 #include "zip/zip_exceptions.h"
 #include "zip/zip_messages.h"
 #include "ziplib/dos_time.h"
@@ -19,7 +20,6 @@
 namespace bk {
 namespace {
 
-constexpr uint16_t kCreateMode = 0xFFFF;
 constexpr size_t kPromptTextLimit = 300;
 // The attribute bits a file or folder can be given: read-only, hidden, system, archive.
 constexpr uint32_t kSettableAttributes = 0x27;
@@ -105,7 +105,7 @@ int32_t TUnZipper::ExtractChosen() {
     const bool savedKeepZipOpen = KeepZipOpen;
     KeepZipOpen = true;
     TExtractionState state(*this);
-    if (!destDir_.empty() && !DirectoryPresent(destDir_)) {
+    if (!destDir_.empty() && !DirectoryExists(destDir_)) {
         ForceDirectory(destDir_);
     }
     const bool multiDisk = endCentral_->DiskNumber() != 0;
@@ -270,7 +270,7 @@ void TUnZipper::ExtractEntry(int32_t index, TExtractionState& state) {
     const std::string folder = DestinationFolder(header);
 
     if (header.FileName().empty()) {
-        if (RecreateDirs && !folder.empty() && !DirectoryPresent(folder)) {
+        if (RecreateDirs && !folder.empty() && !DirectoryExists(folder)) {
             ForceDirectory(folder);
         }
         // An entry such as "./" or "../" reduces to the destination itself: that folder is the
@@ -278,7 +278,7 @@ void TUnZipper::ExtractEntry(int32_t index, TExtractionState& state) {
         const bool isDestination = folder == (destDir_.empty() ? std::string() : destDir_ + "\\");
         if (RetainAttributes && !folder.empty() && !isDestination) {
             // A read-only folder would refuse the files that follow it into it.
-            FileSetAttr(StripTrailingBackslash(folder),
+            FileSetAttr(WithoutTrailingBackslash(folder),
                         (header.ExternalAttributes & kSettableAttributes & ~faReadOnly) |
                             faDirectory);
         }
@@ -296,7 +296,7 @@ void TUnZipper::ExtractEntry(int32_t index, TExtractionState& state) {
         return;
     }
     const size_t cut = fname.find_last_of('\\');
-    if (cut != std::string::npos && cut > 0 && !DirectoryPresent(fname.substr(0, cut))) {
+    if (cut != std::string::npos && cut > 0 && !DirectoryExists(fname.substr(0, cut))) {
         ForceDirectory(fname.substr(0, cut));
     }
     if (header.IsEncrypted()) {
@@ -323,43 +323,33 @@ void TUnZipper::ExtractEntry(int32_t index, TExtractionState& state) {
     // The data is decoded into a new file beside the target and takes the target's name only
     // once it has proved intact. A damaged entry, a full disk or an error half-way must never
     // cost the user the file that was there before.
-    const size_t targetCut = fname.find_last_of('\\');
-    const std::string targetFolder =
-        targetCut == std::string::npos ? std::string(".\\") : fname.substr(0, targetCut + 1);
     std::optional<TExtractionPipeline::TDecoded> ahead;
     const int32_t position = state.Ahead ? state.AheadPosition[static_cast<size_t>(index)] : -1;
     if (position >= 0) {
         state.BeginReplay();
-        ahead = state.Ahead->Take(static_cast<size_t>(position), targetFolder,
+        ahead = state.Ahead->Take(static_cast<size_t>(position), TempFile::FolderBeside(fname),
                                   [&state](uint32_t event) { state.Replay(event); });
     }
     if (ahead) {
         if (ahead->error) {
-            RemoveFile(ahead->partial);
-            std::rethrow_exception(ahead->error);
+            std::rethrow_exception(ahead->error); // the partial file goes with `ahead`
         }
         CrcRegister = ~ahead->crc32;
         header.SetCompressedSize(ahead->compressedLeft);
         FinishEntry(index, state, fname, ahead->partial, ahead->success);
         return;
     }
-    const std::string partial = MakeUniqueTempFile(targetFolder, "BKZ");
-    std::unique_ptr<TLFNFileStream> output;
-    if (!partial.empty()) {
+    TempFile partial = TempFile::Beside(fname);
+    std::optional<TS_BufferStream> output;
+    if (partial.Created()) {
         try {
-            output = std::make_unique<TLFNFileStream>(partial, kStreamBufferSize, FlushFilesOnClose,
-                                                      kCreateMode);
-            output->SetSize(static_cast<int64_t>(
-                std::min<uint64_t>(header.UncompressedSize(), static_cast<uint64_t>(INT64_MAX))));
-            output->SetPosition(0);
+            output.emplace(OpenPartialFile(partial, header.UncompressedSize()), kStreamBufferSize);
         } catch (const Exception&) {
             output.reset();
         }
     }
     if (!output) {
-        if (!partial.empty()) {
-            RemoveFile(partial);
-        }
+        partial.Discard();
         SkipEntry(state, srCreateError, fname, index);
         return;
     }
@@ -369,10 +359,6 @@ void TUnZipper::ExtractEntry(int32_t index, TExtractionState& state) {
         state.DecodeEntry(*output, localNameLength, localExtraLength);
         success = true;
     } catch (const EBiggerThanUncompressed&) {
-    } catch (...) {
-        output.reset();
-        RemoveFile(partial);
-        throw;
     }
     try {
         output->Flush();
@@ -380,12 +366,14 @@ void TUnZipper::ExtractEntry(int32_t index, TExtractionState& state) {
         // The last bytes did not reach the file: it cannot hold the entry's data.
         success = false;
     }
-    output.reset();
+    const bool written = output->Written();
+    output.reset(); // before the file it writes to is closed
+    partial.Close(FlushFilesOnClose && written);
     FinishEntry(index, state, fname, partial, success);
 }
 
 void TUnZipper::FinishEntry(int32_t index, TExtractionState& state, const std::string& fname,
-                            const std::string& partial, bool success) {
+                            TempFile& partial, bool success) {
     const TZipHeaderInfo& header = WorkingHeader();
     const uint32_t computed = ~CrcRegister;
     const TZipHeaderInfo& stored = Entry(index);
@@ -396,13 +384,13 @@ void TUnZipper::FinishEntry(int32_t index, TExtractionState& state, const std::s
         if (OnBadCRC) {
             OnBadCRC(this, computed, stored.CRC32, index);
         }
-        RemoveFile(partial);
+        partial.Discard();
         return;
     }
-    if (!RenameReplacing(partial, fname)) {
+    if (!partial.Keep(fname)) {
         // The target is held open by another program (a running IDE keeps its packages
         // locked): it stays as it was, like a target that could not be created.
-        RemoveFile(partial);
+        partial.Discard();
         if (OnSkippingFile) {
             OnSkippingFile(this, srCreateError, fname, index, skipRetry_);
         }

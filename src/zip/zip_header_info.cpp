@@ -100,10 +100,7 @@ void TZipHeaderInfo::SetFileName(const std::string& value) {
 }
 
 void TZipHeaderInfo::SetDirectory(const std::string& value) {
-    directory_ = value;
-    if (!directory_.empty() && directory_.back() != '\\') {
-        directory_ += '\\';
-    }
+    directory_ = FolderPrefixOf(value);
     RecomputeNameLength();
 }
 

@@ -215,13 +215,7 @@ bool TZipper::AddFileEntry(const std::string& item, int64_t pipelineIndex) {
         header->SetUncompressedSize(static_cast<uint64_t>(sourceSize));
     }
 
-    std::string path = item;
-    if (Store83Names) {
-        path = ShortPathOf(path);
-    }
-    if (OEMConvert == oemAlways) {
-        OemRoundTrip(path);
-    }
+    const std::string path = Store83Names ? ShortPathOf(item) : item;
     header->SetFileName(isFolder ? std::string() : NamePartOf(path));
     header->SetLocalHeaderOffset(static_cast<uint64_t>(run_->Output().GetPosition()));
     header->InternalAttributes = 0;
@@ -298,10 +292,7 @@ void TZipper::StartCompressingAhead() {
             continue;
         }
         // The name the entry will have, as AddFileEntry forms it, decides store or deflate.
-        std::string path = Store83Names ? ShortPathOf(item) : item;
-        if (OEMConvert == oemAlways) {
-            OemRoundTrip(path);
-        }
+        const std::string path = Store83Names ? ShortPathOf(item) : item;
         items[i].path = item;
         items[i].store = PackLevel == 0 || NameInList(NoCompressList, NamePartOf(path));
         ++files;

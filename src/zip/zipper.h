@@ -21,22 +21,6 @@ namespace bk {
 enum TZipAction : uint8_t { zaUpdate, zaReplace, zaFreshen };
 enum TUpdateAction : uint8_t { uaReplacing, uaKeeping };
 
-// Multi-disk settings. With MultiMode mmNone, the only mode this system uses, none of them
-// affects Zip; they are kept so that a component copied or streamed keeps them.
-class TMultiZipInfo : public TPersistent {
-public:
-    std::string ClassName() const override { return "TMultiZipInfo"; }
-    void Assign(const TPersistent* source) override;
-
-    int64_t BlockSize = 1457600;
-    int64_t FirstBlockSize = 0;
-    int64_t SaveOnFirstDisk = 0;
-    bool SaveZipInfoOnFirstDisk = false;
-    TMultiMode MultiMode = mmNone;
-    bool CheckDiskLabels = true;
-    bool WriteDiskLabels = true;
-};
-
 using TStartZipInfo = std::function<void(TObject* sender, int32_t numFiles, int64_t totalBytes,
                                          TEndCentral* endCentralRecord, bool& stopNow)>;
 using TStartZipEvent = std::function<void(TObject* sender, const std::string& fname,
@@ -49,8 +33,6 @@ using TOnRecursingFile = std::function<void(TObject* sender, const std::string& 
 using TUpdateEvent = std::function<void(TObject* sender, TUpdateAction action, int32_t fileIndex)>;
 using TDisposeEvent = std::function<void(TObject* sender, const std::string& fname, bool& skip)>;
 using TZipComplete = std::function<void(TObject* sender, int32_t fileCount)>;
-using TDeleteEvent = std::function<void(TObject* sender, const std::string& fname, bool& skip)>;
-using TPrepareNextDisk = std::function<void(TObject* sender, int32_t diskNum)>;
 // Looks at the finished archive file before it takes the old archive's place; false refuses it.
 using TCheckArchiveEvent = std::function<bool(TObject* sender, const std::string& archiveFile)>;
 
@@ -64,9 +46,6 @@ public:
     ~TZipper() override;
 
     std::string ClassName() const override { return "TZipper"; }
-    void Assign(const TPersistent* source) override;
-    void Loaded() override;
-    void SetZipName(const std::string& value) override;
 
     // Creates or updates the archive named by ZipName from FilesList; returns the number of
     // entries written (new ones and replacements). On an exception nothing of the old archive
@@ -89,8 +68,6 @@ public:
     bool IncludeArchiveFiles() const { return (attributeMask_ & 0x20) != 0; }
     void SetIncludeArchiveFiles(bool value) { SetMaskBit(0x20, value); }
     uint32_t AttributeMask() const { return attributeMask_; }
-    TMultiZipInfo& MultiZipInfo() { return multiZipInfo_; }
-    void SetMultiZipInfo(const TMultiZipInfo& value) { multiZipInfo_.Assign(&value); }
 
     int PackLevel = 6;
     bool Recurse = false;
@@ -116,9 +93,6 @@ public:
     TUpdateEvent OnUpdate;
     TDisposeEvent OnDisposeFile;
     TZipComplete OnZipComplete;
-    // Not fired by this system's operation (single file, files as sources, no password).
-    TDeleteEvent OnDeleteEntry;
-    TPrepareNextDisk OnPrepareNextDisk;
     // When set, a run keeps its new archive only if this accepts it: a refused one is discarded
     // (the old archive stays as it was, a new one is not left behind) and Zip raises
     // EArchiveRefused. A backup reads its archive back here, while the old one still exists.
@@ -134,12 +108,6 @@ public:
     // The name rules of the file list (used by the update to match files with entries).
     std::string StoredFolderOf(const std::string& path);
     std::string EntryKeyOf(const std::string& path);
-
-protected:
-    bool GetCheckDiskLabels() const override { return multiZipInfo_.CheckDiskLabels; }
-    void SetCheckDiskLabels(bool value) override;
-    TMultiMode GetMultiDiskMode() const override { return multiZipInfo_.MultiMode; }
-    void SetMultiDiskMode(TMultiMode value) override;
 
 private:
     class TSourceProgress;
@@ -173,7 +141,6 @@ private:
     bool relativePaths_ = false;
     bool storeVolumes_ = false;
     uint32_t attributeMask_ = 0x39;
-    TMultiZipInfo multiZipInfo_;
 
     int64_t bytesToDo_ = 0;
     int64_t bytesDone_ = 0;

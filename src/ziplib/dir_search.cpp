@@ -2,16 +2,13 @@
 #include "ziplib/dir_search.h"
 
 #include "platform/file_system.h"
+#include "platform/path.h"
 #include "ziplib/text_helpers.h"
 #include "ziplib/wildcard_match.h"
 
 namespace bk {
 
 namespace {
-
-std::string WithBackslash(const std::string& folder) {
-    return folder.empty() || folder.back() == '\\' ? folder : folder + '\\';
-}
 
 bool IsRealFolder(const TSearchRec& entry) {
     return (entry.Attr & faDirectory) != 0 && entry.Name != "." && entry.Name != "..";
@@ -21,7 +18,7 @@ bool IsRealFolder(const TSearchRec& entry) {
 
 TSearchData::TSearchData(const std::string& folder, uint32_t attributeMask,
                          const std::string& pattern)
-    : folder_(WithBackslash(folder)), pattern_(pattern) {
+    : folder_(FolderPrefixOf(folder)), pattern_(pattern) {
     lastResult_ = listing_.First(folder_ + "*.*", attributeMask);
     nothingFound_ = lastResult_ != 0;
 }
@@ -35,7 +32,7 @@ void TSearchData::Advance() {
 TDirSearch::TDirSearch(const std::string& folder, uint32_t attributeMask, bool recurse,
                        const std::string& filePattern)
     : filePattern_(filePattern), recurse_(recurse), attributeMask_(attributeMask) {
-    std::string start = WithBackslash(folder);
+    std::string start = FolderPrefixOf(folder);
     if (ContainsWildcardChar(start)) {
         const size_t wildcard = start.find_first_of("*?<>|");
         const size_t cut = start.rfind('\\', wildcard);

@@ -4,7 +4,7 @@
 #include "platform/file_handle.h"
 #include "platform/file_system.h"
 #include "platform/folder_listing.h"
-#include "ziplib/folders.h"
+#include "platform/path.h"
 
 namespace bk {
 
@@ -48,7 +48,7 @@ uint32_t FindFileDosTime(const std::string& path) {
 }
 
 TDateTime FileDateTimeOf(const std::string& path) {
-    const uint32_t dos = ClampDosDateTime(FindFileDosTime(StripTrailingBackslash(path)));
+    const uint32_t dos = ClampDosDateTime(FindFileDosTime(WithoutTrailingBackslash(path)));
     TDateTime result = 0;
     return TryDosDateTimeToDateTime(dos, result) ? result : Now();
 }

@@ -2,6 +2,7 @@
 #include "ziplib/drives.h"
 
 #include "platform/file_system.h"
+#include "platform/path.h"
 
 namespace bk {
 
@@ -12,13 +13,7 @@ std::string DriveRootOf(const std::string& drive) {
     if (drive.size() == 1 && drive[0] != '\\') {
         return drive + ":\\";
     }
-    return drive.empty() || drive.back() == '\\' ? drive : drive + "\\";
-}
-
-void SetDriveLabel(const std::string& drive, const std::string& label) {
-    const std::string root = DriveRootOf(drive);
-    WriteVolumeLabel(root, {});
-    WriteVolumeLabel(root, label);
+    return FolderPrefixOf(drive);
 }
 
 bool IsRemovableDrive(const std::string& drive) {

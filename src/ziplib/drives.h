@@ -8,9 +8,6 @@ namespace bk {
 // The root of a drive given as "C", "C:", "C:\..." or, on POSIX, a path starting with '\'.
 std::string DriveRootOf(const std::string& drive);
 
-// Clears the volume label of the drive's root, then sets it to label.
-void SetDriveLabel(const std::string& drive, const std::string& label);
-
 // True when the platform reports the drive as removable or as a CD-ROM drive.
 bool IsRemovableDrive(const std::string& drive);
 

@@ -1,4 +1,4 @@
-// Folder helpers: the parent walk of ForceDirectory.
+// Creating folders: the walk up to the first folder that exists, then down creating the rest.
 #include "ziplib/folders.h"
 
 #include "platform/file_system.h"
@@ -7,17 +7,6 @@
 #include <vector>
 
 namespace bk {
-
-std::string StripTrailingBackslash(const std::string& text) {
-    if (!text.empty() && text.back() == '\\') {
-        return text.substr(0, text.size() - 1);
-    }
-    return text;
-}
-
-bool DirectoryPresent(const std::string& path) {
-    return DirectoryExists(path);
-}
 
 namespace {
 
@@ -34,8 +23,8 @@ void ForceDirectory(const std::string& path) {
     // rather than recursion: the depth is the caller's, not ours. Short relative names ("ab")
     // count as folders too; only a drive or a root ends the walk.
     std::vector<std::string> missing;
-    std::string folder = StripTrailingBackslash(path);
-    while (!IsWalkEnd(folder) && !DirectoryPresent(folder)) {
+    std::string folder = WithoutTrailingBackslash(path);
+    while (!IsWalkEnd(folder) && !DirectoryExists(folder)) {
         missing.push_back(folder);
         size_t cut = LastSeparatorOf(folder);
         if (cut != std::string::npos && cut + 1 == folder.size()) {
@@ -46,7 +35,7 @@ void ForceDirectory(const std::string& path) {
         if (cut == std::string::npos) {
             break;
         }
-        folder = StripTrailingBackslash(folder.substr(0, cut + 1));
+        folder = WithoutTrailingBackslash(folder.substr(0, cut + 1));
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         CreateDir(*it);

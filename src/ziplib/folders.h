@@ -1,16 +1,9 @@
-// Folder helpers of the engine: creating a folder path, testing a folder, trailing backslashes.
+// Creating a folder path with every missing parent.
 #pragma once
 
 #include <string>
 
 namespace bk {
-
-// The text without one trailing backslash, if it has one.
-std::string StripTrailingBackslash(const std::string& text);
-
-// True when the folder exists. Tested directly rather than by changing the process's current
-// folder into it and back, which would disturb every relative path while it ran.
-bool DirectoryPresent(const std::string& path);
 
 // Creates the folder and every missing parent, outermost first. A trailing backslash makes no
 // difference; a drive ("C:") or a root ends the walk; relative paths are relative to the

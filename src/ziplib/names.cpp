@@ -1,4 +1,4 @@
-// Name forms: OEM round trip and short paths.
+// Name forms: the OEM code page test and short paths.
 #include "ziplib/names.h"
 
 #include "platform/code_page.h"
@@ -10,8 +10,6 @@ namespace bk {
 bool FitsOemCodePage(const std::string& text) {
     return OemToAnsi(AnsiToOem(text)) == text;
 }
-
-void OemRoundTrip(std::string&) {}
 
 std::string ShortPathOf(const std::string& path) {
     std::string rest = path;

@@ -3,7 +3,7 @@
 
 #include "app/backup/package_files.h"
 #include "app/backup/root_rewrite.h"
-#include "catalogue/parent_path.h"
+#include "catalogue/installation_probe.h"
 #include "platform/code_page.h"
 #include "platform/date_time.h"
 #include "platform/file_handle.h"
@@ -13,23 +13,10 @@
 #include "ziplib/dos_time.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace bk {
 
 namespace {
-
-std::string TimeText(uint32_t dosTime) {
-    TDateTime when = 0;
-    if (dosTime == kInvalidDosDateTime || !TryDosDateTimeToDateTime(dosTime, when)) {
-        return "?";
-    }
-    const DateTimeParts p = DecodeDateTime(when);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day,
-                  p.hour, p.minute, p.second);
-    return text;
-}
 
 FileCheck CheckRegFile(const std::string& path) {
     if (!FileExists(path)) {
@@ -91,12 +78,12 @@ std::vector<std::string> DescribeInstallation(const TDelphiItem& item, const Bac
                 latest = std::max(latest, time);
             }
         }
-        backup = "有，" + TimeText(latest);
+        backup = "有，" + DosDateTimeText(latest);
     }
     return {
         AnsiToUtf8(item.DelphiName()),
         "  版本：" + AnsiToUtf8(item.Version()),
-        "  根目录：" + AnsiToUtf8(GetParentPath(ExtractFilePath(item.AppPath()))),
+        "  根目录：" + AnsiToUtf8(InstallationRootOf(item.AppPath())),
         "  包目录：" + AnsiToUtf8(item.BplPath()),
         "  .bpl文件：" + std::to_string(count) + " 个",
         "  备份：" + backup,

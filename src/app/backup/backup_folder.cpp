@@ -1,25 +1,18 @@
 // The backup folder layout and the root folder record of Config.dat.
 #include "app/backup/backup_folder.h"
 
-#include "catalogue/parent_path.h"
 #include "platform/file_system.h"
 #include "platform/folder_listing.h"
 #include "platform/ini_file.h"
 #include "platform/instance_lock.h"
 #include "platform/module_path.h"
+#include "platform/path.h"
 
 #include <string_view>
 
 namespace bk {
 
 namespace {
-
-std::string WithBackslash(std::string folder) {
-    if (folder.empty() || folder.back() != '\\') {
-        folder += '\\';
-    }
-    return folder;
-}
 
 void CreateIfMissing(const std::string& folder) {
     if (!DirectoryExists(folder)) {
@@ -51,7 +44,7 @@ bool IsDeviceName(const std::string& name) {
 } // namespace
 
 BackupSet::BackupSet(std::string folder, Kind kind)
-    : folder_(WithBackslash(std::move(folder))), kind_(kind) {}
+    : folder_(AnsiWithTrailingBackslash(std::move(folder))), kind_(kind) {}
 
 std::string BackupSet::PackageArchive() const {
     return folder_ + (kind_ == Kind::SystemFolder ? "System32Bpl.dat" : "Bpl.dat");
@@ -95,10 +88,10 @@ std::vector<std::string> BackupSet::Files() const {
     return files;
 }
 
-BackupFolder::BackupFolder(std::string root) : root_(WithBackslash(std::move(root))) {}
+BackupFolder::BackupFolder(std::string root) : root_(AnsiWithTrailingBackslash(std::move(root))) {}
 
 BackupFolder BackupFolder::BesideProgram() {
-    return BackupFolder(ExtractFilePath(ExecutableFileName()) + "Backup\\");
+    return BackupFolder(AnsiFolderPartOf(ExecutableFileName()) + "Backup\\");
 }
 
 std::string BackupFolder::LockName() const {
@@ -146,7 +139,7 @@ std::string ReadRootPath(const BackupSet& set) {
 namespace bk {
 
 bool RemoveFolderWithFiles(const std::string& folder) {
-    const std::string path = WithBackslash(folder);
+    const std::string path = AnsiWithTrailingBackslash(folder);
     if (!DirectoryExists(path)) {
         return true;
     }

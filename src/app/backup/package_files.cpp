@@ -4,6 +4,7 @@
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/folder_listing.h"
+#include "platform/path.h"
 #include "platform/text.h"
 #include "platform/text_case.h"
 #include "ziplib/message_pump.h"
@@ -109,7 +110,7 @@ std::string ExpandEnvPath(const std::string& text) {
 }
 
 std::vector<std::string> ListFilesWithExtension(const std::string& folder, const std::string& ext) {
-    const std::string path = WithTrailingBackslash(TrimControls(folder));
+    const std::string path = AnsiWithTrailingBackslash(TrimControls(folder));
     if (!DirectoryExists(path)) {
         return {};
     }

@@ -3,16 +3,17 @@
 
 #include "app/backup/archive_entries.h"
 #include "app/backup/root_rewrite.h"
-#include "catalogue/parent_path.h"
+#include "catalogue/installation_probe.h"
 #include "platform/code_page.h"
+#include "platform/date_time.h"
 #include "platform/file_system.h"
 #include "platform/folder_listing.h"
+#include "platform/path.h"
 #include "platform/reg_file_text.h"
 #include "platform/registry.h"
 #include "platform/text_case.h"
 #include "ziplib/dos_time.h"
 
-#include <cstdio>
 #include <map>
 #include <stdexcept>
 
@@ -104,7 +105,7 @@ void CompareReplacedList(const TDelphiItem& item, const BackupSet& set, const st
         return;
     }
     const std::string oldRoot = ReadRootPath(set);
-    const std::string newRoot = GetParentPath(ExtractFilePath(item.AppPath()));
+    const std::string newRoot = InstallationRootOf(item.AppPath());
     const std::string text = RewriteRootPath(ReadWholeFile(file), oldRoot, newRoot);
     bool found = false;
     const Values saved = SavedValues(file, text, keyPath, found);
@@ -165,14 +166,6 @@ void CompareLibrary(const TDelphiItem& item, const BackupSet& set, std::vector<s
     }
 }
 
-std::string TimeText(uint32_t dosTime) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", 1980 + (dosTime >> 25),
-                  (dosTime >> 21) & 15, (dosTime >> 16) & 31, (dosTime >> 11) & 31,
-                  (dosTime >> 5) & 63, (dosTime & 31) * 2);
-    return text;
-}
-
 // label names the platform's files ("文件", "Win64文件").
 void CompareFiles(const std::string& archive, const std::string& folder,
                   std::vector<std::string>& out, const std::string& label = "文件") {
@@ -185,7 +178,7 @@ void CompareFiles(const std::string& archive, const std::string& folder,
         FolderListing listing;
         if (!FileExists(path) || listing.First(path, faAnyFile & ~faVolumeID & ~faDirectory) != 0) {
             out.push_back(label + " 添加 " + name + "（" + std::to_string(entry.size) + " 字节，" +
-                          TimeText(entry.dosTime) + "）");
+                          DosDateTimeText(entry.dosTime) + "）");
             continue;
         }
         const TSearchRec found = listing.Entry();
@@ -195,8 +188,8 @@ void CompareFiles(const std::string& archive, const std::string& folder,
             differs += "大小 " + std::to_string(found.Size) + " → " + std::to_string(entry.size);
         }
         if (found.Time != entry.dosTime) {
-            differs += std::string(differs.empty() ? "" : "，") + "时间 " + TimeText(found.Time) +
-                       " → " + TimeText(entry.dosTime);
+            differs += std::string(differs.empty() ? "" : "，") + "时间 " +
+                       DosDateTimeText(found.Time) + " → " + DosDateTimeText(entry.dosTime);
         }
         if (differs.empty() && FileCrc32(path) != entry.crc) {
             differs = "内容（CRC）不同";

@@ -5,6 +5,7 @@
 #include "platform/file_replace.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
+#include "platform/path.h"
 #include "platform/text_case.h"
 
 namespace bk {

@@ -13,23 +13,16 @@
 #include "platform/file_system.h"
 #include "platform/folder_listing.h"
 #include "platform/ini_file.h"
+#include "platform/path.h"
 #include "platform/registry.h"
 #include "registry/reg_export.h"
 #include "ziplib/dos_time.h"
 
-#include <cstdio>
 #include <sstream>
 
 namespace bk {
 
 namespace {
-
-std::string WithoutTrailingBackslash(std::string path) {
-    if (!path.empty() && path.back() == '\\') {
-        path.pop_back();
-    }
-    return path;
-}
 
 // The key exported as it is now, with its deletion line first: importing it replaces the key
 // whole, dropping values and subkeys that a restore added.
@@ -207,7 +200,7 @@ void CommitUndoSet(const std::string& folder, const std::string& staging) {
     if (DirectoryExists(folder) && !RenameFile(folder, previous)) {
         throw Exception("Cannot replace the undo folder \"" + folder + "\"");
     }
-    if (!RenameFile(WithoutTrailingBackslash(staging), folder)) {
+    if (!RenameFile(AnsiWithoutTrailingBackslash(staging), folder)) {
         RenameFile(previous, folder);
         throw Exception("Cannot replace the undo folder \"" + folder + "\"");
     }
@@ -216,16 +209,8 @@ void CommitUndoSet(const std::string& folder, const std::string& staging) {
 
 } // namespace
 
-std::string LocalTimeText() {
-    const DateTimeParts now = DecodeDateTime(Now());
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day,
-                  now.hour, now.minute, now.second);
-    return text;
-}
-
 void SaveUndoSet(const UndoTarget& target, const std::string& archive, const UndoStamp& stamp) {
-    const std::string folder = WithoutTrailingBackslash(target.undoSet.Folder());
+    const std::string folder = AnsiWithoutTrailingBackslash(target.undoSet.Folder());
     const BackupSet staging(folder + ".new", BackupSet::Kind::Undo);
     RemoveFolderWithFiles(staging.Folder());
     if (!CreateDir(folder + ".new")) {

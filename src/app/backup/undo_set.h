@@ -87,7 +87,4 @@ bool BackedUpSince(const UndoRecord& record, const BackupSet& installation);
 void WriteLastRestore(const BackupFolder& folder, const LastRestore& last);
 std::optional<LastRestore> ReadLastRestore(const BackupFolder& folder);
 
-// The local time now as "YYYY-MM-DD hh:mm:ss".
-std::string LocalTimeText();
-
 } // namespace bk

@@ -1,25 +1,15 @@
 // Appending to the command log, and moving a full log aside.
 #include "app/commands/command_log.h"
 
-#include "catalogue/parent_path.h"
 #include "platform/code_page.h"
 #include "platform/date_time.h"
 #include "platform/file_handle.h"
 #include "platform/file_system.h"
-
-#include <cstdio>
+#include "platform/path.h"
 
 namespace bk {
 
 namespace {
-
-std::string Stamp() {
-    const DateTimeParts now = DecodeDateTime(Now());
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day,
-                  now.hour, now.minute, now.second);
-    return text;
-}
 
 // Line breaks inside a field would split one step over two lines.
 std::string OneLine(std::string text) {
@@ -35,11 +25,11 @@ std::string OneLine(std::string text) {
 
 void CommandLog::Append(const std::string& command, const std::string& installation,
                         const std::string& subject, const std::string& outcome) {
-    const std::string line = Stamp() + " | " + command + " | " + OneLine(AnsiToUtf8(installation)) +
-                             " | " + OneLine(AnsiToUtf8(subject)) + " | " + OneLine(outcome) +
-                             "\r\n";
+    const std::string line = DateTimeText(Now()) + " | " + command + " | " +
+                             OneLine(AnsiToUtf8(installation)) + " | " +
+                             OneLine(AnsiToUtf8(subject)) + " | " + OneLine(outcome) + "\r\n";
     // The first step of the first command may come before anything made the backup folder.
-    const std::string folder = ExtractFilePath(path_);
+    const std::string folder = AnsiFolderPartOf(path_);
     if (!folder.empty() && !DirectoryExists(folder)) {
         CreateDir(folder);
     }

@@ -7,7 +7,7 @@
 #include "app/commands/step_log.h"
 #include "app/commands/texts.h"
 #include "catalogue/ide_macros.h"
-#include "catalogue/parent_path.h"
+#include "catalogue/installation_probe.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/registry.h"
@@ -38,11 +38,6 @@ const char* UndoOutcomeText(UndoOutcome outcome) {
 // The full path of one of the installation's set-up keys; empty when it keeps none.
 std::string SetupKeyPath(const TDelphiItem& item, TSetupKey key) {
     return item.VersionKey().empty() ? std::string() : item.VersionKey() + "\\" + SetupKeyName(key);
-}
-
-// The root folder of an installation: the parent of its IDE executable's folder.
-std::string InstallationRoot(const TDelphiItem& item) {
-    return GetParentPath(ExtractFilePath(item.AppPath()));
 }
 
 } // namespace
@@ -197,7 +192,7 @@ void Commands::BackUpInstallation(const TDelphiItem& item) {
             return;
         }
     }
-    RecordRootPath(staging, set.ConfigFile(), InstallationRoot(item));
+    RecordRootPath(staging, set.ConfigFile(), InstallationRootOf(item.AppPath()));
     if (packagesGo &&
         !ArchivePackages(item.BplPath(), staging.PackageArchive(), set.PackageArchive())) {
         system_.store.DiscardStaging(staging);
@@ -282,7 +277,7 @@ void Commands::RestoreInstallation(const TDelphiItem& item) {
     }
     SaveUndo(item.DelphiName(), undo, packagesGo ? set.PackageArchive() : std::string());
     const std::string oldRoot = system_.store.ReadRootPath(set);
-    const std::string newRoot = InstallationRoot(item);
+    const std::string newRoot = InstallationRootOf(item.AppPath());
     // The saved list is rewritten into a copy: the backup itself stays as it was saved, so a
     // later restore to yet another place starts again from the root Config.dat records. A
     // root that is unknown now (no App value) would rewrite every package path into a

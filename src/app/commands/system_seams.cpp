@@ -6,8 +6,10 @@
 #include "app/backup/restore_preview.h"
 #include "app/backup/root_rewrite.h"
 #include "catalogue/installation_probe.h"
+#include "platform/date_time.h"
 #include "platform/desktop.h"
 #include "platform/file_system.h"
+#include "platform/path.h"
 #include "platform/registry.h"
 #include "registry/reg_export.h"
 
@@ -140,7 +142,7 @@ void SystemSeams::WriteLast(const BackupFolder& folder, const LastRestore& last)
 }
 
 std::string SystemSeams::Now() {
-    return LocalTimeText();
+    return DateTimeText(bk::Now());
 }
 
 std::vector<std::string> SystemSeams::InstallationChanges(const TDelphiItem& item,

@@ -3,6 +3,7 @@
 
 #include "platform/fault_seam.h"
 #include "platform/file_handle.h"
+#include "platform/path.h"
 #include "platform/posix/posix_support.h"
 
 #include <cerrno>
@@ -154,10 +155,6 @@ bool SetCurrentFolder(const std::string& path) {
     return chdir(HostPath(path).c_str()) == 0;
 }
 
-bool IsFullPath(const std::string& path) {
-    return !path.empty() && path[0] == '\\';
-}
-
 std::string TempFolder() {
     const char* fromEnvironment = std::getenv("TMPDIR");
     const std::string folder =
@@ -209,10 +206,6 @@ DriveKind GetDriveKind(const std::string& root) {
 bool ReadVolumeLabel(const std::string& root, std::string& label) {
     label.clear();
     return GetDriveKind(root) != DriveKind::NoRootDir;
-}
-
-bool WriteVolumeLabel(const std::string&, const std::string&) {
-    return Fail(ENOTSUP, false);
 }
 
 CriticalErrorsSilenced::CriticalErrorsSilenced() : previous_(0) {}

@@ -3,6 +3,7 @@
 
 #include "platform/fault_seam.h"
 #include "platform/file_handle.h"
+#include "platform/path.h"
 #include "platform/text_case.h"
 #include "platform/win32/win32_support.h"
 
@@ -89,13 +90,6 @@ bool SetCurrentFolder(const std::string& path) {
     return SetCurrentDirectoryA(path.c_str()) != 0;
 }
 
-bool IsFullPath(const std::string& path) {
-    const bool drive = path.size() >= 3 && path[1] == ':' && path[2] == '\\' &&
-                       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-    const bool share = path.size() >= 3 && path[0] == '\\' && path[1] == '\\' && path[2] != '\\';
-    return drive || share;
-}
-
 std::string TempFolder() {
     char buffer[MAX_PATH + 1] = {};
     const DWORD length = GetTempPathA(sizeof buffer, buffer);
@@ -159,10 +153,6 @@ bool ReadVolumeLabel(const std::string& root, std::string& label) {
     }
     label = name;
     return true;
-}
-
-bool WriteVolumeLabel(const std::string& root, const std::string& label) {
-    return SetVolumeLabelA(root.c_str(), label.empty() ? nullptr : label.c_str()) != 0;
 }
 
 CriticalErrorsSilenced::CriticalErrorsSilenced()

@@ -258,5 +258,11 @@ TEST_F(InstallationProbe, NoListNoWork) {
     EXPECT_NO_THROW(DetectDelphiVersions(nullptr));
 }
 
+TEST(InstallationRoot, IsTheParentOfTheIdesFolder) {
+    EXPECT_EQ(InstallationRootOf("C:\\Tools\\D7\\Bin\\delphi32.exe"), "C:\\Tools\\D7\\");
+    EXPECT_EQ(InstallationRootOf("C:\\D7\\delphi32.exe"), "C:\\D7");
+    EXPECT_EQ(InstallationRootOf("delphi32.exe"), "");
+}
+
 } // namespace
 } // namespace bk

@@ -47,6 +47,23 @@ TEST(DateTime, DosDateTimeRoundTrip) {
     EXPECT_EQ(DateTimeToDosDateTime(value), 0u);
 }
 
+TEST(DateTime, TextsOfDateTimes) {
+    TDateTime value = 0;
+    ASSERT_TRUE(TryEncodeDateTime({2024, 5, 17, 9, 5, 2, 999}, value));
+    EXPECT_EQ(DateTimeText(value), "2024-05-17 09:05:02"); // milliseconds left out
+    EXPECT_EQ(DateTimeText(0), "1899-12-30 00:00:00");
+
+    EXPECT_EQ(DosDateTimeText(Dos(2024, 2, 29, 13, 37, 42)), "2024-02-29 13:37:42");
+    EXPECT_EQ(DosDateTimeText(Dos(1980, 1, 1, 0, 0, 0)), "1980-01-01 00:00:00");
+    EXPECT_EQ(DosDateTimeText(Dos(2107, 12, 31, 23, 59, 58)), "2107-12-31 23:59:58");
+    // Fields that form no date and time never come out as if they did.
+    for (const uint32_t dos :
+         {0xFFFFFFFFu, 0u, Dos(2023, 2, 31, 0, 0, 0), Dos(2023, 13, 1, 0, 0, 0),
+          Dos(2023, 1, 1, 24, 0, 0), Dos(2023, 1, 1, 0, 60, 0), Dos(2023, 1, 1, 0, 0, 60)}) {
+        EXPECT_EQ(DosDateTimeText(dos), "?") << std::hex << dos;
+    }
+}
+
 TEST(DateTime, NowIsTodayInLocalTime) {
     const DateTimeParts now = DecodeDateTime(Now());
     EXPECT_GE(now.year, 2024);

@@ -92,21 +92,6 @@ TEST(FileSystem, TempFolderAndUniqueTempFiles) {
     EXPECT_EQ(MakeUniqueTempFile(folder.SystemPath("missing"), "BKZ", 0), "");
 }
 
-TEST(FileSystem, AFullPathNamesOnePlaceWhateverIsCurrent) {
-    // Where paths carry drives, the temporary folder has one.
-    const bool drives = TempFolder().size() > 2 && TempFolder()[1] == ':';
-    EXPECT_TRUE(IsFullPath(TempFolder()));
-    for (const char* relative : {"", "Projects\\Bpl\\", ".\\Bpl\\", "%systemroot%\\System32\\"}) {
-        EXPECT_FALSE(IsFullPath(relative)) << relative;
-    }
-    // Below the current drive's root, or on the current drive's current folder: not full on
-    // Windows. On POSIX "\\" is the root, and "C:" is a plain name.
-    EXPECT_EQ(IsFullPath("\\Projects\\Bpl\\"), !drives);
-    EXPECT_FALSE(IsFullPath("C:Projects\\"));
-    EXPECT_EQ(IsFullPath("C:\\Projects\\"), drives);
-    EXPECT_EQ(IsFullPath("\\\\server\\share\\Bpl\\"), true);
-}
-
 TEST(FileSystem, ThirtyTwoBitViewMapsOnlyTheSystemFolder) {
     std::string system;
     ASSERT_TRUE(ExpandEnvironmentText("%SystemRoot%\\System32", system));

@@ -57,7 +57,6 @@ TEST(WriterTempArchive, KeptOnOneVolumeTheNewArchiveTakesTheOldOnesPlace) {
     EXPECT_TRUE(released);
     EXPECT_EQ(ReadFile(folder.Path() / "Bpl.dat"), "new archive");
     EXPECT_EQ(CountBkzFiles(folder.Path()), 0);
-    EXPECT_FALSE(fs::exists(folder.Path() / "Bpl.dat$$$"));
 }
 
 TEST(WriterTempArchive, NotKeptNothingIsLeftAndTheOldArchiveStays) {

@@ -266,14 +266,6 @@ TEST(WriterSettings, SettersReachTheSettingsTheySpeakFor) {
     zipper.SetIncludeHiddenFiles(true);
     zipper.SetIncludeReadOnlyFiles(false);
     EXPECT_EQ(zipper.AttributeMask(), 0x3Au);
-
-    TZipper copy;
-    zipper.PackLevel = 9;
-    zipper.ExcludeList = {"*.tmp"};
-    copy.Assign(&zipper);
-    EXPECT_EQ(copy.PackLevel, 9);
-    EXPECT_EQ(copy.ExcludeList, std::vector<std::string>{"*.tmp"});
-    EXPECT_FALSE(copy.StorePaths());
 }
 
 TEST(WriterSettings, EntryKeyIsTheLowerCaseStoredName) {

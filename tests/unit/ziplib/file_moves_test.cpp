@@ -1,4 +1,4 @@
-// Putting files into place: rename over a file, move-or-copy, temporary names.
+// Putting files into place: renamed on one volume, else copied beside the target.
 #include "fault_injection.h"
 #include "platform/exceptions.h"
 #include "platform/file_system.h"
@@ -22,54 +22,41 @@ int CountEntries(const ScratchFolder& folder) {
     return count;
 }
 
-TEST(FileMoves, RenameOverFileReplacesTheTarget) {
+TEST(FileMoves, OnOneVolumeTheSourceIsRenamedOverTheTarget) {
     ScratchFolder folder;
     test::WriteFile(folder.Path() / "new.zip", "new");
     test::WriteFile(folder.Path() / "Bpl.dat", "old");
-    EXPECT_TRUE(RenameOverFile(folder.SystemPath("new.zip"), folder.SystemPath("Bpl.dat")));
+    MoveOrCopyFile(folder.SystemPath("new.zip"), folder.SystemPath("Bpl.dat"));
     EXPECT_EQ(test::ReadFile(folder.Path() / "Bpl.dat"), "new");
-    EXPECT_EQ(CountEntries(folder), 1); // no "$$$" left behind
+    EXPECT_EQ(CountEntries(folder), 1); // the source is gone, nothing else is left
 
     // Without a target it is a plain rename.
     test::WriteFile(folder.Path() / "other", "o");
-    EXPECT_TRUE(RenameOverFile(folder.SystemPath("other"), folder.SystemPath("fresh")));
+    MoveOrCopyFile(folder.SystemPath("other"), folder.SystemPath("fresh"));
     EXPECT_EQ(test::ReadFile(folder.Path() / "fresh"), "o");
-}
-
-TEST(FileMoves, FailedRenameLeavesBothFiles) {
-    ScratchFolder folder;
-    test::WriteFile(folder.Path() / "Bpl.dat", "old");
-    // The source does not exist: the parked target comes back.
-    EXPECT_FALSE(RenameOverFile(folder.SystemPath("missing"), folder.SystemPath("Bpl.dat")));
-    EXPECT_EQ(test::ReadFile(folder.Path() / "Bpl.dat"), "old");
-    EXPECT_EQ(CountEntries(folder), 1);
-    // Another drive: nothing is touched.
-    test::WriteFile(folder.Path() / "new.zip", "new");
-    EXPECT_FALSE(RenameOverFile("Q:\\elsewhere\\new.zip", folder.SystemPath("Bpl.dat")));
-    EXPECT_FALSE(RenameOverFile(folder.SystemPath("new.zip"), "Q:\\Bpl.dat"));
-    EXPECT_EQ(test::ReadFile(folder.Path() / "Bpl.dat"), "old");
-    EXPECT_EQ(test::ReadFile(folder.Path() / "new.zip"), "new");
+    EXPECT_EQ(CountEntries(folder), 2);
 }
 
 TEST(FileMoves, MoveOrCopyCopiesWhenTheRenameFails) {
     ScratchFolder folder;
     test::WriteFile(folder.Path() / "new.zip", "new contents");
     test::WriteFile(folder.Path() / "Bpl.dat", "old");
-    // A folder in the way of the parking name makes the rename fail.
-    test::WriteFile(folder.Path() / "Bpl.dat$$$" / "blocker", "b");
+    fault::ScopedFaults faults;
+    fault::FailNth(fault::Op::Rename, 1); // as across volumes
     MoveOrCopyFile(folder.SystemPath("new.zip"), folder.SystemPath("Bpl.dat"));
     EXPECT_EQ(test::ReadFile(folder.Path() / "Bpl.dat"), "new contents");
     EXPECT_EQ(test::ReadFile(folder.Path() / "new.zip"), "new contents"); // a copy: source stays
-    EXPECT_EQ(CountEntries(folder), 3);
+    EXPECT_EQ(CountEntries(folder), 2);
 }
 
 TEST(FileMoves, FailedCopyNeverHarmsTheTarget) {
     ScratchFolder folder;
     test::WriteFile(folder.Path() / "Bpl.dat", "old");
-    test::WriteFile(folder.Path() / "Bpl.dat$$$" / "blocker", "b");
+    fault::ScopedFaults faults;
 
     // An empty source moves no bytes: an error, and the target stays.
     test::WriteFile(folder.Path() / "empty.zip", "");
+    fault::FailNth(fault::Op::Rename, 1);
     try {
         MoveOrCopyFile(folder.SystemPath("empty.zip"), folder.SystemPath("Bpl.dat"));
         FAIL() << "an empty copy was taken for success";
@@ -80,18 +67,20 @@ TEST(FileMoves, FailedCopyNeverHarmsTheTarget) {
     EXPECT_EQ(test::ReadFile(folder.Path() / "Bpl.dat"), "old");
 
     // A missing source.
+    faults.Reset();
     EXPECT_THROW(MoveOrCopyFile(folder.SystemPath("missing"), folder.SystemPath("Bpl.dat")),
                  EFOpenError);
     EXPECT_EQ(test::ReadFile(folder.Path() / "Bpl.dat"), "old");
 
-    // A target that cannot be replaced: the copy is cleared away again.
+    // A read-only target is replaced neither by the rename nor by the copy, which is cleared
+    // away again.
     test::WriteFile(folder.Path() / "new.zip", "new");
     ASSERT_TRUE(FileSetAttr(folder.SystemPath("Bpl.dat"), faReadOnly));
     EXPECT_THROW(MoveOrCopyFile(folder.SystemPath("new.zip"), folder.SystemPath("Bpl.dat")),
                  EFCreateError);
     FileSetAttr(folder.SystemPath("Bpl.dat"), faArchive);
     EXPECT_EQ(test::ReadFile(folder.Path() / "Bpl.dat"), "old");
-    EXPECT_EQ(CountEntries(folder), 4); // Bpl.dat, the blocker folder, empty.zip, new.zip
+    EXPECT_EQ(CountEntries(folder), 3); // Bpl.dat, empty.zip, new.zip
 }
 
 // Whatever step of the copy fails (creating, writing, committing or renaming the copy), the
@@ -101,31 +90,38 @@ TEST(FileMoves, CopyFailingAtAnyStepKeepsTheTarget) {
     const std::string data(200000, 'n');
     test::WriteFile(folder.Path() / "new.zip", data);
     test::WriteFile(folder.Path() / "Bpl.dat", "old");
-    test::WriteFile(folder.Path() / "Bpl.dat$$$" / "blocker", "b");
     fault::ScopedFaults faults;
     struct Step {
         fault::Op op;
         int nth;
     };
-    // Renames: the parking rename fails anyway; the 2nd is the copy's rename into place.
+    // The first rename (the source's own) is made to fail throughout, as across volumes; a
+    // failing rename from the first on makes the copy's rename into place fail too.
     for (const Step step :
          {Step{fault::Op::Create, 1}, Step{fault::Op::Write, 1}, Step{fault::Op::Write, 3},
-          Step{fault::Op::Commit, 1}, Step{fault::Op::Rename, 2}}) {
+          Step{fault::Op::Commit, 1}, Step{fault::Op::Rename, 1}}) {
         faults.Reset();
-        fault::FailNth(step.op, step.nth);
+        if (step.op == fault::Op::Rename) {
+            fault::FailFrom(fault::Op::Rename, 1);
+        } else {
+            fault::FailNth(fault::Op::Rename, 1);
+            fault::FailNth(step.op, step.nth);
+        }
         EXPECT_THROW(MoveOrCopyFile(folder.SystemPath("new.zip"), folder.SystemPath("Bpl.dat")),
                      EStreamError)
             << static_cast<int>(step.op) << " #" << step.nth;
         EXPECT_TRUE(test::ReadFile(folder.Path() / "Bpl.dat") == "old"); // no 200 kB dumps
-        EXPECT_EQ(CountEntries(folder), 3);
+        EXPECT_EQ(CountEntries(folder), 2);
     }
     faults.Reset();
+    fault::FailNth(fault::Op::Rename, 1);
     fault::LimitWrittenBytes(100000);
     EXPECT_THROW(MoveOrCopyFile(folder.SystemPath("new.zip"), folder.SystemPath("Bpl.dat")),
                  EWriteError);
     EXPECT_TRUE(test::ReadFile(folder.Path() / "Bpl.dat") == "old"); // no 200 kB dumps
-    EXPECT_EQ(CountEntries(folder), 3);
+    EXPECT_EQ(CountEntries(folder), 2);
     faults.Reset();
+    fault::FailNth(fault::Op::Rename, 1);
     MoveOrCopyFile(folder.SystemPath("new.zip"), folder.SystemPath("Bpl.dat"));
     EXPECT_TRUE(test::ReadFile(folder.Path() / "Bpl.dat") == data);
 }
@@ -140,28 +136,17 @@ TEST(FileMoves, CopyWhoseReadFailsHalfWayKeepsTheTarget) {
     }
     test::WriteFile(folder.Path() / "new.zip", data);
     test::WriteFile(folder.Path() / "Bpl.dat", "old");
-    test::WriteFile(folder.Path() / "Bpl.dat$$$" / "blocker", "b");
     fault::ScopedFaults faults;
     for (const int nth : {1, 2, 3}) {
         faults.Reset();
+        fault::FailNth(fault::Op::Rename, 1); // as across volumes
         fault::FailNth(fault::Op::Read, nth);
         EXPECT_THROW(MoveOrCopyFile(folder.SystemPath("new.zip"), folder.SystemPath("Bpl.dat")),
                      EReadError)
             << "read " << nth;
         EXPECT_TRUE(test::ReadFile(folder.Path() / "Bpl.dat") == "old") << "read " << nth;
-        EXPECT_EQ(CountEntries(folder), 3) << "read " << nth;
+        EXPECT_EQ(CountEntries(folder), 2) << "read " << nth;
     }
-}
-
-TEST(FileMoves, MakeTempFileName) {
-    ScratchFolder folder;
-    const std::string first = MakeTempFileName(folder.SystemPath());
-    const std::string second = MakeTempFileName(folder.SystemPath() + "\\");
-    EXPECT_NE(first, second);
-    EXPECT_TRUE(FileExists(first));
-    EXPECT_TRUE(FileExists(second));
-    EXPECT_EQ(first.rfind(folder.SystemPath("BKZ"), 0), 0u) << first;
-    EXPECT_THROW(MakeTempFileName(folder.SystemPath("missing")), EFCreateError);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// Folder creation with parents, folder tests, trailing backslashes, the message pump.
+// Folder creation with parents, and the message pump.
 #include "platform/file_system.h"
 #include "platform/message_queue.h"
 #include "test_support.h"
@@ -12,25 +12,18 @@ namespace {
 
 using test::ScratchFolder;
 
-TEST(Folders, StripTrailingBackslash) {
-    EXPECT_EQ(StripTrailingBackslash("C:\\A\\"), "C:\\A");
-    EXPECT_EQ(StripTrailingBackslash("C:\\A\\\\"), "C:\\A\\");
-    EXPECT_EQ(StripTrailingBackslash("C:\\A"), "C:\\A");
-    EXPECT_EQ(StripTrailingBackslash(""), "");
-}
-
 TEST(Folders, ForceDirectoryCreatesEveryMissingLevel) {
     for (const std::string tail : {"", "\\"}) {
         ScratchFolder folder;
         const std::string deep = folder.SystemPath("one\\two\\three") + tail;
-        EXPECT_FALSE(DirectoryPresent(folder.SystemPath("one")));
+        EXPECT_FALSE(DirectoryExists(folder.SystemPath("one")));
         ForceDirectory(deep);
-        EXPECT_TRUE(DirectoryPresent(folder.SystemPath("one")));
-        EXPECT_TRUE(DirectoryPresent(folder.SystemPath("one\\two")));
-        EXPECT_TRUE(DirectoryPresent(deep));
+        EXPECT_TRUE(DirectoryExists(folder.SystemPath("one")));
+        EXPECT_TRUE(DirectoryExists(folder.SystemPath("one\\two")));
+        EXPECT_TRUE(DirectoryExists(deep));
         // Everything there: nothing happens.
         ForceDirectory(deep);
-        EXPECT_TRUE(DirectoryPresent(deep));
+        EXPECT_TRUE(DirectoryExists(deep));
     }
 }
 
@@ -40,15 +33,15 @@ TEST(Folders, ForceDirectoryWithShortRelativeNames) {
     ASSERT_TRUE(SetCurrentFolder(folder.SystemPath()));
     ForceDirectory("a\\bc\\");
     SetCurrentFolder(before);
-    EXPECT_TRUE(DirectoryPresent(folder.SystemPath("a\\bc")));
+    EXPECT_TRUE(DirectoryExists(folder.SystemPath("a\\bc")));
 }
 
 TEST(Folders, ForceDirectoryBelowAFileFailsQuietly) {
     ScratchFolder folder;
     test::WriteFile(folder.Path() / "file", "x");
     ForceDirectory(folder.SystemPath("file\\sub"));
-    EXPECT_FALSE(DirectoryPresent(folder.SystemPath("file\\sub")));
-    EXPECT_FALSE(DirectoryPresent(folder.SystemPath("file")));
+    EXPECT_FALSE(DirectoryExists(folder.SystemPath("file\\sub")));
+    EXPECT_FALSE(DirectoryExists(folder.SystemPath("file")));
     ForceDirectory("");
     ForceDirectory("C:");
 }

@@ -1,4 +1,5 @@
 // Folder paths found by fuzzing the extraction: creating them must end.
+#include "platform/file_system.h"
 #include "test_support.h"
 #include "ziplib/folders.h"
 
@@ -16,7 +17,7 @@ TEST(FuzzRegressionFolders, ANameEndingInAColonEndsTheWalk) {
         ScratchFolder folder;
         ForceDirectory(folder.SystemPath(tail));
         // Whether the system takes such a name differs; the levels above it are made anyway.
-        EXPECT_TRUE(DirectoryPresent(folder.SystemPath("one"))) << tail;
+        EXPECT_TRUE(DirectoryExists(folder.SystemPath("one"))) << tail;
     }
 }
 

@@ -93,13 +93,7 @@ TEST(DosTime, FileTimesByPath) {
     EXPECT_DOUBLE_EQ(FileDateTimeOf(folder.SystemPath("missing.txt")), latest);
 }
 
-TEST(Names, OemRoundTripAndShortPaths) {
-    // Every name reads back as written: one the OEM code page cannot hold goes in UTF-8.
-    for (std::string name : {"Lib\\Package.bpl", "Lib\\\xC7\xE5.bpl", "Lib\\\x80.bpl"}) {
-        const std::string written = name;
-        OemRoundTrip(name);
-        EXPECT_EQ(name, written);
-    }
+TEST(Names, OemCodePageAndShortPaths) {
     EXPECT_TRUE(FitsOemCodePage("Lib\\Package.bpl"));
 
     // Names that do not exist stay as written; the drive gets its backslash.
