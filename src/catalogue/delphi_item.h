@@ -21,10 +21,22 @@ public:
     const std::string& LibraryKey() const { return libraryKey_; }
     void SetLibraryKey(const std::string& value) { libraryKey_ = value; }
     const std::string& KnownPackagesKey() const { return knownPackagesKey_; }
+    // The version key the IDE keeps its other set-up keys below; empty for an item that has
+    // none to save (then only "Known Packages" and "Library" are).
+    const std::string& VersionKey() const { return versionKey_; }
+    void SetVersionKey(const std::string& value) { versionKey_ = value; }
+    // The key of the IDE's "ForceEnvOptionsUpdate" flag (2007 and later), which makes it rewrite
+    // EnvOptions.proj from the registry at its next start; empty for the versions without it.
+    const std::string& GlobalsKey() const { return globalsKey_; }
+    void SetGlobalsKey(const std::string& value) { globalsKey_ = value; }
     void SetKnownPackagesKey(const std::string& value) { knownPackagesKey_ = value; }
     // Folder of the version's compiled packages, with a trailing backslash.
     const std::string& BplPath() const { return bplPath_; }
     void SetBplPath(const std::string& value) { bplPath_ = value; }
+    // The 64-bit platform's package folder (XE2 on; the 64-bit IDE loads its packages from
+    // here), with a trailing backslash; empty for a version with one library.
+    const std::string& BplPath64() const { return bplPath64_; }
+    void SetBplPath64(const std::string& value) { bplPath64_ = value; }
 
 private:
     std::string appPath_;
@@ -32,7 +44,10 @@ private:
     std::string delphiName_;
     std::string libraryKey_;
     std::string knownPackagesKey_;
+    std::string versionKey_;
+    std::string globalsKey_;
     std::string bplPath_;
+    std::string bplPath64_;
 };
 
 } // namespace bk

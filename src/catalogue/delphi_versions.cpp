@@ -77,4 +77,37 @@ std::string LibraryKey(const TDelphiVersion& version) {
     return VersionKey(version) + "\\Library";
 }
 
+std::string GlobalsKey(const TDelphiVersion& version) {
+    return version.folders == TFolderScheme::RadStudio ||
+                   version.folders == TFolderScheme::EmbarcaderoStudio
+               ? VersionKey(version) + "\\Globals"
+               : std::string();
+}
+
+std::string Win64LibraryKey(const TDelphiVersion& version) {
+    return std::string(version.packageOutputKey) == kLibraryWin32
+               ? VersionKey(version) + "\\Library\\Win64"
+               : std::string();
+}
+
+const char* SetupKeyName(TSetupKey key) {
+    switch (key) {
+    case TSetupKey::KnownPackages64:
+        return "Known Packages x64";
+    case TSetupKey::DisabledPackages:
+        return "Disabled Packages";
+    case TSetupKey::DisabledPackages64:
+        return "Disabled Packages x64";
+    case TSetupKey::Experts:
+        return "Experts";
+    case TSetupKey::Experts64:
+        return "Experts x64";
+    case TSetupKey::EnvironmentVariables:
+        return "Environment Variables";
+    case TSetupKey::EnvironmentVariables64:
+        return "Environment Variables x64";
+    }
+    return "";
+}
+
 } // namespace bk

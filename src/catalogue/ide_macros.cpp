@@ -94,6 +94,9 @@ std::string PackageFolder(const TDelphiVersion& version, const TIdeSetting& sett
                 return value;
             }
         }
+        if (SameTextAscii(name, "Platform") && !setting.platform.empty()) {
+            return setting.platform;
+        }
         std::string value = IdeVariable(version, setting, name);
         return value.empty() ? GetEnvVariable(name) : value;
     };
@@ -101,6 +104,15 @@ std::string PackageFolder(const TDelphiVersion& version, const TIdeSetting& sett
     const std::string folder = ExpandIdeMacros(
         packageOutput.empty() ? std::string(version.defaultPackageOutput) : packageOutput, lookup);
     return AnsiWithTrailingBackslash(folder);
+}
+
+} // namespace bk
+
+namespace bk {
+
+bool HoldsUnexpandedMacro(const std::string& path) {
+    const size_t open = path.find("$(");
+    return open != std::string::npos && path.find(')', open + 2) != std::string::npos;
 }
 
 } // namespace bk

@@ -25,6 +25,9 @@ struct TIdeSetting {
     std::string personalDocuments; // the current user's documents folder
     // The IDE's "Environment Variables" key: names the user overrode, with their values.
     std::vector<std::pair<std::string, std::string>> overrides;
+    // The target platform of the library key the value comes from ("Win32", "Win64"): the
+    // value of $(Platform); empty before XE2, whose one library has no platform.
+    std::string platform = {};
 };
 
 // The IDE's own value of one of its variables (names ignore case): DELPHI and BDS are the
@@ -39,5 +42,9 @@ std::string IdeVariable(const TDelphiVersion& version, const TIdeSetting& settin
 // overrides first, then the IDE's own variables, then the process environment.
 std::string PackageFolder(const TDelphiVersion& version, const TIdeSetting& setting,
                           const std::string& packageOutput);
+
+// Whether an expanded path still holds a $(NAME) reference: a name nothing gave a value (a
+// $(Config) the user set nowhere, say). Such a path is never written to.
+bool HoldsUnexpandedMacro(const std::string& path);
 
 } // namespace bk

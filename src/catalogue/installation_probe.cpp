@@ -32,17 +32,36 @@ std::vector<std::pair<std::string, std::string>> ReadOverrides(const std::string
     return overrides;
 }
 
-// The folder the IDE writes its compiled packages to and loads the user's packages from.
-std::string IdePackageFolder(const TDelphiVersion& version, const std::string& appPath) {
-    const std::string versionKey = VersionKey(version);
+TIdeSetting IdeSettingOf(const TDelphiVersion& version, const std::string& appPath) {
     TIdeSetting setting;
     setting.root = InstallationRootOf(appPath);
     setting.commonDocuments = CommonDocumentsFolder();
     setting.personalDocuments = PersonalDocumentsFolder();
-    setting.overrides = ReadOverrides(versionKey);
+    setting.overrides = ReadOverrides(VersionKey(version));
+    return setting;
+}
+
+// The folder the IDE writes its compiled packages to and loads the user's packages from.
+std::string IdePackageFolder(const TDelphiVersion& version, const std::string& appPath) {
+    TIdeSetting setting = IdeSettingOf(version, appPath);
+    if (!Win64LibraryKey(version).empty()) {
+        setting.platform = "Win32";
+    }
     const std::string output =
-        ReadValue(versionKey + "\\" + version.packageOutputKey, "Package DPL Output");
+        ReadValue(VersionKey(version) + "\\" + version.packageOutputKey, "Package DPL Output");
     return PackageFolder(version, setting, output);
+}
+
+// The same for the Win64 library; empty for a version with one library.
+std::string IdePackageFolder64(const TDelphiVersion& version, const std::string& appPath) {
+    const std::string key = Win64LibraryKey(version);
+    if (key.empty()) {
+        return {};
+    }
+    TIdeSetting setting = IdeSettingOf(version, appPath);
+    setting.platform = "Win64";
+    const std::string output = ReadValue(key, "Package DPL Output");
+    return PackageFolder(version, setting, output.empty() ? kWin64DefaultPackageOutput : output);
 }
 
 void Detect(TRegistry& registry, const TDelphiVersion& version, TDelphiList& list) {
@@ -61,7 +80,10 @@ void Detect(TRegistry& registry, const TDelphiVersion& version, TDelphiList& lis
                                                         : registry.ReadString("ProductVersion"));
         item->SetKnownPackagesKey(KnownPackagesKey(version));
         item->SetLibraryKey(LibraryKey(version));
+        item->SetVersionKey(VersionKey(version));
+        item->SetGlobalsKey(GlobalsKey(version));
         item->SetBplPath(IdePackageFolder(version, item->AppPath()));
+        item->SetBplPath64(IdePackageFolder64(version, item->AppPath()));
         list.Add(std::move(item));
     }
     registry.CloseKey();

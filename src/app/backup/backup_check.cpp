@@ -103,6 +103,15 @@ std::vector<FileCheck> VerifyBackup(const BackupSet& set) {
         checks.push_back({config, true, "正常"});
     }
     checks.push_back(CheckArchive(set.PackageArchive()));
+    // The later files: a backup of an older Bokarin, or of a key that was not there, has none.
+    for (const std::string& file : set.SetupKeyFiles()) {
+        if (FileExists(file)) {
+            checks.push_back(CheckRegFile(file));
+        }
+    }
+    if (FileExists(set.PackageArchive64())) {
+        checks.push_back(CheckArchive(set.PackageArchive64()));
+    }
     return checks;
 }
 

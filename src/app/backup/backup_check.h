@@ -26,7 +26,8 @@ bool HasBackup(const BackupSet& set);
 
 // Checks the four files of the installation's backup: each registry file readable as REGEDIT4,
 // the root record present with a root folder, every entry of the package archive decoded and its
-// CRC checked.
+// CRC checked; then each set-up key file and the Win64 package archive the backup holds (one it
+// lacks is no fault).
 std::vector<FileCheck> VerifyBackup(const BackupSet& set);
 // The same for the system folder's archive; nothing when there is none.
 std::vector<FileCheck> VerifySystemBackup(const BackupSet& system);

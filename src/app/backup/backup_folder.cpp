@@ -50,6 +50,44 @@ std::string BackupSet::PackageArchive() const {
     return folder_ + (kind_ == Kind::SystemFolder ? "System32Bpl.dat" : "Bpl.dat");
 }
 
+std::string BackupSet::SetupKeyFile(TSetupKey key) const {
+    switch (key) {
+    case TSetupKey::KnownPackages64:
+        return folder_ + "KnownPackages64.reg";
+    case TSetupKey::DisabledPackages:
+        return folder_ + "DisabledPackages.reg";
+    case TSetupKey::DisabledPackages64:
+        return folder_ + "DisabledPackages64.reg";
+    case TSetupKey::Experts:
+        return folder_ + "Experts.reg";
+    case TSetupKey::Experts64:
+        return folder_ + "Experts64.reg";
+    case TSetupKey::EnvironmentVariables:
+        return folder_ + "EnvironmentVariables.reg";
+    case TSetupKey::EnvironmentVariables64:
+        return folder_ + "EnvironmentVariables64.reg";
+    }
+    return {};
+}
+
+std::vector<std::string> BackupSet::SetupKeyFiles() const {
+    std::vector<std::string> files;
+    for (const TSetupKey key : kSetupKeys) {
+        files.push_back(SetupKeyFile(key));
+    }
+    return files;
+}
+
+std::vector<std::string> BackupSet::Files() const {
+    std::vector<std::string> files = {KnownPackagesFile(), LibraryFile(), ConfigFile(),
+                                      PackageArchive()};
+    for (const std::string& file : SetupKeyFiles()) {
+        files.push_back(file);
+    }
+    files.push_back(PackageArchive64());
+    return files;
+}
+
 BackupFolder::BackupFolder(std::string root) : root_(AnsiWithTrailingBackslash(std::move(root))) {}
 
 BackupFolder BackupFolder::BesideProgram() {

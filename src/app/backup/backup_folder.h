@@ -2,6 +2,8 @@
 // backup holds, plus the root folder record of Config.dat.
 #pragma once
 
+#include "catalogue/delphi_versions.h"
+
 #include <string>
 #include <vector>
 
@@ -24,12 +26,20 @@ public:
     std::string KnownPackagesFile() const { return folder_ + "KnownPackages.reg"; }
     // The "Library" key as REGEDIT4 text.
     std::string LibraryFile() const { return folder_ + "SearchPath.reg"; }
+    // One more of the version's set-up keys as REGEDIT4 text ("Experts.reg", the 64-bit IDE's
+    // "Experts64.reg"); there is none when the key was not there at backup time.
+    std::string SetupKeyFile(TSetupKey key) const;
+    std::vector<std::string> SetupKeyFiles() const;
     // The installation's root folder at backup time.
     std::string ConfigFile() const { return folder_ + "Config.dat"; }
     // The package files: "Bpl.dat", or "System32Bpl.dat" for the system folder.
     std::string PackageArchive() const;
+    // The 64-bit IDE's package files, from the package folder of "Library\Win64".
+    std::string PackageArchive64() const { return folder_ + "Bpl64.dat"; }
     // An undo set's list of the files its restore added.
     std::string AddedFilesList() const { return folder_ + "Added.txt"; }
+    // The same for the Win64 package folder.
+    std::string AddedFilesList64() const { return folder_ + "Added64.txt"; }
     // An undo set's record of where it belongs: the restore that made it, when, and the package
     // folder and keys it was taken from.
     std::string UndoRecordFile() const { return folder_ + "Undo.ini"; }
@@ -37,10 +47,9 @@ public:
     BackupSet UndoSet() const { return BackupSet(folder_ + "Undo\\", Kind::Undo); }
     // Where a backup writes its new files before they take the place of these, all at once.
     BackupSet Staging() const { return BackupSet(folder_ + "Staging\\", kind_); }
-    // The files of the set in the order a backup writes them.
-    std::vector<std::string> Files() const {
-        return {KnownPackagesFile(), LibraryFile(), ConfigFile(), PackageArchive()};
-    }
+    // The files of the set in the order a backup writes them: the four every backup has held
+    // since the first, then the later ones.
+    std::vector<std::string> Files() const;
 
 private:
     std::string folder_;

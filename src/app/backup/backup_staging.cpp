@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "platform/path.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace bk {
@@ -69,8 +70,14 @@ std::string CommitStaging(const BackupSet& staging, const BackupSet& set) {
     const std::vector<std::string> sources = staging.Files();
     // Every old file goes aside first: a file another program holds open fails here, before
     // any new file has taken a place.
+    // A set-up key that was there at the last backup and is gone now leaves no file: a restore
+    // must not bring the key back.
+    const std::vector<std::string> keyFiles = set.SetupKeyFiles();
+    const auto goesWithoutNew = [&](const std::string& target) {
+        return std::find(keyFiles.begin(), keyFiles.end(), target) != keyFiles.end();
+    };
     for (size_t i = 0; i < targets.size() && failed.empty(); ++i) {
-        if (!FileExists(sources[i]) || !FileExists(targets[i])) {
+        if ((!FileExists(sources[i]) && !goesWithoutNew(targets[i])) || !FileExists(targets[i])) {
             continue;
         }
         RemoveFile(AsideName(targets[i]));

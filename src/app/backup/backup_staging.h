@@ -25,7 +25,8 @@ StagedBackup BeginStaging(const BackupSet& set, bool withArchive);
 // Puts every file of the staging folder in the place of the set's file of the same name, all or
 // none: each existing file is first renamed aside, then each new one renamed in; when a rename
 // fails, those done are undone. Returns the path of the file that could not be replaced, empty
-// on success. The staging folder is removed either way.
+// on success. A set-up key file the staging folder lacks (the key is gone) is removed with the
+// rest. The staging folder is removed either way.
 std::string CommitStaging(const BackupSet& staging, const BackupSet& set);
 
 // Removes the staging folder and what it holds.

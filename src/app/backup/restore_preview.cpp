@@ -96,11 +96,11 @@ bool SameValue(const RegValue& a, const RegValue& b) {
     return a.type == b.type && a.data == b.data;
 }
 
-// The restore imports the saved package list with the deletion line first: values of the
-// current key that the file lacks go away.
-void CompareKnownPackages(const TDelphiItem& item, const BackupSet& set,
-                          std::vector<std::string>& out) {
-    const std::string file = set.KnownPackagesFile();
+// The restore imports the saved package list (and each of the other lists it replaces whole)
+// with the deletion line first: values of the current key that the file lacks go away.
+void CompareReplacedList(const TDelphiItem& item, const BackupSet& set, const std::string& file,
+                         const std::string& keyPath, const std::string& label,
+                         std::vector<std::string>& out) {
     if (!FileExists(file)) {
         return;
     }
@@ -108,23 +108,23 @@ void CompareKnownPackages(const TDelphiItem& item, const BackupSet& set,
     const std::string newRoot = InstallationRootOf(item.AppPath());
     const std::string text = RewriteRootPath(ReadWholeFile(file), oldRoot, newRoot);
     bool found = false;
-    const Values saved = SavedValues(file, text, item.KnownPackagesKey(), found);
+    const Values saved = SavedValues(file, text, keyPath, found);
     if (!found) {
         return;
     }
-    const Values current = CurrentValues(item.KnownPackagesKey());
+    const Values current = CurrentValues(keyPath);
     for (const auto& [key, value] : saved) {
         const auto now = current.find(key);
         if (now == current.end()) {
-            out.push_back("注册包 添加 " + AnsiToUtf8(value.first) + " = " + Shown(value.second));
+            out.push_back(label + " 添加 " + AnsiToUtf8(value.first) + " = " + Shown(value.second));
         } else if (!SameValue(now->second.second, value.second)) {
-            out.push_back("注册包 更改 " + AnsiToUtf8(value.first) + "：" +
+            out.push_back(label + " 更改 " + AnsiToUtf8(value.first) + "：" +
                           Shown(now->second.second) + " → " + Shown(value.second));
         }
     }
     for (const auto& [key, value] : current) {
         if (saved.find(key) == saved.end()) {
-            out.push_back("注册包 删除 " + AnsiToUtf8(value.first));
+            out.push_back(label + " 删除 " + AnsiToUtf8(value.first));
         }
     }
 }
@@ -166,8 +166,9 @@ void CompareLibrary(const TDelphiItem& item, const BackupSet& set, std::vector<s
     }
 }
 
+// label names the platform's files ("文件", "Win64文件").
 void CompareFiles(const std::string& archive, const std::string& folder,
-                  std::vector<std::string>& out) {
+                  std::vector<std::string>& out, const std::string& label = "文件") {
     if (!FileExists(archive)) {
         return;
     }
@@ -176,7 +177,7 @@ void CompareFiles(const std::string& archive, const std::string& folder,
         const std::string name = AnsiToUtf8(entry.name);
         FolderListing listing;
         if (!FileExists(path) || listing.First(path, faAnyFile & ~faVolumeID & ~faDirectory) != 0) {
-            out.push_back("文件 添加 " + name + "（" + std::to_string(entry.size) + " 字节，" +
+            out.push_back(label + " 添加 " + name + "（" + std::to_string(entry.size) + " 字节，" +
                           DosDateTimeText(entry.dosTime) + "）");
             continue;
         }
@@ -194,7 +195,7 @@ void CompareFiles(const std::string& archive, const std::string& folder,
             differs = "内容（CRC）不同";
         }
         if (!differs.empty()) {
-            out.push_back("文件 替换 " + name + "（" + differs + "）");
+            out.push_back(label + " 替换 " + name + "（" + differs + "）");
         }
     }
 }
@@ -203,9 +204,19 @@ void CompareFiles(const std::string& archive, const std::string& folder,
 
 std::vector<std::string> PreviewRestore(const TDelphiItem& item, const BackupSet& set) {
     std::vector<std::string> out;
-    CompareKnownPackages(item, set, out);
+    CompareReplacedList(item, set, set.KnownPackagesFile(), item.KnownPackagesKey(), "注册包", out);
     CompareLibrary(item, set, out);
+    if (!item.VersionKey().empty()) {
+        for (const TSetupKey key : kSetupKeys) {
+            CompareReplacedList(item, set, set.SetupKeyFile(key),
+                                item.VersionKey() + "\\" + SetupKeyName(key), SetupKeyName(key),
+                                out);
+        }
+    }
     CompareFiles(set.PackageArchive(), item.BplPath(), out);
+    if (!item.BplPath64().empty()) {
+        CompareFiles(set.PackageArchive64(), item.BplPath64(), out, "Win64文件");
+    }
     return out;
 }
 

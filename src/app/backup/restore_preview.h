@@ -10,9 +10,11 @@
 namespace bk {
 
 // One printed line (UTF-8) per change a restore of the installation would make: package-list values
-// added, removed or changed (the saved list read after the root rewrite the restore makes), library
-// values added or changed, and package files that would be added or replaced (compared by size,
-// time and CRC). The platform's errors (an unreadable backup file, say) propagate.
+// (and those of the other lists it saves: the 64-bit IDE's packages, disabled packages, experts,
+// the IDE's variables, each named by its key) added, removed or changed (the saved list read after
+// the root rewrite the restore makes), library values added or changed, and package files that
+// would be added or replaced (compared by size, time and CRC). The platform's errors (an unreadable
+// backup file, say) propagate.
 std::vector<std::string> PreviewRestore(const TDelphiItem& item, const BackupSet& set);
 
 // The package files a restore of the system folder from its archive would add or replace.

@@ -48,6 +48,35 @@ bool StaysInside(const std::string& name) {
 }
 
 const char kUndoSection[] = "Undo";
+const char kForceEnvOptionsUpdate[] = "ForceEnvOptionsUpdate";
+// Stands for "no value" in the record: no value the IDE writes looks like it.
+const char kNoValue[] = "<none>";
+
+// Puts the flag back as the set found it: its value, or no value at all.
+bool PutFlagBack(const BackupSet& set, const std::string& globalsKey, std::string& problem) {
+    if (globalsKey.empty() || !FileExists(set.UndoRecordFile())) {
+        return true;
+    }
+    const TIniFile ini(set.UndoRecordFile());
+    const std::string before = ini.ReadString(kUndoSection, kForceEnvOptionsUpdate, kNoValue);
+    TRegistry registry;
+    registry.SetRootKey(HKEY_CURRENT_USER_KEY);
+    if (!registry.OpenKey(globalsKey, before != kNoValue)) {
+        return true; // no key, no value: as it was
+    }
+    try {
+        if (before == kNoValue) {
+            registry.DeleteValue(kForceEnvOptionsUpdate);
+        } else {
+            registry.WriteString(kForceEnvOptionsUpdate, before);
+        }
+    } catch (const Exception&) {
+        problem +=
+            "cannot put back " + AnsiToUtf8(globalsKey) + "\\" + kForceEnvOptionsUpdate + "; ";
+        return false;
+    }
+    return true;
+}
 const char kLastSection[] = "LastRestore";
 
 bool ImportWaited(const std::string& regFile, std::string& problem) {
@@ -75,6 +104,9 @@ std::vector<ArchiveEntry> EntriesToRestore(const std::string& archive) {
     }
 }
 
+void SavePackageFiles(const std::string& archive, const std::string& folder,
+                      const std::string& saved, const std::string& addedList);
+
 void SaveUndoFiles(const UndoTarget& target, const std::string& archive, const BackupSet& staging) {
     if (!target.knownPackagesKey.empty()) {
         ExportReplacingKey(target.knownPackagesKey, staging.KnownPackagesFile());
@@ -82,14 +114,41 @@ void SaveUndoFiles(const UndoTarget& target, const std::string& archive, const B
     if (!target.libraryKey.empty()) {
         ExportReplacingKey(target.libraryKey, staging.LibraryFile());
     }
+    if (!target.versionKey.empty()) {
+        for (const TSetupKey setupKey : kSetupKeys) {
+            const std::string key = target.versionKey + "\\" + SetupKeyName(setupKey);
+            TRegistry registry;
+            registry.SetRootKey(HKEY_CURRENT_USER_KEY);
+            if (registry.OpenKey(key, false)) {
+                registry.CloseKey();
+                ExportReplacingKey(key, staging.SetupKeyFile(setupKey));
+            } else {
+                // The restore may create it: the undo takes it away again.
+                SaveFileReplacing(staging.SetupKeyFile(setupKey),
+                                  "REGEDIT4\r\n\r\n[-" + RootKeyName(HKEY_CURRENT_USER_KEY) + "\\" +
+                                      key + "]\r\n");
+            }
+        }
+    }
 
+    SavePackageFiles(archive, target.packageFolder, staging.PackageArchive(),
+                     staging.AddedFilesList());
+    if (!target.packageFolder64.empty() && !target.archive64.empty()) {
+        SavePackageFiles(target.archive64, target.packageFolder64, staging.PackageArchive64(),
+                         staging.AddedFilesList64());
+    }
+}
+
+// The files of folder that extracting archive replaces, into saved; the names it adds, listed.
+void SavePackageFiles(const std::string& archive, const std::string& folder,
+                      const std::string& saved, const std::string& addedList) {
     std::string replaced;
     std::string added;
     for (const ArchiveEntry& entry : EntriesToRestore(archive)) {
         if (!StaysInside(entry.name)) {
             continue;
         }
-        const std::string path = target.packageFolder + entry.name;
+        const std::string path = folder + entry.name;
         if (FileExists(path)) {
             replaced += path + "\r\n";
         } else {
@@ -101,14 +160,13 @@ void SaveUndoFiles(const UndoTarget& target, const std::string& archive, const B
         bool failed = false;
         job->SetOnError([&failed](TObject*) { failed = true; });
         job->SetFiles(replaced);
-        job->SetSourceFolder(target.packageFolder);
-        job->SetArchiveName(staging.PackageArchive());
+        job->SetSourceFolder(folder);
+        job->SetArchiveName(saved);
         if (!job->Execute() || failed) {
-            throw Exception("Cannot save the package files to \"" + staging.PackageArchive() +
-                            "\"");
+            throw Exception("Cannot save the package files to \"" + saved + "\"");
         }
     }
-    SaveFileReplacing(staging.AddedFilesList(), added);
+    SaveFileReplacing(addedList, added);
 }
 
 void WriteRecord(const BackupSet& set, const UndoTarget& target, const UndoStamp& stamp) {
@@ -119,6 +177,20 @@ void WriteRecord(const BackupSet& set, const UndoTarget& target, const UndoStamp
     ini.WriteString(kUndoSection, "PackageFolder", target.packageFolder);
     ini.WriteString(kUndoSection, "KnownPackagesKey", target.knownPackagesKey);
     ini.WriteString(kUndoSection, "LibraryKey", target.libraryKey);
+    ini.WriteString(kUndoSection, "VersionKey", target.versionKey);
+    ini.WriteString(kUndoSection, "GlobalsKey", target.globalsKey);
+    if (!target.globalsKey.empty()) {
+        // The flag's value before the restore set it; no entry when there was none.
+        TRegistry registry;
+        registry.SetRootKey(HKEY_CURRENT_USER_KEY);
+        if (registry.OpenKey(target.globalsKey, false) &&
+            registry.ValueExists(kForceEnvOptionsUpdate)) {
+            ini.WriteString(kUndoSection, kForceEnvOptionsUpdate,
+                            registry.ReadString(kForceEnvOptionsUpdate));
+        }
+    }
+    ini.WriteString(kUndoSection, "PackageFolder64",
+                    target.archive64.empty() ? std::string() : target.packageFolder64);
 }
 
 void CommitUndoSet(const std::string& folder, const std::string& staging) {
@@ -169,6 +241,9 @@ std::optional<UndoRecord> ReadUndoSet(const BackupSet& undoSet, const UndoTarget
         record.target.packageFolder = ini.ReadString(kUndoSection, "PackageFolder", "");
         record.target.knownPackagesKey = ini.ReadString(kUndoSection, "KnownPackagesKey", "");
         record.target.libraryKey = ini.ReadString(kUndoSection, "LibraryKey", "");
+        record.target.versionKey = ini.ReadString(kUndoSection, "VersionKey", "");
+        record.target.globalsKey = ini.ReadString(kUndoSection, "GlobalsKey", "");
+        record.target.packageFolder64 = ini.ReadString(kUndoSection, "PackageFolder64", "");
     }
     return record;
 }
@@ -214,6 +289,11 @@ std::optional<LastRestore> ReadLastRestore(const BackupFolder& folder) {
     return last;
 }
 
+namespace {
+bool PutPackagesBack(const std::string& archive, const std::string& addedList,
+                     const std::string& folder, std::string& problem);
+} // namespace
+
 UndoOutcome ApplyUndoSet(const UndoRecord& record, std::string& problem) {
     const UndoTarget& target = record.target;
     const BackupSet& set = target.undoSet;
@@ -226,34 +306,18 @@ UndoOutcome ApplyUndoSet(const UndoRecord& record, std::string& problem) {
     }
     bool ok = ImportWaited(set.KnownPackagesFile(), problem);
     ok = ImportWaited(set.LibraryFile(), problem) && ok;
-
-    if (FileExists(set.PackageArchive())) {
-        std::unique_ptr<ExtractJob> job = MakeExtractJob();
-        bool failed = false;
-        job->SetOnError([&failed](TObject*) { failed = true; });
-        job->SetArchiveName(set.PackageArchive());
-        job->SetDestFolder(target.packageFolder);
-        if (!job->Execute() || failed) {
-            problem += "the saved package files could not all be put back; ";
-            ok = false;
-        }
+    for (const std::string& file : set.SetupKeyFiles()) {
+        ok = ImportWaited(file, problem) && ok;
     }
-    if (FileExists(set.AddedFilesList())) {
-        std::istringstream names(ReadWholeFile(set.AddedFilesList()));
-        std::string name;
-        while (std::getline(names, name)) {
-            if (!name.empty() && name.back() == '\r') {
-                name.pop_back();
-            }
-            if (!StaysInside(name)) {
-                continue;
-            }
-            const std::string path = target.packageFolder + name;
-            if (FileExists(path) && !RemoveFile(path)) {
-                problem += "cannot delete " + AnsiToUtf8(path) + "; ";
-                ok = false;
-            }
-        }
+
+    ok = PutPackagesBack(set.PackageArchive(), set.AddedFilesList(), target.packageFolder,
+                         problem) &&
+         ok;
+    ok = PutFlagBack(set, target.globalsKey, problem) && ok;
+    if (!target.packageFolder64.empty()) {
+        ok = PutPackagesBack(set.PackageArchive64(), set.AddedFilesList64(), target.packageFolder64,
+                             problem) &&
+             ok;
     }
     if (!ok) {
         return UndoOutcome::Failed;
@@ -262,5 +326,43 @@ UndoOutcome ApplyUndoSet(const UndoRecord& record, std::string& problem) {
     RemoveFolderWithFiles(set.Folder());
     return UndoOutcome::Done;
 }
+
+namespace {
+
+bool PutPackagesBack(const std::string& archive, const std::string& addedList,
+                     const std::string& folder, std::string& problem) {
+    bool ok = true;
+    if (FileExists(archive)) {
+        std::unique_ptr<ExtractJob> job = MakeExtractJob();
+        bool failed = false;
+        job->SetOnError([&failed](TObject*) { failed = true; });
+        job->SetArchiveName(archive);
+        job->SetDestFolder(folder);
+        if (!job->Execute() || failed) {
+            problem += "the saved package files could not all be put back; ";
+            ok = false;
+        }
+    }
+    if (FileExists(addedList)) {
+        std::istringstream names(ReadWholeFile(addedList));
+        std::string name;
+        while (std::getline(names, name)) {
+            if (!name.empty() && name.back() == '\r') {
+                name.pop_back();
+            }
+            if (!StaysInside(name)) {
+                continue;
+            }
+            const std::string path = folder + name;
+            if (FileExists(path) && !RemoveFile(path)) {
+                problem += "cannot delete " + AnsiToUtf8(path) + "; ";
+                ok = false;
+            }
+        }
+    }
+    return ok;
+}
+
+} // namespace
 
 } // namespace bk

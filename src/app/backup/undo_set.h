@@ -1,8 +1,9 @@
 // The undo set of a restore: what the restore is about to replace, saved beforehand, and putting
 // it back.
 //
-// An undo set (the Undo folder of a backup set) holds the package list and the library settings
-// as they were, each starting with its deletion line so an import replaces the key whole, the
+// An undo set (the Undo folder of a backup set) holds the package list, the library settings and
+// the version's other set-up keys as they were (a key that was not there as its deletion line
+// alone), each starting with its deletion line so an import replaces the key whole, the
 // package files the restore replaces (when there are any) and the list of the names of the files
 // it adds, one per line, and its record: the restore command that made it, when, and the package
 // folder and keys it was taken from, so that it goes back exactly there whatever the restore
@@ -28,6 +29,16 @@ struct UndoTarget {
     // Below the current-user hive; both empty for the system folder, which has no keys.
     std::string knownPackagesKey;
     std::string libraryKey;
+    // The key the version's other set-up keys lie below; empty when they are no part of the set
+    // (the system folder, a set of an older Bokarin).
+    std::string versionKey = {};
+    // The Win64 package folder (with a trailing backslash) and the backup's archive of its
+    // files that the restore extracts there; both empty when the restore leaves it alone.
+    std::string packageFolder64 = {};
+    std::string archive64 = {};
+    // The key of the IDE's "ForceEnvOptionsUpdate" flag, whose value the set keeps; empty when
+    // the restore does not set it.
+    std::string globalsKey = {};
 };
 
 // Which restore command made a set, and when.

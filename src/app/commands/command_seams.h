@@ -64,6 +64,11 @@ public:
     // Exports a key as REGEDIT4 text; ERegistryException when the key cannot be read (the file
     // is then left as it was).
     virtual void ExportKey(const std::string& key, const std::string& file) = 0;
+    // Whether the key is there (an optional set-up key is saved only then).
+    virtual bool KeyExists(const std::string& key) = 0;
+    // Writes a string value, creating the key; ERegistryException when it cannot.
+    virtual void WriteString(const std::string& key, const std::string& name,
+                             const std::string& value) = 0;
     // The saved package list with the old root rewritten into the new one, in a new temporary
     // file whose path is returned; the saved file is only read.
     virtual std::string RewrittenCopy(const std::string& file, const std::string& oldRoot,

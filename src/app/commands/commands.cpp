@@ -6,6 +6,7 @@
 #include "app/backup/restore_preview.h"
 #include "app/commands/step_log.h"
 #include "app/commands/texts.h"
+#include "catalogue/ide_macros.h"
 #include "catalogue/installation_probe.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
@@ -32,6 +33,11 @@ const char* UndoOutcomeText(UndoOutcome outcome) {
         return "失败：";
     }
     return "";
+}
+
+// The full path of one of the installation's set-up keys; empty when it keeps none.
+std::string SetupKeyPath(const TDelphiItem& item, TSetupKey key) {
+    return item.VersionKey().empty() ? std::string() : item.VersionKey() + "\\" + SetupKeyName(key);
 }
 
 } // namespace
@@ -147,7 +153,12 @@ void Commands::BackUpInstallation(const TDelphiItem& item) {
     }
     const BackupSet set = folder_.Installation(item.Version());
     system_.store.CreateFolders(folder_, set);
-    const bool packagesGo = InstallationPackageFolderAccepted(item);
+    const bool packagesGo = InstallationPackageFolderAccepted(item, item.BplPath());
+    // The Win64 builds go into an archive of their own: a Win32 and a Win64 package of one
+    // name never meet.
+    const bool packages64Go = !item.BplPath64().empty() &&
+                              InstallationPackageFolderAccepted(item, item.BplPath64()) &&
+                              !system_.packages.PackageFiles(item.BplPath64()).empty();
     // The new files are written beside the old ones and take their places together at the end:
     // a file that cannot be written or replaced fails this installation's backup and leaves the
     // earlier backup's files as they were, never a new archive beside a stale package list.
@@ -171,9 +182,27 @@ void Commands::BackUpInstallation(const TDelphiItem& item) {
         system_.store.DiscardStaging(staging);
         return;
     }
+    // The other lists the IDEs keep, each saved only when it is there: a restore then never
+    // creates a key the installation did not have.
+    for (const TSetupKey setupKey : kSetupKeys) {
+        const std::string key = SetupKeyPath(item, setupKey);
+        if (key.empty() || !system_.registry.KeyExists(key)) {
+            continue;
+        }
+        if (!ExportKey(item, key, staging.SetupKeyFile(setupKey), set.SetupKeyFile(setupKey))) {
+            system_.store.DiscardStaging(staging);
+            return;
+        }
+    }
     RecordRootPath(staging, set.ConfigFile(), InstallationRootOf(item.AppPath()));
     if (packagesGo &&
         !ArchivePackages(item.BplPath(), staging.PackageArchive(), set.PackageArchive())) {
+        system_.store.DiscardStaging(staging);
+        report_.AddFailure(ShownPath(item.DelphiName()) + texts::kBackupLeftAsItWas);
+        return;
+    }
+    if (packages64Go &&
+        !ArchivePackages(item.BplPath64(), staging.PackageArchive64(), set.PackageArchive64())) {
         system_.store.DiscardStaging(staging);
         report_.AddFailure(ShownPath(item.DelphiName()) + texts::kBackupLeftAsItWas);
         return;
@@ -234,11 +263,21 @@ void Commands::RestoreInstallation(const TDelphiItem& item) {
     system_.store.CreateFolders(folder_, set);
     // Before anything changes: what the restore replaces, so that it can be undone. Without a
     // usable package folder no file is restored, so none is saved either.
-    const bool packagesGo = system_.packages.IsFullPath(item.BplPath()) &&
-                            RiskOfPackageFolder(item.BplPath(), system_.packages.WindowsFolder()) ==
-                                PackageFolderRisk::None;
-    SaveUndo(item.DelphiName(), InstallationUndo(item),
-             packagesGo ? set.PackageArchive() : std::string());
+    const auto usable = [&](const std::string& folder) {
+        return !folder.empty() && !HoldsUnexpandedMacro(folder) &&
+               system_.packages.IsFullPath(folder) &&
+               RiskOfPackageFolder(folder, system_.packages.WindowsFolder()) ==
+                   PackageFolderRisk::None;
+    };
+    const bool packagesGo = usable(item.BplPath());
+    const bool packages64Go =
+        usable(item.BplPath64()) && system_.store.FileExists(set.PackageArchive64());
+    UndoTarget undo = InstallationUndo(item);
+    undo.globalsKey = item.GlobalsKey();
+    if (packages64Go) {
+        undo.archive64 = set.PackageArchive64();
+    }
+    SaveUndo(item.DelphiName(), undo, packagesGo ? set.PackageArchive() : std::string());
     const std::string oldRoot = system_.store.ReadRootPath(set);
     const std::string newRoot = InstallationRootOf(item.AppPath());
     // The saved list is rewritten into a copy: the backup itself stays as it was saved, so a
@@ -248,20 +287,60 @@ void Commands::RestoreInstallation(const TDelphiItem& item) {
     if (!oldRoot.empty() && !system_.packages.IsFullPath(newRoot)) {
         report_.AddFailure(ShownPath(item.DelphiName()) + texts::kUnknownRoot);
     } else {
-        const std::string file = set.KnownPackagesFile();
-        const std::string copy = steps_->Logged(
-            file, [&] { return system_.registry.RewrittenCopy(file, oldRoot, newRoot); });
-        steps_->Record(file, true,
-                       "完成，根目录 " + AnsiToUtf8(oldRoot) + " → " + AnsiToUtf8(newRoot) +
-                           "，写入 " + AnsiToUtf8(copy));
-        ImportRegistryFile(copy);
-        system_.registry.RemoveCopy(copy);
+        ImportRewritten(set.KnownPackagesFile(), oldRoot, newRoot);
     }
     ImportRegistryFile(set.LibraryFile());
+    // The other lists, as the package list: only those the backup holds (a backup of an older
+    // Bokarin holds none), each replacing its key whole.
+    for (const TSetupKey setupKey : kSetupKeys) {
+        const std::string file = set.SetupKeyFile(setupKey);
+        if (!system_.store.FileExists(file)) {
+            continue;
+        }
+        if (!oldRoot.empty() && !system_.packages.IsFullPath(newRoot)) {
+            report_.AddFailure(ShownPath(item.DelphiName()) + texts::kUnknownRoot);
+        } else {
+            ImportRewritten(file, oldRoot, newRoot);
+        }
+    }
 
-    if (InstallationPackageFolderAccepted(item)) {
+    // The IDE keeps a copy of its settings in EnvOptions.proj and would put its old lists back
+    // from there: the flag makes it read the registry at its next start.
+    if (!item.GlobalsKey().empty()) {
+        const std::string subject = item.GlobalsKey() + "\\ForceEnvOptionsUpdate";
+        try {
+            steps_->Logged(subject, [&] {
+                system_.registry.WriteString(item.GlobalsKey(), "ForceEnvOptionsUpdate", "1");
+            });
+            steps_->Record(subject, true, "完成，设为 1");
+        } catch (const ERegistryException&) {
+            report_.AddFailure(ShownPath(item.DelphiName()) + "：" + texts::kImportFailed +
+                               "HKEY_CURRENT_USER\\" + ShownPath(subject));
+        }
+    }
+    if (InstallationPackageFolderAccepted(item, item.BplPath())) {
         ExtractPackages(set.PackageArchive(), item.BplPath());
     }
+    // Into the folder the Win64 library names on this machine, whatever it named at backup.
+    if (system_.store.FileExists(set.PackageArchive64())) {
+        if (item.BplPath64().empty()) {
+            report_.AddFailure(ShownPath(item.DelphiName()) + texts::kNoPackageFolderBefore +
+                               ShownPath("Library\\Win64") + texts::kNoPackageFolderAfter);
+        } else if (InstallationPackageFolderAccepted(item, item.BplPath64())) {
+            ExtractPackages(set.PackageArchive64(), item.BplPath64());
+        }
+    }
+}
+
+void Commands::ImportRewritten(const std::string& file, const std::string& oldRoot,
+                               const std::string& newRoot) {
+    const std::string copy = steps_->Logged(
+        file, [&] { return system_.registry.RewrittenCopy(file, oldRoot, newRoot); });
+    steps_->Record(file, true,
+                   "完成，根目录 " + AnsiToUtf8(oldRoot) + " → " + AnsiToUtf8(newRoot) + "，写入 " +
+                       AnsiToUtf8(copy));
+    ImportRegistryFile(copy);
+    system_.registry.RemoveCopy(copy);
 }
 
 void Commands::RestoreSystemFolder() {
@@ -317,8 +396,12 @@ void Commands::UndoSystemFolder() {
 }
 
 UndoTarget Commands::InstallationUndo(const TDelphiItem& item) const {
-    return {folder_.Installation(item.Version()).UndoSet(), item.BplPath(), item.KnownPackagesKey(),
-            item.LibraryKey()};
+    return {folder_.Installation(item.Version()).UndoSet(),
+            item.BplPath(),
+            item.KnownPackagesKey(),
+            item.LibraryKey(),
+            item.VersionKey(),
+            item.BplPath64()};
 }
 
 UndoTarget Commands::SystemUndo(const std::string& systemFolder) const {
@@ -429,12 +512,20 @@ bool Commands::PackageFolderAccepted(const std::string& owner, const std::string
     return false;
 }
 
-bool Commands::InstallationPackageFolderAccepted(const TDelphiItem& item) {
-    if (!PackageFolderAccepted(item.DelphiName(), item.BplPath())) {
+bool Commands::InstallationPackageFolderAccepted(const TDelphiItem& item,
+                                                 const std::string& folder) {
+    // A folder that is no full path is said to be that first, as it always was.
+    if (!PackageFolderAccepted(item.DelphiName(), folder)) {
+        return false;
+    }
+    if (HoldsUnexpandedMacro(folder)) {
+        steps_->Record(folder, false, "失败：包文件夹设置含有无法展开的名称");
+        report_.AddFailure(ShownPath(item.DelphiName()) + texts::kUnexpandedFolderBefore +
+                           ShownPath(folder) + texts::kUnexpandedFolderAfter);
         return false;
     }
     const char* before = nullptr;
-    switch (RiskOfPackageFolder(item.BplPath(), system_.packages.WindowsFolder())) {
+    switch (RiskOfPackageFolder(folder, system_.packages.WindowsFolder())) {
     case PackageFolderRisk::None:
         return true;
     case PackageFolderRisk::DriveRoot:
@@ -447,7 +538,7 @@ bool Commands::InstallationPackageFolderAccepted(const TDelphiItem& item) {
         before = texts::kRiskyFolderWindows;
         break;
     }
-    report_.AddFailure(ShownPath(item.DelphiName()) + before + ShownPath(item.BplPath()) +
+    report_.AddFailure(ShownPath(item.DelphiName()) + before + ShownPath(folder) +
                        texts::kRiskyFolderAfter);
     return false;
 }

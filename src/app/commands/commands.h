@@ -129,16 +129,20 @@ private:
     void Wire(ArchiveJob& job, const char* failedText);
     void NoteSkippedFiles(const ArchiveJob& job);
     void ImportRegistryFile(const std::string& regFile);
+    // The saved list with the old root rewritten into the new one, imported from a copy.
+    void ImportRewritten(const std::string& file, const std::string& oldRoot,
+                         const std::string& newRoot);
     void RecordRootPath(const BackupSet& staging, const std::string& shownFile,
                         const std::string& root);
 
     // Checks that leave a step out, and say so in the report, rather than let it act on the
     // wrong place: a version text that cannot name a folder inside the backup folder, a package
     // folder that is not a full path (empty, relative, or below the current drive's root), and
-    // an installation's package folder that is a drive root, a share or inside Windows.
+    // an installation's package folder that is a drive root, a share or inside Windows, or one
+    // whose setting holds a name that could not be expanded (that platform's step only).
     bool VersionFolderAccepted(const TDelphiItem& item);
     bool PackageFolderAccepted(const std::string& owner, const std::string& folder);
-    bool InstallationPackageFolderAccepted(const TDelphiItem& item);
+    bool InstallationPackageFolderAccepted(const TDelphiItem& item, const std::string& folder);
     // A registry export into file (logged as shownFile, where it goes at the end); false, a
     // failed step and a failure in the report when the key cannot be read or the file written.
     bool ExportKey(const TDelphiItem& item, const std::string& key, const std::string& file,

@@ -75,6 +75,22 @@ void SystemSeams::ExportKey(const std::string& key, const std::string& file) {
     ExportRegKey(HKEY_CURRENT_USER_KEY, key, file);
 }
 
+bool SystemSeams::KeyExists(const std::string& key) {
+    TRegistry registry;
+    registry.SetRootKey(HKEY_CURRENT_USER_KEY);
+    return registry.OpenKey(key, false);
+}
+
+void SystemSeams::WriteString(const std::string& key, const std::string& name,
+                              const std::string& value) {
+    TRegistry registry;
+    registry.SetRootKey(HKEY_CURRENT_USER_KEY);
+    if (!registry.OpenKey(key, true)) {
+        throw ERegistryException("Cannot open registry key '" + key + "'");
+    }
+    registry.WriteString(name, value);
+}
+
 std::string SystemSeams::RewrittenCopy(const std::string& file, const std::string& oldRoot,
                                        const std::string& newRoot) {
     return ReplaceRootPathInTempCopy(file, oldRoot, newRoot);

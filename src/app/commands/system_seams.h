@@ -36,6 +36,9 @@ public:
     bool IsFullPath(const std::string& path) override;
 
     void ExportKey(const std::string& key, const std::string& file) override;
+    bool KeyExists(const std::string& key) override;
+    void WriteString(const std::string& key, const std::string& name,
+                     const std::string& value) override;
     std::string RewrittenCopy(const std::string& file, const std::string& oldRoot,
                               const std::string& newRoot) override;
     std::string ImportFile(const std::string& file) override;

@@ -49,6 +49,10 @@ inline constexpr char kNoPackageFolderAfter[] = "”），未处理其包文件"
 inline constexpr char kRiskyFolderDriveRoot[] = "的包文件夹是驱动器根目录（“";
 inline constexpr char kRiskyFolderShare[] = "的包文件夹是网络共享（“";
 inline constexpr char kRiskyFolderWindows[] = "的包文件夹在Windows文件夹内（“";
+// A package folder setting with a $(NAME) nothing gives a value: a folder of that literal name
+// is never made.
+inline constexpr char kUnexpandedFolderBefore[] = "的包文件夹设置含有无法展开的名称（“";
+inline constexpr char kUnexpandedFolderAfter[] = "”），未处理该平台的包文件";
 inline constexpr char kRiskyFolderAfter[] = "”），为安全起见未处理其包文件";
 inline constexpr char kUnknownRoot[] = "的安装目录未知（注册表中没有有效的App值），未还原其包列表";
 inline constexpr char kDamagedKeptBefore[] = "原备份文件已损坏，已改名保存为“";

@@ -127,6 +127,7 @@ public:
     std::set<std::string> unverifiedArchives;                  // written, but the test fails
     std::map<std::string, std::string> damagedArchives;        // set aside as, by archive
     std::set<std::string> unreadableKeys;                      // their export raises
+    std::set<std::string> existingKeys;                        // of the optional set-up keys
     std::set<std::string> failingImports;                      // these files' imports fail
     std::set<std::string> heldFiles; // backup files another program holds: not replaced
     std::map<std::string, std::string> damagedOnStaging; // archive set aside as, by archive
@@ -202,6 +203,11 @@ public:
         }
         Call("ExportRegKey " + key + " " + file);
         existingFiles.insert(file);
+    }
+    bool KeyExists(const std::string& key) override { return existingKeys.count(key) > 0; }
+    void WriteString(const std::string& key, const std::string& name,
+                     const std::string& value) override {
+        Call("WriteString " + key + " " + name + "=" + value);
     }
     std::string RewrittenCopy(const std::string& file, const std::string& oldRoot,
                               const std::string& newRoot) override {

@@ -194,6 +194,41 @@ TEST(PackageFolder, OverridesFirstThenTheIdeThenTheEnvironment) {
     UnsetEnvVariable("BDS");
 }
 
+// $(Platform) is the library key's platform; $(Config) is nobody's unless the user gives it a
+// value, and a path that keeps a reference is never written to.
+TEST(PackageFolder, ThePlatformOfTheLibraryKey) {
+    const struct {
+        const char* platform;
+        const char* output;
+        const char* folder;
+        bool unexpanded;
+    } cases[] = {
+        {"Win32", "$(BDSCOMMONDIR)\\Bpl\\$(Platform)",
+         PUB "Embarcadero\\Studio\\37.0\\Bpl\\Win32\\", false},
+        {"Win64", "$(BDSCOMMONDIR)\\Bpl\\$(PLATFORM)",
+         PUB "Embarcadero\\Studio\\37.0\\Bpl\\Win64\\", false},
+        {"Win64", "$(BDSCOMMONDIR)\\Bpl\\Win64", PUB "Embarcadero\\Studio\\37.0\\Bpl\\Win64\\",
+         false},
+        {"", "$(BDSCOMMONDIR)\\Bpl\\$(Platform)",
+         PUB "Embarcadero\\Studio\\37.0\\Bpl\\$(Platform)\\", true},
+        {"Win64", "D:\\Bpl\\$(Platform)\\$(Config)", "D:\\Bpl\\Win64\\$(Config)\\", true},
+        {"Win32", "D:\\Bpl\\$(Platform", "D:\\Bpl\\$(Platform\\", false},
+    };
+    for (const auto& c : cases) {
+        TIdeSetting setting = Setting();
+        setting.platform = c.platform;
+        const std::string folder = PackageFolder(Version("Delphi 13 Florence"), setting, c.output);
+        EXPECT_EQ(folder, c.folder) << c.output;
+        EXPECT_EQ(HoldsUnexpandedMacro(folder), c.unexpanded) << c.output;
+    }
+    TIdeSetting configured = Setting();
+    configured.platform = "Win64";
+    configured.overrides = {{"Config", "Release"}};
+    EXPECT_EQ(
+        PackageFolder(Version("Delphi 13 Florence"), configured, "D:\\Bpl\\$(Platform)\\$(Config)"),
+        "D:\\Bpl\\Win64\\Release\\");
+}
+
 TEST(PackageFolder, UnknownFoldersStayAsReferences) {
     // Where the system names no documents folder, no folder is made up in their place (a bare
     // "\RAD Studio\8.0\Bpl" would lie below the root of whatever drive is current).

@@ -212,6 +212,30 @@ TEST_F(InstallationProbe, ThePackageFolderTheIdeUses) {
     EXPECT_EQ(athens.Version(), "BDS23.0");
     EXPECT_EQ(athens.LibraryKey(), "Software\\Embarcadero\\BDS\\23.0\\Library");
     EXPECT_EQ(athens.KnownPackagesKey(), "Software\\Embarcadero\\BDS\\23.0\\Known Packages");
+    // No Library\Win64 value: the IDE's own default; one library before XE2: none.
+    EXPECT_EQ(athens.BplPath64(), common_ + "\\Embarcadero\\Studio\\23.0\\Bpl\\Win64\\");
+    EXPECT_EQ(list.Items(1)->BplPath64(), "");
+    EXPECT_EQ(athens.VersionKey(), "Software\\Embarcadero\\BDS\\23.0");
+    // The refresh flag: 2007 and later only.
+    EXPECT_EQ(athens.GlobalsKey(), "Software\\Embarcadero\\BDS\\23.0\\Globals");
+    EXPECT_EQ(list.Items(0)->GlobalsKey(), "");
+}
+
+// 13 Florence with both IDEs, the two libraries naming one folder per platform through
+// $(Platform), as a user who keeps the Win32 and Win64 builds apart sets them.
+TEST_F(InstallationProbe, EachPlatformsPackageFolder) {
+    const std::string key = "Software\\Embarcadero\\BDS\\37.0";
+    Seed("Software\\Embarcadero\\BDS", "37.0",
+         "C:\\Program Files (x86)\\Embarcadero\\Studio\\37.0\\bin\\bds.exe", "37.0",
+         {"Known Packages", "Known Packages x64", "Library\\Win32", "Library\\Win64"});
+    SetValue(key + "\\Library\\Win32", "Package DPL Output", "$(BDSCOMMONDIR)\\Bpl\\$(Platform)");
+    SetValue(key + "\\Library\\Win64", "Package DPL Output", "$(BDSCOMMONDIR)\\Bpl\\$(Platform)");
+    TDelphiList list;
+    DetectDelphiVersions(&list);
+    ASSERT_EQ(Names(list), (std::vector<std::string>{"Delphi 13 Florence"}));
+    const std::string studio = common_ + "\\Embarcadero\\Studio\\37.0\\Bpl\\";
+    EXPECT_EQ(list.Items(0)->BplPath(), studio + "Win32\\");
+    EXPECT_EQ(list.Items(0)->BplPath64(), studio + "Win64\\");
 }
 
 TEST_F(InstallationProbe, Delphi5And6AsDelphi7) {

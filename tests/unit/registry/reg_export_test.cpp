@@ -97,6 +97,39 @@ TEST(RegExport, AMissingKeyGivesItsHeaderLinesOnly) {
                                        "]\r\n[HKEY_CURRENT_USER\\" + key + "]\r\n");
 }
 
+// The IDE's lists a restore replaces whole start with their deletion line; the IDE's own
+// plumbing and the library settings do not.
+TEST(RegExport, TheListsARestoreReplacesStartWithTheirDeletionLine) {
+    const struct {
+        const char* name;
+        bool deleted;
+    } cases[] = {
+        {"Known Packages x64", true},
+        {"Disabled Packages", true},
+        {"Disabled Packages x64", true},
+        {"Experts", true},
+        {"Experts x64", true},
+        {"Environment Variables", true},
+        {"Environment Variables x64", true},
+        {"Known IDE Packages", false},
+        {"Known IDE Packages x64", false},
+        {"Library\\Win64", false},
+    };
+    test::ScratchRegistryKey scratch(kBase);
+    test::ScratchFolder folder;
+    for (const auto& c : cases) {
+        const std::string key = kBase + "\\BDS\\37.0\\" + c.name;
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(key, true));
+        registry.WriteString("BDSCOMMONDIR", "C:\\Users\\Public");
+        const std::string deletion = "[-HKEY_CURRENT_USER\\" + key + "]\r\n";
+        EXPECT_EQ(Export(key, folder), "REGEDIT4\r\n\r\n" + (c.deleted ? deletion : "") +
+                                           "[HKEY_CURRENT_USER\\" + key +
+                                           "]\r\n\"BDSCOMMONDIR\"=\"C:\\\\Users\\\\Public\"\r\n")
+            << c.name;
+    }
+}
+
 TEST(RegExport, AKeyThatCannotBeReadFailsTheExportAndKeepsTheOldFile) {
     // Written as an empty key, the package list would come back empty on restore.
     for (const std::string& denied : {kBase + "\\Known Packages", kBase + "\\Library\\Sub"}) {

@@ -62,6 +62,29 @@ TEST_F(Staging, AFileThatCannotBeReplacedLeavesEveryOldFileAsItWas) {
     EXPECT_FALSE(fs::exists(test::ToHostPath(staged.set.Folder())));
 }
 
+// A key that is gone since the last backup must not come back with a restore: its file goes
+// with the commit, and stays when the commit fails.
+TEST_F(Staging, AKeyFileTheNewBackupLacksGoesWithTheCommitOnly) {
+    const std::string experts = set.SetupKeyFile(TSetupKey::Experts);
+    for (const bool fails : {true, false}) {
+        const StagedBackup staged = BeginStaging(set, false);
+        WriteNew(staged.set);
+        fs::remove(test::ToHostPath(staged.set.SetupKeyFile(TSetupKey::Experts)));
+        if (fails) {
+            fs::create_directories(test::ToHostPath(set.LibraryFile() + ".old\\x"));
+            EXPECT_EQ(CommitStaging(staged.set, set), set.LibraryFile());
+            EXPECT_EQ(test::ReadFile(test::ToHostPath(experts)), "old " + experts);
+            fs::remove_all(test::ToHostPath(set.LibraryFile() + ".old"));
+        } else {
+            EXPECT_EQ(CommitStaging(staged.set, set), "");
+            EXPECT_FALSE(fs::exists(test::ToHostPath(experts)));
+            EXPECT_FALSE(fs::exists(test::ToHostPath(experts + ".old")));
+            EXPECT_EQ(test::ReadFile(test::ToHostPath(set.SetupKeyFile(TSetupKey::Experts64))),
+                      "new " + staged.set.SetupKeyFile(TSetupKey::Experts64));
+        }
+    }
+}
+
 TEST_F(Staging, ACommitCutShortIsPutRightByTheNextBackup) {
     // The machine went down after the package list was set aside.
     fs::rename(test::ToHostPath(set.KnownPackagesFile()),

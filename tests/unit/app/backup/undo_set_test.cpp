@@ -1,6 +1,8 @@
 // An undo set records where it was taken from and goes back exactly there, once.
 #include "app/backup/undo_set.h"
 #include "jobs/archive_job.h"
+#include "platform/registry.h"
+#include "scratch_registry_key.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +91,90 @@ TEST_F(UndoSetOnDisk, ASetWithoutARecordBelongsToNoKnownRestore) {
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(record->stamp.restore, "");
     EXPECT_EQ(record->target.packageFolder, b);
+}
+
+// The version's other set-up keys go back as they were: a changed list whole, and a key the
+// restore created gone again.
+TEST_F(UndoSetOnDisk, PutsBackTheSetUpKeysAndRemovesOnesTheRestoreCreated) {
+    const std::string version = "Software\\Bokarin Test\\BDS\\37.0";
+    test::ScratchRegistryKey scratchKey("Software\\Bokarin Test");
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(version + "\\Experts x64", true));
+    registry.WriteString("MyExpert", "C:\\Experts\\Mine64.dll");
+    registry.CloseKey();
+    UndoTarget target = TargetIn(a);
+    target.versionKey = version;
+    SaveUndoSet(target, archive, {"R1", "2026-12-15 10:00:00", false});
+
+    // What a restore does: the list replaced, a key made that was not there.
+    registry.DeleteKey(version + "\\Experts x64");
+    ASSERT_TRUE(registry.OpenKey(version + "\\Experts x64", true));
+    registry.WriteString("OtherExpert", "C:\\Experts\\Other64.dll");
+    registry.CloseKey();
+    ASSERT_TRUE(registry.OpenKey(version + "\\Disabled Packages", true));
+    registry.WriteString("C:\\Bpl\\Old.bpl", "Old Components");
+    registry.CloseKey();
+
+    const std::optional<UndoRecord> record = ReadUndoSet(target.undoSet, TargetIn(a));
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->target.versionKey, version);
+    std::string problem;
+    EXPECT_EQ(ApplyUndoSet(*record, problem), UndoOutcome::Done) << problem;
+    ASSERT_TRUE(registry.OpenKey(version + "\\Experts x64", false));
+    std::vector<std::string> names;
+    registry.GetValueNames(names);
+    EXPECT_EQ(names, std::vector<std::string>{"MyExpert"});
+    EXPECT_EQ(registry.ReadString("MyExpert"), "C:\\Experts\\Mine64.dll");
+    registry.CloseKey();
+    EXPECT_FALSE(registry.OpenKey(version + "\\Disabled Packages", false));
+}
+
+// The Win64 folder has its own saved files and list of added ones: a package of the same name in
+// the Win32 folder is never mistaken for it.
+TEST_F(UndoSetOnDisk, TheWin64FolderGoesBackOnItsOwn) {
+    UndoTarget target = TargetIn(a);
+    target.packageFolder64 = b;
+    target.archive64 = archive;
+    SaveUndoSet(target, archive, {"R1", "2026-12-15 10:00:00", false});
+    Restore(a);
+    Restore(b);
+
+    const std::optional<UndoRecord> record = ReadUndoSet(target.undoSet, TargetIn(a));
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->target.packageFolder64, b);
+    std::string problem;
+    EXPECT_EQ(ApplyUndoSet(*record, problem), UndoOutcome::Done) << problem;
+    EXPECT_EQ(test::ReadFile(scratch.Path() / "A" / "Shared.bpl"), "user's shared");
+    EXPECT_FALSE(fs::exists(scratch.Path() / "A" / "Added.bpl"));
+    EXPECT_EQ(test::ReadFile(scratch.Path() / "B" / "Added.bpl"), "user's own in B");
+    EXPECT_FALSE(fs::exists(scratch.Path() / "B" / "Shared.bpl"));
+}
+
+// The flag the restore sets goes back to its value before, or away when there was none.
+TEST_F(UndoSetOnDisk, PutsTheRefreshFlagBackAsItWas) {
+    const std::string globals = "Software\\Bokarin Test\\BDS\\37.0\\Globals";
+    test::ScratchRegistryKey scratchKey("Software\\Bokarin Test");
+    for (const char* before : {"0", ""}) {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(globals, true));
+        registry.DeleteValue("ForceEnvOptionsUpdate");
+        if (*before != '\0') {
+            registry.WriteString("ForceEnvOptionsUpdate", before);
+        }
+        registry.WriteString("Other", "kept");
+        UndoTarget target = TargetIn(a);
+        target.globalsKey = globals;
+        SaveUndoSet(target, archive, {"R1", "2026-12-15 10:00:00", false});
+        registry.WriteString("ForceEnvOptionsUpdate", "1");
+
+        const std::optional<UndoRecord> record = ReadUndoSet(target.undoSet, TargetIn(a));
+        ASSERT_TRUE(record.has_value());
+        std::string problem;
+        EXPECT_EQ(ApplyUndoSet(*record, problem), UndoOutcome::Done) << problem;
+        EXPECT_EQ(registry.ValueExists("ForceEnvOptionsUpdate"), *before != '\0') << before;
+        EXPECT_EQ(registry.ReadString("ForceEnvOptionsUpdate"), before);
+        EXPECT_EQ(registry.ReadString("Other"), "kept");
+    }
 }
 
 TEST_F(UndoSetOnDisk, TheLastRestoreIsRecordedInTheBackupRoot) {
