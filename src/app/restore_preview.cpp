@@ -165,7 +165,7 @@ void CompareLibrary(const TDelphiItem& item, std::vector<std::string>& out) {
     }
 }
 
-std::string TimeText(uint32_t dosTime) {
+std::string EntryTimeText(uint32_t dosTime) {
     char text[32];
     std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", 1980 + (dosTime >> 25),
                   (dosTime >> 21) & 15, (dosTime >> 16) & 31, (dosTime >> 11) & 31,
@@ -184,7 +184,7 @@ void CompareFiles(const std::string& archive, const std::string& folder,
         FolderListing listing;
         if (!FileExists(path) || listing.First(path, faAnyFile & ~faVolumeID & ~faDirectory) != 0) {
             out.push_back("文件 添加 " + name + "（" + std::to_string(entry.size) + " 字节，" +
-                          TimeText(entry.dosTime) + "）");
+                          EntryTimeText(entry.dosTime) + "）");
             continue;
         }
         const TSearchRec found = listing.Entry();
@@ -194,8 +194,8 @@ void CompareFiles(const std::string& archive, const std::string& folder,
             differs += "大小 " + std::to_string(found.Size) + " → " + std::to_string(entry.size);
         }
         if (found.Time != entry.dosTime) {
-            differs += std::string(differs.empty() ? "" : "，") + "时间 " + TimeText(found.Time) +
-                       " → " + TimeText(entry.dosTime);
+            differs += std::string(differs.empty() ? "" : "，") + "时间 " +
+                       EntryTimeText(found.Time) + " → " + EntryTimeText(entry.dosTime);
         }
         if (differs.empty() && FileCrc32(path) != entry.crc) {
             differs = "内容（CRC）不同";

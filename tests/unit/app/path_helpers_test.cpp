@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Lines(const std::string& list) {
+std::vector<std::string> SortedLines(const std::string& list) {
     std::vector<std::string> lines;
     size_t start = 0;
     for (size_t end = list.find("\r\n"); end != std::string::npos;
@@ -31,7 +31,7 @@ std::vector<std::string> Lines(const std::string& list) {
 }
 
 // A system path as the test's own file functions take it ("/" works on both systems).
-fs::path HostPath(std::string systemPath) {
+fs::path AsHostPath(std::string systemPath) {
     std::replace(systemPath.begin(), systemPath.end(), '\\', '/');
     return fs::path(systemPath);
 }
@@ -70,14 +70,14 @@ TEST(GetFileList, ListsThePackagesOfOneFolder) {
     const std::string base = folder.SystemPath() + "\\";
     const std::vector<std::string> expected{base + "B.BPL", base + "a.bpl", base + "c.Bpl",
                                             base + "ro.bpl"};
-    EXPECT_EQ(Lines(GetFileList(folder.SystemPath() + "\\", ".Bpl")), expected);
-    EXPECT_EQ(Lines(GetFileList(" " + folder.SystemPath() + "\r\n", ".Bpl")), expected);
+    EXPECT_EQ(SortedLines(GetFileList(folder.SystemPath() + "\\", ".Bpl")), expected);
+    EXPECT_EQ(SortedLines(GetFileList(" " + folder.SystemPath() + "\r\n", ".Bpl")), expected);
 
     const std::vector<std::string> everything{base + "B.BPL", base + "a.bpl",     base + "bpl",
                                               base + "c.Bpl", base + "d.bpl.bak", base + "e.dcp",
                                               base + "ro.bpl"};
-    EXPECT_EQ(Lines(GetFileList(folder.SystemPath(), ".*")), everything);
-    EXPECT_EQ(Lines(GetFileList(folder.SystemPath(), ".bak")),
+    EXPECT_EQ(SortedLines(GetFileList(folder.SystemPath(), ".*")), everything);
+    EXPECT_EQ(SortedLines(GetFileList(folder.SystemPath(), ".bak")),
               std::vector<std::string>{base + "d.bpl.bak"});
     EXPECT_EQ(GetFileList(folder.SystemPath("missing"), ".Bpl"), "");
     EXPECT_EQ(GetFileList(folder.SystemPath("sub"), ".dcp"), "");
@@ -109,7 +109,7 @@ TEST(ReplaceRootPath, RewritesAnExportedPackageListWhateverTheLetterCase) {
     EXPECT_EQ(test::ReadFile(folder.Path() / "KnownPackages.reg"), saved);
 
     const std::string head = "[HKEY_CURRENT_USER\\" + key + "]\r\n";
-    EXPECT_EQ(test::ReadFile(HostPath(copy)),
+    EXPECT_EQ(test::ReadFile(AsHostPath(copy)),
               "REGEDIT4\r\n\r\n[-HKEY_CURRENT_USER\\" + key + "]\r\n" + head +
                   "\"$(DELPHI)\\\\Bin\\\\dclie70.bpl\"=\"Internet Explorer Components\"\r\n"
                   "\"D:\\\\Delphi 7\\\\Bin\\\\dclact70.bpl\"=\"ActionBar\"\r\n"

@@ -10,7 +10,7 @@
 namespace bk {
 namespace {
 
-const std::string kBase = "Software\\Bokarin Test Editor";
+const std::string kEditorBase = "Software\\Bokarin Test Editor";
 
 void Import(const test::ScratchFolder& folder, const std::string& text) {
     test::WriteFile(folder.Path() / "in.reg", text);
@@ -20,17 +20,17 @@ void Import(const test::ScratchFolder& folder, const std::string& text) {
 }
 
 TEST(RegistryEditor, ImportsKeysValuesDeletionsAndContinuedLines) {
-    test::ScratchRegistryKey scratch(kBase);
+    test::ScratchRegistryKey scratch(kEditorBase);
     TRegistry registry;
-    ASSERT_TRUE(registry.OpenKey(kBase + "\\Gone\\Child", true));
+    ASSERT_TRUE(registry.OpenKey(kEditorBase + "\\Gone\\Child", true));
     registry.WriteString("old", "x");
-    ASSERT_TRUE(registry.OpenKey("\\" + kBase + "\\Kept", true));
+    ASSERT_TRUE(registry.OpenKey("\\" + kEditorBase + "\\Kept", true));
     registry.WriteString("drop me", "x");
     registry.WriteString("keep me", "y");
     registry.CloseKey();
 
     test::ScratchFolder folder;
-    const std::string head = "[HKEY_CURRENT_USER\\" + kBase;
+    const std::string head = "[HKEY_CURRENT_USER\\" + kEditorBase;
     Import(folder, "REGEDIT4\r\n\r\n"
                    "; a comment line\r\n" +
                        head + "\\Gone]\r\n\"new\"=\"v\"\r\n\r\n[-" + head.substr(1) +
@@ -43,8 +43,8 @@ TEST(RegistryEditor, ImportsKeysValuesDeletionsAndContinuedLines) {
                        "\"num\"=dword:0000ffff\r\n"
                        "@=\"a \\\"quoted\\\" \\\\ text\"\r\n");
 
-    EXPECT_FALSE(registry.KeyExists(kBase + "\\Gone"));
-    ASSERT_TRUE(registry.OpenKey(kBase + "\\Kept", false));
+    EXPECT_FALSE(registry.KeyExists(kEditorBase + "\\Gone"));
+    ASSERT_TRUE(registry.OpenKey(kEditorBase + "\\Kept", false));
     EXPECT_FALSE(registry.ValueExists("drop me"));
     EXPECT_EQ(registry.ReadString("keep me"), "y");
     RegValue value;
@@ -59,11 +59,12 @@ TEST(RegistryEditor, ImportsKeysValuesDeletionsAndContinuedLines) {
 }
 
 TEST(RegistryEditor, TextThatIsNotRegedit4ChangesNothing) {
-    test::ScratchRegistryKey scratch(kBase);
+    test::ScratchRegistryKey scratch(kEditorBase);
     test::ScratchFolder folder;
-    Import(folder, "REGEDIT5\r\n\r\n[HKEY_CURRENT_USER\\" + kBase + "\\New]\r\n\"a\"=\"b\"\r\n");
+    Import(folder,
+           "REGEDIT5\r\n\r\n[HKEY_CURRENT_USER\\" + kEditorBase + "\\New]\r\n\"a\"=\"b\"\r\n");
     TRegistry registry;
-    EXPECT_FALSE(registry.KeyExists(kBase + "\\New"));
+    EXPECT_FALSE(registry.KeyExists(kEditorBase + "\\New"));
 }
 
 } // namespace
