@@ -63,12 +63,19 @@ function(bk_add_library name)
 endfunction()
 
 # One test program per folder of tests/unit/. It is registered with ctest once (not once per
-# test case): under Wine every start of a program costs about a second.
+# test case): under Wine every start of a program costs about a second. WINE_SKIP names
+# GoogleTest patterns of cases left out when the program runs under Wine (the win tree).
 function(bk_add_unit_test name)
-    cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DIRS;LIBS;WINE_SKIP" ${ARGN})
     bk_glob_sources(sources ${ARG_DIRS})
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} bk_test_support bk_warnings GTest::gtest_main)
-    add_test(NAME ${name}_${BK_PLATFORM} COMMAND ${name} --gtest_brief=1)
+    target_compile_options(${name} PRIVATE ${BK_TEST_COMPILE_OPTIONS})
+    set(filter)
+    if(CMAKE_CROSSCOMPILING_EMULATOR AND ARG_WINE_SKIP)
+        list(JOIN ARG_WINE_SKIP ":" skipped)
+        set(filter --gtest_filter=-${skipped})
+    endif()
+    add_test(NAME ${name}_${BK_PLATFORM} COMMAND ${name} --gtest_brief=1 ${filter})
     set_tests_properties(${name}_${BK_PLATFORM} PROPERTIES TIMEOUT 900 ${BK_TEST_FIXTURES})
 endfunction()
