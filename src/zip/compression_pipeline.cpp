@@ -16,7 +16,7 @@ constexpr int64_t kBudgetTotal = 24 << 20;
 constexpr int64_t kBudgetPerWorker = 8 << 20;
 // Small entries finished ahead cost little: while one large entry is written, the other
 // workers may run many entries ahead, until the budgets stop them.
-constexpr size_t kAheadPerWorker = 32;
+constexpr size_t kAheadPerCompressor = 32;
 
 int64_t BudgetPerWorkerFor(int32_t workers) {
     return std::min(kBudgetPerWorker, kBudgetTotal / std::max(workers, 1));
@@ -70,7 +70,7 @@ TCompressionPipeline::TCompressionPipeline(std::vector<TItem> items, int packLev
     : items_(std::move(items)), packLevel_(packLevel), sourceBufferSize_(sourceBufferSize),
       budgetPerWorker_(BudgetPerWorkerFor(workers)),
       pool_(items_.size(), workers,
-            {kAheadPerWorker, budgetPerWorker_, budgetPerWorker_ * std::max(workers, 1)}) {
+            {kAheadPerCompressor, budgetPerWorker_, budgetPerWorker_ * std::max(workers, 1)}) {
     pool_.Start([this] {
         TCompressionWorkspace workspace;
         pool_.RunItems([&](size_t index) { Compress(index, workspace); });

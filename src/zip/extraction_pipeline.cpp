@@ -27,7 +27,7 @@ constexpr uint32_t kPump = 0;
 // Events pass to the calling thread in batches: one lock and one wake-up per batch rather than
 // per block, and the window still gets its turns every few hundred kilobytes.
 constexpr size_t kEventBatch = 16;
-constexpr size_t kAheadPerWorker = 32;
+constexpr size_t kAheadPerExtractor = 32;
 } // namespace
 
 TFileStream& OpenPartialFile(TempFile& partial, uint64_t uncompressedSize) {
@@ -179,7 +179,7 @@ TExtractionPipeline::TExtractionPipeline(std::string archive, std::vector<TItem>
     : archive_(std::move(archive)), items_(std::move(items)), commitFiles_(commitFiles),
       // Entries ahead wait on the disk, not in memory: while one large entry is decoded, the
       // other workers may run many small ones ahead.
-      pool_(items_.size(), workers, {kAheadPerWorker}) {
+      pool_(items_.size(), workers, {kAheadPerExtractor}) {
     pool_.Start([this] {
         TWorkerDecoder decoder(*this, archive_);
         pool_.RunItems([&](size_t position) { Decode(position, decoder); });

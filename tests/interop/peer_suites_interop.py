@@ -3,8 +3,9 @@
 and extracted by bkzip and must come out as expected.tsv says. ok: t and x succeed and every
 file of entries.tsv (or the tree digest) comes out; fail: t exits non-zero; either: any clean
 exit. No archive may crash bkzip, hang it, or make it write outside the destination. Under
-Wine a file whose name Windows refuses may be reported as not created, and the one archive of
-65,536 files is listed rather than extracted."""
+Wine a file whose name Windows refuses may be reported as not created, the one archive of
+65,536 files is listed rather than extracted, and a fixed part of the corpus is taken (see
+wine_sample; --all takes every archive there too)."""
 
 import argparse
 import concurrent.futures
@@ -16,6 +17,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zipfile
 
 from bkzip_runner import Bkzip, check, failures
 
@@ -30,6 +32,9 @@ WINE_MOST_FILES = 10000
 # The destination lies this deep inside the sandbox, so a name climbing out of it with ".."
 # lands in the sandbox, where it is seen.
 DEPTH = 12
+# Under Wine, of the archives whose names or attributes ask nothing of Windows, every this many
+# in expected.tsv's order.
+WINE_SAMPLE_EVERY = 8
 
 
 def rows_of(name):
@@ -179,9 +184,45 @@ class Corpus:
         shutil.rmtree(sandbox, ignore_errors=True)
 
 
-def run_corpus(bkzip, work, only, jobs):
+def asks_windows(corpus, name):
+    """Whether an archive tests what Wine adds over the native run: a name Windows sees
+    otherwise (one climbing out with "..", an absolute or drive path, a character outside
+    printable ASCII or one Windows refuses) or a read-only, hidden or system file."""
+    if name in corpus.watched:
+        return True
+    for row in corpus.entries.get(name, []):
+        entry = unescape(row[4])
+        if not entry.isascii() or any(c in '<>:"|?*\\' or ord(c) < 32 for c in entry):
+            return True
+    try:
+        with zipfile.ZipFile(os.path.join(CORPUS, name)) as z:
+            for info in z.infolist():
+                mode = info.external_attr >> 16
+                if info.external_attr & 0x07 or \
+                        (info.create_system == 3 and mode and not mode & 0o200):
+                    return True
+    except (zipfile.BadZipFile, OSError, ValueError, NotImplementedError):
+        pass  # a damaged archive: its attributes are taken as plain
+    return False
+
+
+def wine_sample(corpus, rows):
+    """The archives Wine runs. The engine's own reading of every archive is checked natively
+    and under the sanitizers; under Wine each costs two program starts, and what it adds is the
+    Win32 side of extracting: the names, code pages and attributes of the files it makes. So
+    every archive that asks those of Windows (asks_windows), and every WINE_SAMPLE_EVERY-th of
+    the others in expected.tsv's order, a fixed sample of every class and source."""
+    plain = [row for row in rows if not asks_windows(corpus, row[0])]
+    sample = {row[0] for row in plain[::WINE_SAMPLE_EVERY]}
+    return [row for row in rows if row[0] in sample or row not in plain]
+
+
+def run_corpus(bkzip, work, only, jobs, take_all):
     corpus = Corpus(bkzip, work)
     rows = [row for row in rows_of("expected.tsv") if not only or row[0] in only]
+    listed = len(rows)
+    if bkzip.windows and not only and not take_all:
+        rows = wine_sample(corpus, rows)
     classes = {}
     for row in rows:
         classes[row[1]] = classes.get(row[1], 0) + 1
@@ -190,10 +231,11 @@ def run_corpus(bkzip, work, only, jobs):
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         list(pool.map(corpus.check_archive, rows))
     corpus.slowest.sort(reverse=True)
-    print("archives by class:", ", ".join(f"{k} {v}" for k, v in sorted(classes.items())))
+    print(f"{len(rows)} of {listed} archives, by class:",
+          ", ".join(f"{k} {v}" for k, v in sorted(classes.items())))
     print("slowest runs:", "; ".join(f"{label} {seconds:.2f} s"
                                      for seconds, label in corpus.slowest[:5]))
-    return classes
+    return listed
 
 
 def main():
@@ -202,13 +244,13 @@ def main():
     parser.add_argument("--emulator", default="")
     parser.add_argument("--only", nargs="*", default=[], help="these corpus files alone")
     parser.add_argument("--jobs", type=int, default=(os.cpu_count() or 1) + 1)
+    parser.add_argument("--all", action="store_true", help="every archive under Wine too")
     args, _ = parser.parse_known_args()
     bkzip = Bkzip(args.bkzip, args.emulator)
     work = tempfile.mkdtemp(prefix="bk-peer-suites-")
     try:
-        classes = run_corpus(bkzip, work, set(args.only), args.jobs)
-        check(args.only or sum(classes.values()) == 522,
-              f"{sum(classes.values())} archives in expected.tsv, 522 expected")
+        listed = run_corpus(bkzip, work, set(args.only), args.jobs, args.all)
+        check(args.only or listed == 522, f"{listed} archives in expected.tsv, 522 expected")
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print(f"{len(failures)} failures")

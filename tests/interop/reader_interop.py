@@ -2,7 +2,14 @@
 """Reading archives made by other tools: Info-ZIP zip, 7-Zip, Python's zipfile and bsdtar make
 archives of a small tree at test time; bkzip must list them and extract them byte-identical.
 Then every third-party archive of tests/data/zip/third_party/ must list and decode as entries.tsv
-records, or fail the way it records for damaged ones."""
+records, or fail the way it records for damaged ones.
+
+Under Wine every bkzip call is a program start, and what Wine adds over the native and
+sanitized runs, which take every archive, is the Win32 side: file names, folders and times of the
+files made, names and messages through the console's code page. There (unless --all) the tools'
+archives are one of each tool (WINE_TOOL_ARCHIVES), and the third-party ones those whose names
+are not ASCII or whose outcome is not a plain success, with every WINE_SAMPLE_EVERY-th of the
+others in name order."""
 
 import argparse
 import csv
@@ -17,6 +24,11 @@ import zipfile
 import zlib
 
 from bkzip_runner import Bkzip, check, failures
+
+# One archive of each tool, the streamed one among them (its entry is named "-"); zip-best is
+# the one the masks are tried on.
+WINE_TOOL_ARCHIVES = {"zip-best", "zip-streamed", "7zz-deflate", "python-zip64", "bsdtar"}
+WINE_SAMPLE_EVERY = 4
 
 
 def make_tree(root):
@@ -91,9 +103,11 @@ def tool_archives(work, tree, files):
     return made
 
 
-def check_tool_archives(bkzip, work, files):
+def check_tool_archives(bkzip, work, files, take_all):
     tree = os.path.join(work, "tree")
     for label, archive, expected_names in tool_archives(work, tree, files):
+        if bkzip.windows and not take_all and label not in WINE_TOOL_ARCHIVES:
+            continue
         entries, err = bkzip.listing(archive)
         check(entries is not None, f"{label}: bkzip l failed: {err}")
         if entries is None:
@@ -133,12 +147,25 @@ def check_tool_archives(bkzip, work, files):
           f"masks chose {extracted}: {err}")
 
 
-def check_third_party(bkzip, testdata):
+def wine_sample(rows):
+    """The third-party archives Wine runs (see the module's text)."""
+    def plain(expected):
+        return all(row["expect"] == "ok" and row["name(bit11?utf8:cp437)"].isascii()
+                   for row in expected)
+    sample = sorted(relative for relative, expected in rows.items() if plain(expected))
+    sample = set(sample[::WINE_SAMPLE_EVERY])
+    return {relative: expected for relative, expected in rows.items()
+            if relative in sample or not plain(expected)}
+
+
+def check_third_party(bkzip, testdata, take_all):
     base = os.path.join(testdata, "zip", "third_party")
     rows = {}
     with open(os.path.join(base, "entries.tsv"), newline="", encoding="utf-8") as f:
         for row in csv.DictReader(f, delimiter="\t"):
             rows.setdefault(row["file"], []).append(row)
+    if bkzip.windows and not take_all:
+        rows = wine_sample(rows)
     for relative, expected in sorted(rows.items()):
         archive = os.path.join(base, relative)
         entries, err = bkzip.listing(archive)
@@ -215,6 +242,7 @@ def main():
     parser.add_argument("--bkzip", required=True)
     parser.add_argument("--emulator", default="")
     parser.add_argument("--testdata", required=True)
+    parser.add_argument("--all", action="store_true", help="every archive under Wine too")
     args = parser.parse_args()
     bkzip = Bkzip(args.bkzip, args.emulator)
     # No Wine server is kept up between calls: its helper processes then held the output pipes
@@ -223,8 +251,8 @@ def main():
     try:
         tree = os.path.join(work, "tree")
         files = make_tree(tree)
-        check_tool_archives(bkzip, work, files)
-        check_third_party(bkzip, args.testdata)
+        check_tool_archives(bkzip, work, files, args.all)
+        check_third_party(bkzip, args.testdata, args.all)
         check_failures_name_the_archive(bkzip, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)

@@ -2,6 +2,7 @@
 # Zip64 from `bkzip a`: an entry over 4 GiB, and entries and a directory beyond 4 GiB, pass
 # `unzip -t` and `7zz t`. The big file is sparse, so only the archive costs disk space.
 import argparse
+import concurrent.futures
 import os
 import shutil
 import subprocess
@@ -46,9 +47,7 @@ def main():
         with open(os.path.join(src, "after.txt"), "wb") as f:
             f.write(b"an entry whose local header lies beyond 4 GiB\n")
 
-        for label, level, names in (("deflated entry over 4 GiB", "-1", ["big.bpl"]),
-                                    ("stored, offsets beyond 4 GiB", "-0",
-                                     ["big.bpl", "after.txt"])):
+        def check_case(label, level, names):
             archive = os.path.join(work, "zip64%s.zip" % level)
             seconds = run([args.bkzip, "a", level, archive, src] + names)
             with zipfile.ZipFile(archive) as z:
@@ -63,9 +62,17 @@ def main():
                     timings.append("%s %.1fs" % (tool[0], run(tool)))
                 except AssertionError as error:
                     failures.append("%s: %s" % (label, error))
-            print("%s: archive %d bytes; %s" % (label, os.path.getsize(archive),
-                                                ", ".join(timings)))
+            size = os.path.getsize(archive)
             os.remove(archive)
+            return "%s: archive %d bytes; %s" % (label, size, ", ".join(timings))
+
+        # The two archives at once: one mostly deflates and inflates, the other mostly writes
+        # and reads 4 GiB, so together they take little more than the longer of them.
+        cases = (("deflated entry over 4 GiB", "-1", ["big.bpl"]),
+                 ("stored, offsets beyond 4 GiB", "-0", ["big.bpl", "after.txt"]))
+        with concurrent.futures.ThreadPoolExecutor(max_workers=len(cases)) as pool:
+            for line in pool.map(lambda case: check_case(*case), cases):
+                print(line)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     for failure in failures:

@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-extern char** environ;
+// C linkage, as <unistd.h> declares it too: the two declarations then agree in any order.
+extern "C" char** environ;
 
 namespace bk {
 

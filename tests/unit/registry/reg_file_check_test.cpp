@@ -14,12 +14,12 @@
 namespace bk {
 namespace {
 
-const std::string kBase = "Software\\BokarinTestCheck";
-const std::string kHead = "HKEY_CURRENT_USER\\" + kBase;
+const std::string kCheckBase = "Software\\BokarinTestCheck";
+const std::string kCheckHead = "HKEY_CURRENT_USER\\" + kCheckBase;
 
 // Fresh is deleted and written again (its subkey path spelled in another letter case), Plain
 // only written to, Gone only deleted, Parent deleted and made again by a key written below it,
-// Tree\Leaf written and then deleted with Tree. "~" stands for kHead.
+// Tree\Leaf written and then deleted with Tree. "~" stands for kCheckHead.
 const char kFile[] = "REGEDIT4\r\n"
                      "\r\n"
                      "[-~\\Fresh]\r\n"
@@ -52,7 +52,7 @@ const char kFile[] = "REGEDIT4\r\n"
 std::string FileText() {
     std::string text;
     for (const char* c = kFile; *c != '\0'; ++c) {
-        text += *c == '~' ? kHead : std::string(1, *c);
+        text += *c == '~' ? kCheckHead : std::string(1, *c);
     }
     return text;
 }
@@ -60,16 +60,16 @@ std::string FileText() {
 // What the registry holds before the import: values and keys the file has to replace or drop.
 void Seed() {
     TRegistry registry;
-    ASSERT_TRUE(registry.OpenKey(kBase + "\\Fresh\\Old Sub", true));
-    ASSERT_TRUE(registry.OpenKey("\\" + kBase + "\\Fresh", true));
+    ASSERT_TRUE(registry.OpenKey(kCheckBase + "\\Fresh\\Old Sub", true));
+    ASSERT_TRUE(registry.OpenKey("\\" + kCheckBase + "\\Fresh", true));
     registry.WriteString("old", "x");
-    ASSERT_TRUE(registry.OpenKey("\\" + kBase + "\\Plain", true));
+    ASSERT_TRUE(registry.OpenKey("\\" + kCheckBase + "\\Plain", true));
     registry.WriteString("s", "old");
     registry.WriteString("stale", "x");
     registry.WriteString("extra", "kept");
-    ASSERT_TRUE(registry.OpenKey("\\" + kBase + "\\Gone", true));
+    ASSERT_TRUE(registry.OpenKey("\\" + kCheckBase + "\\Gone", true));
     registry.WriteString("v", "x");
-    ASSERT_TRUE(registry.OpenKey("\\" + kBase + "\\Parent", true));
+    ASSERT_TRUE(registry.OpenKey("\\" + kCheckBase + "\\Parent", true));
     registry.WriteString("old", "x");
 }
 
@@ -91,7 +91,7 @@ protected:
         return mismatches.value_or(std::vector<TRegKeyMismatch>{});
     }
 
-    test::ScratchRegistryKey scratch_{kBase};
+    test::ScratchRegistryKey scratch_{kCheckBase};
     test::ScratchFolder folder_;
 };
 
@@ -104,11 +104,11 @@ TEST_F(RegFileCheck, EveryChangeAfterTheImportNamesItsKey) {
     struct Case {
         const char* what;
         std::function<void(TRegistry&)> change;
-        std::vector<std::string> keys; // relative to kHead, in the file's order
+        std::vector<std::string> keys; // relative to kCheckHead, in the file's order
         const char* problem;           // of the first key
     };
     auto open = [](TRegistry& registry, const std::string& key) {
-        ASSERT_TRUE(registry.OpenKey("\\" + kBase + "\\" + key, false));
+        ASSERT_TRUE(registry.OpenKey("\\" + kCheckBase + "\\" + key, false));
     };
     const Case cases[] = {
         {"a changed value",
@@ -132,7 +132,7 @@ TEST_F(RegFileCheck, EveryChangeAfterTheImportNamesItsKey) {
          {"\\Fresh"},
          "value \"old\" not in the file"},
         {"an extra subkey of a deleted and recreated key",
-         [&](TRegistry& r) { ASSERT_TRUE(r.OpenKey(kBase + "\\Fresh\\Old Sub", true)); },
+         [&](TRegistry& r) { ASSERT_TRUE(r.OpenKey(kCheckBase + "\\Fresh\\Old Sub", true)); },
          {"\\Fresh"},
          "subkey \"Old Sub\" not in the file"},
         {"a value the file deletes, back",
@@ -140,7 +140,7 @@ TEST_F(RegFileCheck, EveryChangeAfterTheImportNamesItsKey) {
          {"\\Plain"},
          "value \"stale\" still there"},
         {"a deleted key, back",
-         [&](TRegistry& r) { ASSERT_TRUE(r.OpenKey(kBase + "\\Gone", true)); },
+         [&](TRegistry& r) { ASSERT_TRUE(r.OpenKey(kCheckBase + "\\Gone", true)); },
          {"\\Gone"},
          "key still there"},
         {"an extra value in a key deleted and made again below",
@@ -148,11 +148,11 @@ TEST_F(RegFileCheck, EveryChangeAfterTheImportNamesItsKey) {
          {"\\Parent"},
          "value \"old\" not in the file"},
         {"a key written and then deleted from above, back",
-         [&](TRegistry& r) { ASSERT_TRUE(r.OpenKey(kBase + "\\Tree\\Leaf", true)); },
+         [&](TRegistry& r) { ASSERT_TRUE(r.OpenKey(kCheckBase + "\\Tree\\Leaf", true)); },
          {"\\Tree\\Leaf", "\\Tree"},
          "key still there"},
         {"a missing key",
-         [&](TRegistry& r) { ASSERT_TRUE(r.DeleteKey(kBase + "\\Fresh\\Deep")); },
+         [&](TRegistry& r) { ASSERT_TRUE(r.DeleteKey(kCheckBase + "\\Fresh\\Deep")); },
          {"\\FRESH\\Deep\\Leaf"},
          "key missing"},
         {"two keys changed",
@@ -171,7 +171,7 @@ TEST_F(RegFileCheck, EveryChangeAfterTheImportNamesItsKey) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         {
-            test::ScratchRegistryKey fresh(kBase);
+            test::ScratchRegistryKey fresh(kCheckBase);
             ASSERT_NO_FATAL_FAILURE(Seed());
             ASSERT_EQ(ImportRegFile(File(), 120000).status, RunStatus::Done);
             ASSERT_TRUE(Mismatches().empty());
@@ -180,7 +180,7 @@ TEST_F(RegFileCheck, EveryChangeAfterTheImportNamesItsKey) {
             const std::vector<TRegKeyMismatch> mismatches = Mismatches();
             ASSERT_EQ(mismatches.size(), c.keys.size());
             for (size_t i = 0; i < c.keys.size(); ++i) {
-                EXPECT_EQ(mismatches[i].key, kHead + c.keys[i]);
+                EXPECT_EQ(mismatches[i].key, kCheckHead + c.keys[i]);
             }
             if (!mismatches.empty()) {
                 EXPECT_EQ(mismatches[0].problem, c.problem);

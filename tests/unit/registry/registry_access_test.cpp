@@ -9,13 +9,13 @@
 namespace bk {
 namespace {
 
-const std::string kBase = "Software\\Bokarin Test\\Access";
+const std::string kAccessBase = "Software\\Bokarin Test\\Access";
 
 class RegistryAccess : public testing::Test {
 protected:
-    RegistryAccess() : scratch_(kBase) {
+    RegistryAccess() : scratch_(kAccessBase) {
         TRegistry seed;
-        EXPECT_TRUE(seed.OpenKey(kBase + "\\Outer\\Inner", true));
+        EXPECT_TRUE(seed.OpenKey(kAccessBase + "\\Outer\\Inner", true));
         seed.WriteString("text", "C:\\Delphi7\\");
         seed.WriteExpandString("expand", "%SystemRoot%");
         seed.WriteInteger("number", -2);
@@ -28,31 +28,31 @@ protected:
 
 TEST_F(RegistryAccess, OpenNeverCreatingFailsForAMissingKeyAndKeepsTheOpenOne) {
     TRegistry registry;
-    ASSERT_TRUE(registry.OpenKey(kBase + "\\Outer", false));
+    ASSERT_TRUE(registry.OpenKey(kAccessBase + "\\Outer", false));
     EXPECT_FALSE(registry.OpenKey("Missing", false));
     EXPECT_TRUE(registry.HasCurrentKey());
-    EXPECT_EQ(registry.CurrentPath(), kBase + "\\Outer");
-    EXPECT_FALSE(registry.KeyExists(kBase + "\\Outer\\Missing"));
+    EXPECT_EQ(registry.CurrentPath(), kAccessBase + "\\Outer");
+    EXPECT_FALSE(registry.KeyExists(kAccessBase + "\\Outer\\Missing"));
 
     // Relative to the open key, and below the root with a leading backslash.
     EXPECT_TRUE(registry.KeyExists("Inner"));
-    EXPECT_FALSE(registry.KeyExists(kBase));
-    EXPECT_TRUE(registry.KeyExists("\\" + kBase));
-    EXPECT_EQ(registry.CurrentPath(), kBase + "\\Outer");
+    EXPECT_FALSE(registry.KeyExists(kAccessBase));
+    EXPECT_TRUE(registry.KeyExists("\\" + kAccessBase));
+    EXPECT_EQ(registry.CurrentPath(), kAccessBase + "\\Outer");
     ASSERT_TRUE(registry.OpenKey("Inner", false));
-    EXPECT_EQ(registry.CurrentPath(), kBase + "\\Outer\\Inner");
+    EXPECT_EQ(registry.CurrentPath(), kAccessBase + "\\Outer\\Inner");
     EXPECT_EQ(registry.ReadString("TEXT"), "C:\\Delphi7\\");
 
     registry.CloseKey();
     EXPECT_FALSE(registry.HasCurrentKey());
     EXPECT_FALSE(registry.OpenKey("Inner", false));
     // Key names match whatever their letter case.
-    EXPECT_TRUE(registry.OpenKey(kBase + "\\OUTER\\inner", false));
+    EXPECT_TRUE(registry.OpenKey(kAccessBase + "\\OUTER\\inner", false));
 }
 
 TEST_F(RegistryAccess, ReadsEveryTypeAndRefusesTheWrongOne) {
     TRegistry registry;
-    ASSERT_TRUE(registry.OpenKey(kBase + "\\Outer\\Inner", false));
+    ASSERT_TRUE(registry.OpenKey(kAccessBase + "\\Outer\\Inner", false));
     EXPECT_EQ(registry.GetDataType("text"), TRegDataType::rdString);
     EXPECT_EQ(registry.GetDataType("expand"), TRegDataType::rdExpandString);
     EXPECT_EQ(registry.GetDataType("number"), TRegDataType::rdInteger);
@@ -89,12 +89,12 @@ TEST_F(RegistryAccess, ListsNamesOnlyOfAnOpenKey) {
     registry.GetValueNames(names);
     EXPECT_TRUE(names.empty());
 
-    ASSERT_TRUE(registry.OpenKey(kBase + "\\Outer\\Inner", false));
+    ASSERT_TRUE(registry.OpenKey(kAccessBase + "\\Outer\\Inner", false));
     registry.GetValueNames(names);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"", "blob", "expand", "multi", "number", "text"}));
 
-    ASSERT_TRUE(registry.OpenKey("\\" + kBase, false));
+    ASSERT_TRUE(registry.OpenKey("\\" + kAccessBase, false));
     registry.GetKeyNames(names);
     EXPECT_EQ(names, std::vector<std::string>{"Outer"});
     registry.GetValueNames(names);
@@ -103,11 +103,11 @@ TEST_F(RegistryAccess, ListsNamesOnlyOfAnOpenKey) {
 
 TEST_F(RegistryAccess, DeleteKeyRemovesTheWholeTree) {
     TRegistry registry;
-    EXPECT_TRUE(registry.DeleteKey(kBase + "\\Outer"));
-    EXPECT_FALSE(registry.KeyExists(kBase + "\\Outer\\Inner"));
-    EXPECT_FALSE(registry.KeyExists(kBase + "\\Outer"));
-    EXPECT_TRUE(registry.KeyExists(kBase));
-    EXPECT_FALSE(registry.DeleteKey(kBase + "\\Outer"));
+    EXPECT_TRUE(registry.DeleteKey(kAccessBase + "\\Outer"));
+    EXPECT_FALSE(registry.KeyExists(kAccessBase + "\\Outer\\Inner"));
+    EXPECT_FALSE(registry.KeyExists(kAccessBase + "\\Outer"));
+    EXPECT_TRUE(registry.KeyExists(kAccessBase));
+    EXPECT_FALSE(registry.DeleteKey(kAccessBase + "\\Outer"));
 }
 
 } // namespace

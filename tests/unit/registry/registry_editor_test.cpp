@@ -11,7 +11,7 @@
 namespace bk {
 namespace {
 
-const std::string kBase = "Software\\Bokarin Test Editor";
+const std::string kEditorBase = "Software\\Bokarin Test Editor";
 
 RunResult Import(const test::ScratchFolder& folder, const std::string& text) {
     test::WriteFile(folder.Path() / "in.reg", text);
@@ -19,17 +19,17 @@ RunResult Import(const test::ScratchFolder& folder, const std::string& text) {
 }
 
 TEST(RegistryEditor, ImportsKeysValuesDeletionsAndContinuedLines) {
-    test::ScratchRegistryKey scratch(kBase);
+    test::ScratchRegistryKey scratch(kEditorBase);
     TRegistry registry;
-    ASSERT_TRUE(registry.OpenKey(kBase + "\\Gone\\Child", true));
+    ASSERT_TRUE(registry.OpenKey(kEditorBase + "\\Gone\\Child", true));
     registry.WriteString("old", "x");
-    ASSERT_TRUE(registry.OpenKey("\\" + kBase + "\\Kept", true));
+    ASSERT_TRUE(registry.OpenKey("\\" + kEditorBase + "\\Kept", true));
     registry.WriteString("drop me", "x");
     registry.WriteString("keep me", "y");
     registry.CloseKey();
 
     test::ScratchFolder folder;
-    const std::string head = "[HKEY_CURRENT_USER\\" + kBase;
+    const std::string head = "[HKEY_CURRENT_USER\\" + kEditorBase;
     const RunResult result = Import(folder, "REGEDIT4\r\n\r\n"
                                             "; a comment line\r\n" +
                                                 head + "\\Gone]\r\n\"new\"=\"v\"\r\n\r\n[-" +
@@ -43,8 +43,8 @@ TEST(RegistryEditor, ImportsKeysValuesDeletionsAndContinuedLines) {
                                                 "@=\"a \\\"quoted\\\" \\\\ text\"\r\n");
     ASSERT_EQ(result.status, RunStatus::Done) << DescribeRun(result);
 
-    EXPECT_FALSE(registry.KeyExists(kBase + "\\Gone"));
-    ASSERT_TRUE(registry.OpenKey(kBase + "\\Kept", false));
+    EXPECT_FALSE(registry.KeyExists(kEditorBase + "\\Gone"));
+    ASSERT_TRUE(registry.OpenKey(kEditorBase + "\\Kept", false));
     EXPECT_FALSE(registry.ValueExists("drop me"));
     EXPECT_EQ(registry.ReadString("keep me"), "y");
     RegValue value;
@@ -59,21 +59,21 @@ TEST(RegistryEditor, ImportsKeysValuesDeletionsAndContinuedLines) {
 }
 
 TEST(RegistryEditor, TextThatIsNotRegedit4ChangesNothing) {
-    test::ScratchRegistryKey scratch(kBase);
+    test::ScratchRegistryKey scratch(kEditorBase);
     test::ScratchFolder folder;
-    const RunResult result = Import(folder, "REGEDIT5\r\n\r\n[HKEY_CURRENT_USER\\" + kBase +
+    const RunResult result = Import(folder, "REGEDIT5\r\n\r\n[HKEY_CURRENT_USER\\" + kEditorBase +
                                                 "\\New]\r\n\"a\"=\"b\"\r\n");
     // The registry editor ends with 0 here too (Windows and Wine); the POSIX import says 1.
     EXPECT_NE(result.status, RunStatus::NotStarted);
     EXPECT_NE(result.status, RunStatus::TimedOut);
     TRegistry registry;
-    EXPECT_FALSE(registry.KeyExists(kBase + "\\New"));
+    EXPECT_FALSE(registry.KeyExists(kEditorBase + "\\New"));
 }
 
 TEST(RegistryEditor, APathWithAQuoteOrNoFileStartsNothing) {
-    test::ScratchRegistryKey scratch(kBase);
+    test::ScratchRegistryKey scratch(kEditorBase);
     test::ScratchFolder folder;
-    const std::string text = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\" + kBase + "\\New]\r\n";
+    const std::string text = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\" + kEditorBase + "\\New]\r\n";
     test::WriteFile(folder.Path() / "in.reg", text);
     // The quote would end the quoting early: the rest would reach the editor as switches.
     for (const std::string& path : {folder.SystemPath("in.reg\" /x \"in.reg"),
@@ -83,7 +83,7 @@ TEST(RegistryEditor, APathWithAQuoteOrNoFileStartsNothing) {
         EXPECT_FALSE(result.process.Started());
     }
     TRegistry registry;
-    EXPECT_FALSE(registry.KeyExists(kBase + "\\New"));
+    EXPECT_FALSE(registry.KeyExists(kEditorBase + "\\New"));
 }
 
 } // namespace

@@ -147,7 +147,7 @@ TEST(WriterParallel, ACancelStopsTheWorkersAndLeavesNoArchive) {
 }
 
 // The writer's host, recording what the compressor tells it.
-class TRecordingHost : public TEntryCompressionHost {
+class TCallRecordingHost : public TEntryCompressionHost {
 public:
     void SourceBlockRead(uint32_t count, uint64_t fileBytesRead) override {
         calls.push_back("read " + std::to_string(count) + " " + std::to_string(fileBytesRead));
@@ -171,13 +171,13 @@ TEST(CompressionPipeline, HoldsNoMoreThanTheBudgetAndDeliversWhatOneThreadWouldM
     TCompressionWorkspace workspace;
     for (size_t i = 0; i < items.size(); ++i) {
         TMemoryStream ahead;
-        TRecordingHost aheadHost;
+        TCallRecordingHost aheadHost;
         const auto delivered = pipeline.Deliver(i, items[i].store, 6, ahead, aheadHost);
         ASSERT_TRUE(delivered.has_value()) << i;
 
         TFileStream source(items[i].path, fmOpenRead);
         TMemoryStream inline_;
-        TRecordingHost inlineHost;
+        TCallRecordingHost inlineHost;
         TEntryCompressor compressor(source, inline_, inlineHost, &workspace);
         const TCompressedEntry expected = compressor.CompressEntryData(items[i].store, 6);
         EXPECT_TRUE(ahead.Bytes() == inline_.Bytes()) << i;
@@ -198,7 +198,7 @@ TEST(CompressionPipeline, AnItemAskedForWithAnotherMethodIsCompressedInline) {
         {{folder.SystemPath("src\\a.bpl"), false}, {folder.SystemPath("src\\b.bpl"), false}}, 6, 2,
         kStreamBufferSize);
     TMemoryStream out;
-    TRecordingHost host;
+    TCallRecordingHost host;
     EXPECT_FALSE(pipeline.Deliver(0, true, 6, out, host).has_value());  // stored after all
     EXPECT_FALSE(pipeline.Deliver(1, false, 9, out, host).has_value()); // another level
     EXPECT_TRUE(out.Bytes().empty());

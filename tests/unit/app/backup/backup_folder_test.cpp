@@ -39,14 +39,14 @@ TEST(BackupLayout, EveryFileOfEverySetHasItsFixedName) {
 }
 
 // The Backup folder beside this test program, removed before and after each test.
-class BackupStore : public testing::Test {
+class BackupFolderOnDisk : public testing::Test {
 protected:
-    BackupStore() {
+    BackupFolderOnDisk() {
         std::string exe = ExecutableFileName();
         folder_ = exe.substr(0, exe.rfind('\\') + 1);
         fs::remove_all(test::ToHostPath(folder_ + "Backup"));
     }
-    ~BackupStore() override { fs::remove_all(test::ToHostPath(folder_ + "Backup")); }
+    ~BackupFolderOnDisk() override { fs::remove_all(test::ToHostPath(folder_ + "Backup")); }
 
     // The version's set, its folders made as a command makes them.
     BackupSet Made(const std::string& version) {
@@ -59,7 +59,7 @@ protected:
     BackupFolder backup = BackupFolder::BesideProgram();
 };
 
-TEST_F(BackupStore, CreatesTheBackupFolderAndTheVersionFolderBesideTheExecutable) {
+TEST_F(BackupFolderOnDisk, CreatesTheBackupFolderAndTheVersionFolderBesideTheExecutable) {
     EXPECT_EQ(backup.Root(), folder_ + "Backup\\");
     EXPECT_EQ(Made("7").Folder(), folder_ + "Backup\\7\\");
     EXPECT_TRUE(fs::is_directory(test::ToHostPath(folder_ + "Backup\\7")));
@@ -67,7 +67,7 @@ TEST_F(BackupStore, CreatesTheBackupFolderAndTheVersionFolderBesideTheExecutable
     EXPECT_TRUE(fs::is_directory(test::ToHostPath(folder_ + "Backup\\15.0")));
 }
 
-TEST_F(BackupStore, RootPathReadsBackUnchanged) {
+TEST_F(BackupFolderOnDisk, RootPathReadsBackUnchanged) {
     const BackupSet set = Made("7");
     WriteRootPath(set, "C:\\Program Files\\Borland\\Delphi7\\");
     EXPECT_EQ(ReadRootPath(set), "C:\\Program Files\\Borland\\Delphi7\\");
@@ -79,7 +79,7 @@ TEST_F(BackupStore, RootPathReadsBackUnchanged) {
     EXPECT_EQ(ReadRootPath(set), "D:\\D7\\");
 }
 
-TEST_F(BackupStore, OtherSectionsAndKeysAreLeftAsTheyAre) {
+TEST_F(BackupFolderOnDisk, OtherSectionsAndKeysAreLeftAsTheyAre) {
     const BackupSet set = Made("7");
     const fs::path config = test::ToHostPath(set.ConfigFile());
     test::WriteFile(config, "[Other]\r\nKey=Value\r\n[rootpath]\r\nNote=kept\r\npath=old\r\n");
@@ -92,13 +92,13 @@ TEST_F(BackupStore, OtherSectionsAndKeysAreLeftAsTheyAre) {
     EXPECT_EQ(text.find("old"), std::string::npos);
 }
 
-TEST_F(BackupStore, AVersionNeverBackedUpReadsEmpty) {
+TEST_F(BackupFolderOnDisk, AVersionNeverBackedUpReadsEmpty) {
     const BackupSet set = Made("8.0");
     EXPECT_EQ(ReadRootPath(set), "");
     EXPECT_FALSE(fs::exists(test::ToHostPath(set.ConfigFile())));
 }
 
-TEST_F(BackupStore, ReadsAtMost2047Characters) {
+TEST_F(BackupFolderOnDisk, ReadsAtMost2047Characters) {
     const BackupSet set = Made("7");
     WriteRootPath(set, std::string(3000, 'x'));
     EXPECT_EQ(ReadRootPath(set), std::string(2047, 'x'));
