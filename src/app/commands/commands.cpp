@@ -281,7 +281,7 @@ void Commands::RestoreInstallation(const TDelphiItem& item) {
     const std::string oldRoot = system_.store.ReadRootPath(set);
     const std::string newRoot = InstallationRootOf(item.AppPath());
     // The saved list is rewritten into a copy: the backup itself stays as it was saved, so a
-    // later restore to yet another place starts again from the root Config.dat records. A
+    // later restore to yet another place starts again from the root the backup records. A
     // root that is unknown now (no App value) would rewrite every package path into a
     // relative one; that list is not imported.
     if (!oldRoot.empty() && !system_.packages.IsFullPath(newRoot)) {
