@@ -594,7 +594,8 @@ CommandReport Commands::List(const Selection& selection) {
         const std::string kBackupAt = "  备份：有，";
         const bool backedUp = lines.back().rfind(kBackupAt, 0) == 0;
         report.AddInstallation(
-            {item->DelphiName(), item->Version(), InstallationRootOf(item->AppPath()), item->BplPath(),
+            {item->DelphiName(), item->Version(), InstallationRootOf(item->AppPath()),
+             item->BplPath(),
              static_cast<int>(ListFilesWithExtension(item->BplPath(), ".Bpl").size()), backedUp,
              backedUp ? lines.back().substr(kBackupAt.size()) : std::string()});
         steps.SetInstallation(item->DelphiName());
