@@ -14,8 +14,8 @@ namespace bk::ui {
 namespace {
 
 // Sizes at 96 DPI, in pixels, scaled to the screen's; the buttons as the main window's.
-constexpr int kClientWidth = 560;
-constexpr int kClientHeight = 380;
+constexpr int kPreviewWidth = 560;
+constexpr int kPreviewHeight = 380;
 constexpr int kMinClientWidth = 320;
 constexpr int kMinClientHeight = 220;
 constexpr int kMargin = 11;
@@ -166,7 +166,7 @@ void Initialise(HWND dialog, const DialogState& state) {
     monitor.cbSize = sizeof(monitor);
     GetMonitorInfoW(MonitorFromWindow(owner ? owner : dialog, MONITOR_DEFAULTTONEAREST), &monitor);
     const RECT work = monitor.rcWork;
-    SIZE size = FrameSize(dialog, state.Scale(kClientWidth), state.Scale(kClientHeight));
+    SIZE size = FrameSize(dialog, state.Scale(kPreviewWidth), state.Scale(kPreviewHeight));
     size.cx = std::min<LONG>(size.cx, work.right - work.left);
     size.cy = std::min<LONG>(size.cy, work.bottom - work.top);
     RECT over = work;

@@ -9,13 +9,13 @@
 namespace bk {
 namespace {
 
-const std::string kBase = "Software\\BokarinTestImportWait";
+const std::string kImportWaitBase = "Software\\BokarinTestImportWait";
 
 TEST(ImportRegFile, AWaitThatRunsOutLeavesTheEditorRunning) {
-    test::ScratchRegistryKey scratch(kBase);
+    test::ScratchRegistryKey scratch(kImportWaitBase);
     test::ScratchFolder folder;
-    test::WriteFile(folder.Path() / "in.reg",
-                    "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\" + kBase + "\\Late]\r\n\"a\"=\"b\"\r\n");
+    test::WriteFile(folder.Path() / "in.reg", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\" +
+                                                  kImportWaitBase + "\\Late]\r\n\"a\"=\"b\"\r\n");
     // No registry editor gets through a file in the moment between its start and a 0 ms wait.
     RunResult result = ImportRegFile(folder.SystemPath("in.reg"), 0);
     ASSERT_EQ(result.status, RunStatus::TimedOut);
@@ -23,7 +23,7 @@ TEST(ImportRegFile, AWaitThatRunsOutLeavesTheEditorRunning) {
     // It goes on and imports the file after the caller has stopped waiting.
     ASSERT_TRUE(result.process.WaitFor(120000));
     TRegistry registry;
-    ASSERT_TRUE(registry.OpenKey(kBase + "\\Late", false));
+    ASSERT_TRUE(registry.OpenKey(kImportWaitBase + "\\Late", false));
     EXPECT_EQ(registry.ReadString("a"), "b");
 }
 
