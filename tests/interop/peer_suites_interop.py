@@ -212,9 +212,9 @@ def wine_sample(corpus, rows):
     Win32 side of extracting: the names, code pages and attributes of the files it makes. So
     every archive that asks those of Windows (asks_windows), and every WINE_SAMPLE_EVERY-th of
     the others in expected.tsv's order, a fixed sample of every class and source."""
-    plain = [row for row in rows if not asks_windows(corpus, row[0])]
-    sample = {row[0] for row in plain[::WINE_SAMPLE_EVERY]}
-    return [row for row in rows if row[0] in sample or row not in plain]
+    plain = [row[0] for row in rows if not asks_windows(corpus, row[0])]
+    left_out = set(plain) - set(plain[::WINE_SAMPLE_EVERY])
+    return [row for row in rows if row[0] not in left_out]
 
 
 def run_corpus(bkzip, work, only, jobs, take_all):
