@@ -12,9 +12,11 @@ TempFile TempFile::Beside(const std::string& target, const std::string& prefix) 
 }
 
 std::string TempFile::FolderBeside(const std::string& target) {
-    // By backslashes only: a colon after the drive names a stream of a file on Windows and is
-    // part of the name on POSIX, never a folder the file lies in.
-    const size_t cut = target.find_last_of('\\');
+    // By backslashes, and slashes, which Windows takes as separators too (a folder given as
+    // "C:/Tools/Backup"): cut anywhere else, the file would be made in the current folder,
+    // maybe on another volume, and could not be renamed into place. Not by a colon: after the
+    // drive it names a stream of a file on Windows and is part of the name on POSIX.
+    const size_t cut = target.find_last_of("\\/");
     return cut == std::string::npos ? std::string(".\\") : target.substr(0, cut + 1);
 }
 

@@ -35,6 +35,8 @@ TEST(TempFile, MadeInTheFolderItsTargetLiesIn) {
     EXPECT_EQ(TempFile::FolderBeside("Bpl.dat"), ".\\");
     // A colon names no folder: a stream of a file on Windows, part of the name on POSIX.
     EXPECT_EQ(TempFile::FolderBeside("sub\\pkg:stream"), "sub\\");
+    // Slashes separate folders on Windows too: a folder given as "C:/Tools/Backup".
+    EXPECT_EQ(TempFile::FolderBeside("C:/Tools/Backup/Config.dat"), "C:/Tools/Backup/");
 
     ScratchFolder folder;
     TempFile first = TempFile::Beside(folder.SystemPath("Bpl.dat"));
