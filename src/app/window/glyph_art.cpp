@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace bk {
 
@@ -180,24 +181,13 @@ GlyphPixels RestoreGlyph16() {
     Canvas canvas(16);
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) {
-            switch (kMap[y][x]) {
-            case '0':
-                canvas.Fill(x, y, x + 1, y + 1, kBlack);
-                break;
-            case '7':
-                canvas.Fill(x, y, x + 1, y + 1, kSilver);
-                break;
-            case '8':
-                canvas.Fill(x, y, x + 1, y + 1, kGray);
-                break;
-            case 'C':
-                canvas.Fill(x, y, x + 1, y + 1, kBlue);
-                break;
-            case 'E':
-                canvas.Fill(x, y, x + 1, y + 1, kCyan);
-                break;
-            default:
-                break;
+            // The map's letters are the picture's colours; a dot is left clear.
+            static const std::pair<char, Color> kColors[] = {
+                {'0', kBlack}, {'7', kSilver}, {'8', kGray}, {'C', kBlue}, {'E', kCyan}};
+            for (const auto& [letter, color] : kColors) {
+                if (kMap[y][x] == letter) {
+                    canvas.Fill(x, y, x + 1, y + 1, color);
+                }
             }
         }
     }
