@@ -1,6 +1,8 @@
 // One detected Delphi installation: its shown name, IDE executable, version, keys and packages.
 #pragma once
 
+#include "catalogue/delphi_versions.h"
+
 #include <string>
 
 namespace bk {
@@ -37,6 +39,10 @@ public:
     // here), with a trailing backslash; empty for a version with one library.
     const std::string& BplPath64() const { return bplPath64_; }
     void SetBplPath64(const std::string& value) { bplPath64_ = value; }
+    // The row of the version table the installation is of, which gives the IDE's own folders
+    // to its $(NAME)s; null for a record made by hand.
+    const TDelphiVersion* VersionRow() const { return versionRow_; }
+    void SetVersionRow(const TDelphiVersion* value) { versionRow_ = value; }
 
 private:
     std::string appPath_;
@@ -48,6 +54,7 @@ private:
     std::string globalsKey_;
     std::string bplPath_;
     std::string bplPath64_;
+    const TDelphiVersion* versionRow_ = nullptr;
 };
 
 } // namespace bk

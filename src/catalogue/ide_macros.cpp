@@ -86,9 +86,8 @@ std::string IdeVariable(const TDelphiVersion& version, const TIdeSetting& settin
     return {};
 }
 
-std::string PackageFolder(const TDelphiVersion& version, const TIdeSetting& setting,
-                          const std::string& packageOutput) {
-    const TMacroLookup lookup = [&](const std::string& name) {
+TMacroLookup IdeMacroLookup(const TDelphiVersion& version, const TIdeSetting& setting) {
+    return [&version, &setting](const std::string& name) {
         for (const auto& [overridden, value] : setting.overrides) {
             if (SameTextAscii(overridden, name)) {
                 return value;
@@ -100,6 +99,11 @@ std::string PackageFolder(const TDelphiVersion& version, const TIdeSetting& sett
         std::string value = IdeVariable(version, setting, name);
         return value.empty() ? GetEnvVariable(name) : value;
     };
+}
+
+std::string PackageFolder(const TDelphiVersion& version, const TIdeSetting& setting,
+                          const std::string& packageOutput) {
+    const TMacroLookup lookup = IdeMacroLookup(version, setting);
     // An empty setting is no folder: as a path it would name the root of the current drive.
     const std::string folder = ExpandIdeMacros(
         packageOutput.empty() ? std::string(version.defaultPackageOutput) : packageOutput, lookup);

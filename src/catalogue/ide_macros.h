@@ -37,9 +37,13 @@ struct TIdeSetting {
 std::string IdeVariable(const TDelphiVersion& version, const TIdeSetting& setting,
                         const std::string& name);
 
+// The IDE's resolution of a name: the user's overrides first, then the IDE's own variables
+// ($(Platform) the setting's platform), then the process environment. It refers to both
+// arguments, which must outlive it.
+TMacroLookup IdeMacroLookup(const TDelphiVersion& version, const TIdeSetting& setting);
+
 // The package folder, with a trailing backslash, from the IDE's "Package DPL Output" value
-// (empty text: the version's default). Names resolve as the IDE resolves them: the user's
-// overrides first, then the IDE's own variables, then the process environment.
+// (empty text: the version's default), its names resolved by IdeMacroLookup.
 std::string PackageFolder(const TDelphiVersion& version, const TIdeSetting& setting,
                           const std::string& packageOutput);
 

@@ -75,6 +75,7 @@ void Detect(TRegistry& registry, const TDelphiVersion& version, TDelphiList& lis
          (registry.KeyExists("Known Packages") && registry.KeyExists("Library")))) {
         auto item = std::make_unique<TDelphiItem>();
         item->SetDelphiName(version.delphiName);
+        item->SetVersionRow(&version);
         item->SetAppPath(registry.ReadString("App"));
         item->SetVersion(version.versionText != nullptr ? std::string(version.versionText)
                                                         : registry.ReadString("ProductVersion"));

@@ -1,6 +1,7 @@
 // Describing installations and checking their backup files.
 #include "app/backup/backup_check.h"
 
+#include "app/backup/getit_packages.h"
 #include "app/backup/package_files.h"
 #include "app/backup/root_rewrite.h"
 #include "catalogue/installation_probe.h"
@@ -111,6 +112,12 @@ std::vector<FileCheck> VerifyBackup(const BackupSet& set) {
     }
     if (FileExists(set.PackageArchive64())) {
         checks.push_back(CheckArchive(set.PackageArchive64()));
+    }
+    if (FileExists(set.GetItList())) {
+        const std::optional<size_t> size = GetItListSize(set.GetItList());
+        checks.push_back({set.GetItList(), size.has_value(),
+                          size ? "正常，" + std::to_string(*size) + " 个GetIt包"
+                               : std::string("损坏：GetIt包列表不完整")});
     }
     return checks;
 }

@@ -85,6 +85,7 @@ std::vector<std::string> BackupSet::Files() const {
         files.push_back(file);
     }
     files.push_back(PackageArchive64());
+    files.push_back(GetItList());
     return files;
 }
 

@@ -36,6 +36,8 @@ public:
     std::string PackageArchive() const;
     // The 64-bit IDE's package files, from the package folder of "Library\Win64".
     std::string PackageArchive64() const { return folder_ + "Bpl64.dat"; }
+    // The packages GetIt had installed at backup time (a list, never written back).
+    std::string GetItList() const { return folder_ + "GetIt.ini"; }
     // An undo set's list of the files its restore added.
     std::string AddedFilesList() const { return folder_ + "Added.txt"; }
     // The same for the Win64 package folder.

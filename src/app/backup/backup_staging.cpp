@@ -71,10 +71,12 @@ std::string CommitStaging(const BackupSet& staging, const BackupSet& set) {
     // Every old file goes aside first: a file another program holds open fails here, before
     // any new file has taken a place.
     // A set-up key that was there at the last backup and is gone now leaves no file: a restore
-    // must not bring the key back.
-    const std::vector<std::string> keyFiles = set.SetupKeyFiles();
+    // must not bring the key back. No GetIt packages now: none are missing after a restore.
+    std::vector<std::string> goneWhenAbsent = set.SetupKeyFiles();
+    goneWhenAbsent.push_back(set.GetItList());
     const auto goesWithoutNew = [&](const std::string& target) {
-        return std::find(keyFiles.begin(), keyFiles.end(), target) != keyFiles.end();
+        return std::find(goneWhenAbsent.begin(), goneWhenAbsent.end(), target) !=
+               goneWhenAbsent.end();
     };
     for (size_t i = 0; i < targets.size() && failed.empty(); ++i) {
         if ((!FileExists(sources[i]) && !goesWithoutNew(targets[i])) || !FileExists(targets[i])) {

@@ -2,8 +2,10 @@
 #include "app/backup/restore_preview.h"
 
 #include "app/backup/archive_entries.h"
+#include "app/backup/getit_packages.h"
 #include "app/backup/root_rewrite.h"
 #include "catalogue/installation_probe.h"
+#include "catalogue/registered_packages.h"
 #include "platform/code_page.h"
 #include "platform/date_time.h"
 #include "platform/file_system.h"
@@ -200,7 +202,45 @@ void CompareFiles(const std::string& archive, const std::string& folder,
     }
 }
 
+// The packages the saved list registers (as the restore imports it, root rewritten) whose file
+// this machine lacks.
+void FindMissingPackages(const TDelphiItem& item, const BackupSet& set, const std::string& file,
+                         TIdeBits ide, const std::string& label, std::vector<std::string>& out) {
+    const std::string keyPath = RegisteredPackagesKey(item, ide);
+    if (keyPath.empty() || !FileExists(file)) {
+        return;
+    }
+    const std::string text =
+        RewriteRootPath(ReadWholeFile(file), ReadRootPath(set), InstallationRootOf(item.AppPath()));
+    bool found = false;
+    std::vector<std::string> names;
+    for (const auto& [key, value] : SavedValues(file, text, keyPath, found)) {
+        names.push_back(value.first);
+    }
+    for (const std::string& path : MissingPackageFiles(item, names, ide)) {
+        out.push_back(label + " 缺少文件 " + AnsiToUtf8(path));
+    }
+}
+
 } // namespace
+
+std::vector<std::string> PreviewRestoreFindings(const TDelphiItem& item, const BackupSet& set) {
+    std::vector<std::string> out;
+    FindMissingPackages(item, set, set.KnownPackagesFile(), TIdeBits::Ide32, "注册包", out);
+    FindMissingPackages(item, set, set.SetupKeyFile(TSetupKey::KnownPackages64), TIdeBits::Ide64,
+                        SetupKeyName(TSetupKey::KnownPackages64), out);
+    if (!item.VersionKey().empty() && FileExists(set.GetItList())) {
+        const std::vector<GetItPackage> missing =
+            NotInstalled(ReadGetItList(set.GetItList()), InstalledGetItPackages(item.VersionKey()));
+        for (const GetItPackage& package : missing) {
+            out.push_back("GetIt 未安装 " + AnsiToUtf8(GetItPackageText(package)));
+        }
+        if (!missing.empty()) {
+            out.push_back("GetIt 安装命令：" + AnsiToUtf8(GetItInstallCommand(missing)));
+        }
+    }
+    return out;
+}
 
 std::vector<std::string> PreviewRestore(const TDelphiItem& item, const BackupSet& set) {
     std::vector<std::string> out;

@@ -17,6 +17,12 @@ namespace bk {
 // backup file, say) propagate.
 std::vector<std::string> PreviewRestore(const TDelphiItem& item, const BackupSet& set);
 
+// One printed line (UTF-8) per thing a restore would leave missing, none of them a change: a
+// package the saved lists (both IDEs') register whose file this machine lacks ("注册包 缺少文件
+// <path>"), a GetIt package the backup recorded that is not installed here ("GetIt 未安装 ...")
+// and then the one command line that installs those.
+std::vector<std::string> PreviewRestoreFindings(const TDelphiItem& item, const BackupSet& set);
+
 // The package files a restore of the system folder from its archive would add or replace.
 std::vector<std::string> PreviewSystemRestore(const BackupSet& system,
                                               const std::string& systemFolder);

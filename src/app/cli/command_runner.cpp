@@ -270,6 +270,7 @@ void WriteInstallations(JsonWriter& json, const CommandReport& report) {
             .Member("root", AnsiToUtf8(facts.root))
             .Member("packageFolder", AnsiToUtf8(facts.packageFolder))
             .Member("packageFiles", facts.packageFiles)
+            .Member("missingPackages", facts.missingPackages)
             .Key("backup")
             .BeginObject()
             .Member("exists", facts.backupExists);
@@ -294,15 +295,21 @@ void WriteCheckedFiles(JsonWriter& json, const CommandReport& report) {
     json.EndArray();
 }
 
+// What a restore would change, and what it would leave missing.
 void WriteChanges(JsonWriter& json, const CommandReport& report) {
-    json.Key("changes").BeginArray();
-    for (const PreviewedChange& change : report.Changes()) {
-        json.BeginObject()
-            .Member("installation", AnsiToUtf8(change.owner))
-            .Member("change", change.text)
-            .EndObject();
-    }
-    json.EndArray();
+    const auto write = [&](const char* key, const char* member,
+                           const std::vector<PreviewedChange>& entries) {
+        json.Key(key).BeginArray();
+        for (const PreviewedChange& entry : entries) {
+            json.BeginObject()
+                .Member("installation", AnsiToUtf8(entry.owner))
+                .Member(member, entry.text)
+                .EndObject();
+        }
+        json.EndArray();
+    };
+    write("changes", "change", report.Changes());
+    write("findings", "finding", report.Findings());
 }
 
 // What a command that walks installations reports besides: whether all was done, what failed,

@@ -23,6 +23,8 @@ struct InstallationFacts {
     bool backupExists = false;
     // Local time of the newest backup file, "YYYY-MM-DD hh:mm:ss"; empty without a backup.
     std::string backupTime;
+    // Registered packages (both IDEs' lists) whose file is not on this machine.
+    int missingPackages = 0;
 };
 
 // One file /verify checked: whose it is (an installation's name, or "System32" for the system
@@ -69,6 +71,8 @@ public:
     void AddInstallation(const InstallationFacts& facts) { installations_.push_back(facts); }
     void AddCheckedFile(const CheckedFile& file) { checkedFiles_.push_back(file); }
     void AddChange(const PreviewedChange& change) { changes_.push_back(change); }
+    // What a restore would leave missing (a package file, a GetIt package): no change.
+    void AddFinding(const PreviewedChange& finding) { findings_.push_back(finding); }
     // A step left out as a whole; the command adds its failure text as well.
     void AddSkippedStep(const SkippedStep& step) { skippedSteps_.push_back(step); }
     // An error that stopped the command part way (system text); the steps after it did not run.
@@ -89,6 +93,7 @@ public:
     const std::vector<InstallationFacts>& Installations() const { return installations_; }
     const std::vector<CheckedFile>& CheckedFiles() const { return checkedFiles_; }
     const std::vector<PreviewedChange>& Changes() const { return changes_; }
+    const std::vector<PreviewedChange>& Findings() const { return findings_; }
     const std::vector<SkippedStep>& SkippedSteps() const { return skippedSteps_; }
     const std::string& StoppedBy() const { return stoppedBy_; }
     int Steps() const { return steps_; }
@@ -113,6 +118,7 @@ private:
     std::vector<InstallationFacts> installations_;
     std::vector<CheckedFile> checkedFiles_;
     std::vector<PreviewedChange> changes_;
+    std::vector<PreviewedChange> findings_;
     std::vector<SkippedStep> skippedSteps_;
     std::string stoppedBy_;
     int steps_ = 0;

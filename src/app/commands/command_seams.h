@@ -4,6 +4,7 @@
 
 #include "app/backup/backup_folder.h"
 #include "app/backup/backup_staging.h"
+#include "app/backup/getit_packages.h"
 #include "app/backup/undo_set.h"
 #include "catalogue/delphi_list.h"
 #include "jobs/archive_job.h"
@@ -42,6 +43,10 @@ public:
     // The path that could not be replaced; empty when every file took its place.
     virtual std::string CommitStaging(const BackupSet& staging, const BackupSet& set) = 0;
     virtual void DiscardStaging(const BackupSet& staging) = 0;
+    // The list of GetIt's packages a backup keeps; EIniFileException when it cannot be written.
+    virtual void WriteGetItList(const std::string& file,
+                                const std::vector<GetItPackage>& packages) = 0;
+    virtual std::vector<GetItPackage> ReadGetItList(const std::string& file) = 0;
 };
 
 // The package files of a folder, and which folders may take them.
@@ -121,6 +126,23 @@ public:
     // The same of the system folder, from the system folder's set.
     virtual std::vector<std::string> SystemFolderChanges(const BackupSet& system,
                                                          const std::string& systemFolder) = 0;
+    // One line (UTF-8) per thing a restore of the installation would leave missing: a package
+    // its saved lists register whose file is not here, a GetIt package it had that is not
+    // installed here (with the one command line that installs them). None are changes.
+    virtual std::vector<std::string> InstallationFindings(const TDelphiItem& item,
+                                                          const BackupSet& set) = 0;
+};
+
+// What an installation's set-up names that this machine does not have, found without changing
+// anything.
+class SetupChecks {
+public:
+    virtual ~SetupChecks() = default;
+    // The packages the installation's lists (both IDEs') register now whose file is not on this
+    // machine: full paths (system text).
+    virtual std::vector<std::string> MissingPackages(const TDelphiItem& item) = 0;
+    // The packages GetIt records as installed for the installation now.
+    virtual std::vector<GetItPackage> InstalledGetItPackages(const TDelphiItem& item) = 0;
 };
 
 // The seams a command works through.
@@ -131,6 +153,7 @@ struct CommandSystem {
     ArchiveJobs& jobs;
     UndoSets& undo;
     RestorePreviews& previews;
+    SetupChecks& checks;
 };
 
 } // namespace bk

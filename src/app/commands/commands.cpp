@@ -194,6 +194,10 @@ void Commands::BackUpInstallation(const TDelphiItem& item) {
             return;
         }
     }
+    if (!SaveGetItList(item, staging, set)) {
+        system_.store.DiscardStaging(staging);
+        return;
+    }
     RecordRootPath(staging, set.ConfigFile(), InstallationRootOf(item.AppPath()));
     if (packagesGo &&
         !ArchivePackages(item.BplPath(), staging.PackageArchive(), set.PackageArchive())) {
@@ -213,6 +217,29 @@ void Commands::BackUpInstallation(const TDelphiItem& item) {
         report_.AddFailure(ShownPath(item.DelphiName()) + texts::kBackupNotReplacedBefore +
                            ShownPath(notReplaced) + texts::kBackupNotReplacedAfter);
     }
+}
+
+bool Commands::SaveGetItList(const TDelphiItem& item, const BackupSet& staging,
+                             const BackupSet& set) {
+    if (item.VersionKey().empty()) {
+        return true;
+    }
+    const std::vector<GetItPackage> installed = system_.checks.InstalledGetItPackages(item);
+    // None installed: no list, so a restore names none as missing.
+    if (installed.empty()) {
+        return true;
+    }
+    try {
+        steps_->Logged(set.GetItList(),
+                       [&] { system_.store.WriteGetItList(staging.GetItList(), installed); });
+    } catch (const std::exception&) {
+        report_.AddFailure(ShownPath(item.DelphiName()) + texts::kCannotWriteBackupFile +
+                           ShownPath(set.GetItList()));
+        return false;
+    }
+    steps_->Record(set.GetItList(), true,
+                   "完成，" + std::to_string(installed.size()) + " 个GetIt包");
+    return true;
 }
 
 void Commands::BackUpSystemFolder() {
@@ -329,6 +356,40 @@ void Commands::RestoreInstallation(const TDelphiItem& item) {
         } else if (InstallationPackageFolderAccepted(item, item.BplPath64())) {
             ExtractPackages(set.PackageArchive64(), item.BplPath64());
         }
+    }
+    NoteWhatIsMissing(item, set);
+}
+
+void Commands::NoteWhatIsMissing(const TDelphiItem& item, const BackupSet& set) {
+    // Once the files are back: a package the lists register that is still not here is one the
+    // IDE will fail to load.
+    const std::vector<std::string> packages = system_.checks.MissingPackages(item);
+    if (!packages.empty()) {
+        std::string notice = ShownPath(item.DelphiName()) + texts::kMissingPackages;
+        for (const std::string& path : packages) {
+            notice += "\n  ";
+            notice += ShownPath(path);
+        }
+        report_.AddNotice(notice);
+        steps_->Record(item.KnownPackagesKey(), true,
+                       "注意：" + std::to_string(packages.size()) + " 个已注册的包没有文件");
+    }
+    if (item.VersionKey().empty() || !system_.store.FileExists(set.GetItList())) {
+        return;
+    }
+    const std::vector<GetItPackage> getIt = NotInstalled(
+        system_.store.ReadGetItList(set.GetItList()), system_.checks.InstalledGetItPackages(item));
+    if (!getIt.empty()) {
+        std::string notice = ShownPath(item.DelphiName()) + texts::kMissingGetIt;
+        notice += "\n  ";
+        notice += ShownPath(GetItInstallCommand(getIt));
+        for (const GetItPackage& package : getIt) {
+            notice += "\n  ";
+            notice += ShownPath(GetItPackageText(package));
+        }
+        report_.AddNotice(notice);
+        steps_->Record(set.GetItList(), true,
+                       "注意：" + std::to_string(getIt.size()) + " 个GetIt包未安装");
     }
 }
 
@@ -585,7 +646,9 @@ CommandReport Commands::List(const Selection& selection) {
         }
         const bool usable = IsVersionFolderName(item->Version());
         const BackupSet set = folder_.Installation(usable ? item->Version() : "?");
-        const std::vector<std::string> lines = DescribeInstallation(*item, usable ? &set : nullptr);
+        std::vector<std::string> lines = DescribeInstallation(*item, usable ? &set : nullptr);
+        const size_t missing = system_.checks.MissingPackages(*item).size();
+        lines.insert(lines.end() - 1, "  缺少文件的注册包：" + std::to_string(missing));
         for (const std::string& line : lines) {
             report.AddLine(line);
         }
@@ -597,7 +660,8 @@ CommandReport Commands::List(const Selection& selection) {
             {item->DelphiName(), item->Version(), InstallationRootOf(item->AppPath()),
              item->BplPath(),
              static_cast<int>(ListFilesWithExtension(item->BplPath(), ".Bpl").size()), backedUp,
-             backedUp ? lines.back().substr(kBackupAt.size()) : std::string()});
+             backedUp ? lines.back().substr(kBackupAt.size()) : std::string(),
+             static_cast<int>(missing)});
         steps.SetInstallation(item->DelphiName());
         steps.Record(item->BplPath(), true, "完成，" + lines.back().substr(2));
     }
@@ -661,8 +725,13 @@ size_t AddChanges(CommandReport& report, const std::string& owner, const std::st
 
 size_t Commands::AddInstallationChanges(CommandReport& report, const TDelphiItem& item,
                                         const BackupSet& set) {
-    return AddChanges(report, item.DelphiName(), AnsiToUtf8(item.DelphiName()),
-                      system_.previews.InstallationChanges(item, set));
+    const size_t changes = AddChanges(report, item.DelphiName(), AnsiToUtf8(item.DelphiName()),
+                                      system_.previews.InstallationChanges(item, set));
+    for (const std::string& line : system_.previews.InstallationFindings(item, set)) {
+        report.AddLine("  " + line);
+        report.AddFinding({item.DelphiName(), line});
+    }
+    return changes;
 }
 
 size_t Commands::AddSystemFolderChanges(CommandReport& report) {

@@ -132,6 +132,12 @@ private:
     // The saved list with the old root rewritten into the new one, imported from a copy.
     void ImportRewritten(const std::string& file, const std::string& oldRoot,
                          const std::string& newRoot);
+    // The GetIt packages installed now, into the staged backup; false, with a failure in the
+    // report, when the list cannot be written.
+    bool SaveGetItList(const TDelphiItem& item, const BackupSet& staging, const BackupSet& set);
+    // After a restore: the packages its lists register that are not here, and the GetIt packages
+    // the backup had that are not installed here, each named in a notice.
+    void NoteWhatIsMissing(const TDelphiItem& item, const BackupSet& set);
     void RecordRootPath(const BackupSet& staging, const std::string& shownFile,
                         const std::string& root);
 
@@ -153,7 +159,8 @@ private:
     // False, with the step reported as skipped, when the system folder may not be written.
     bool SystemFolderWritable(const std::string& folder);
     // The changes a restore would make to one installation, and to the system folder: a
-    // place's heading, then its changes; the count of changes.
+    // place's heading, then its changes (and for an installation what the restore would leave
+    // missing, which is no change); the count of changes.
     size_t AddInstallationChanges(CommandReport& report, const TDelphiItem& item,
                                   const BackupSet& set);
     size_t AddSystemFolderChanges(CommandReport& report);

@@ -6,6 +6,7 @@
 #include "app/backup/restore_preview.h"
 #include "app/backup/root_rewrite.h"
 #include "catalogue/installation_probe.h"
+#include "catalogue/registered_packages.h"
 #include "platform/date_time.h"
 #include "platform/desktop.h"
 #include "platform/file_system.h"
@@ -53,6 +54,15 @@ std::string SystemSeams::CommitStaging(const BackupSet& staging, const BackupSet
 
 void SystemSeams::DiscardStaging(const BackupSet& staging) {
     bk::DiscardStaging(staging);
+}
+
+void SystemSeams::WriteGetItList(const std::string& file,
+                                 const std::vector<GetItPackage>& packages) {
+    bk::WriteGetItList(file, packages);
+}
+
+std::vector<GetItPackage> SystemSeams::ReadGetItList(const std::string& file) {
+    return bk::ReadGetItList(file);
 }
 
 std::vector<std::string> SystemSeams::PackageFiles(const std::string& folder) {
@@ -153,6 +163,19 @@ std::vector<std::string> SystemSeams::InstallationChanges(const TDelphiItem& ite
 std::vector<std::string> SystemSeams::SystemFolderChanges(const BackupSet& system,
                                                           const std::string& systemFolder) {
     return PreviewSystemRestore(system, systemFolder);
+}
+
+std::vector<std::string> SystemSeams::InstallationFindings(const TDelphiItem& item,
+                                                           const BackupSet& set) {
+    return PreviewRestoreFindings(item, set);
+}
+
+std::vector<std::string> SystemSeams::MissingPackages(const TDelphiItem& item) {
+    return MissingRegisteredPackages(item);
+}
+
+std::vector<GetItPackage> SystemSeams::InstalledGetItPackages(const TDelphiItem& item) {
+    return bk::InstalledGetItPackages(item.VersionKey());
 }
 
 } // namespace bk

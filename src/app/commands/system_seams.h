@@ -1,5 +1,5 @@
 // The real system behind the commands' seams: registry, backup folder, files, jobs, undo sets,
-// restore previews.
+// restore previews, the checks of what a set-up names.
 #pragma once
 
 #include "app/commands/command_seams.h"
@@ -12,11 +12,12 @@ class SystemSeams : public Machine,
                     public RegistryAccess,
                     public ArchiveJobs,
                     public UndoSets,
-                    public RestorePreviews {
+                    public RestorePreviews,
+                    public SetupChecks {
 public:
     SystemSeams() = default;
 
-    CommandSystem ForCommands() { return {*this, *this, *this, *this, *this, *this}; }
+    CommandSystem ForCommands() { return {*this, *this, *this, *this, *this, *this, *this}; }
 
     bool WindowClassExists(const std::string& className) override;
     bool DebuggerPresent() override;
@@ -29,6 +30,9 @@ public:
     StagedBackup BeginStaging(const BackupSet& set, bool withArchive) override;
     std::string CommitStaging(const BackupSet& staging, const BackupSet& set) override;
     void DiscardStaging(const BackupSet& staging) override;
+    void WriteGetItList(const std::string& file,
+                        const std::vector<GetItPackage>& packages) override;
+    std::vector<GetItPackage> ReadGetItList(const std::string& file) override;
 
     std::vector<std::string> PackageFiles(const std::string& folder) override;
     std::string SystemPackageFolder() override;
@@ -61,6 +65,11 @@ public:
                                                  const BackupSet& set) override;
     std::vector<std::string> SystemFolderChanges(const BackupSet& system,
                                                  const std::string& systemFolder) override;
+    std::vector<std::string> InstallationFindings(const TDelphiItem& item,
+                                                  const BackupSet& set) override;
+
+    std::vector<std::string> MissingPackages(const TDelphiItem& item) override;
+    std::vector<GetItPackage> InstalledGetItPackages(const TDelphiItem& item) override;
 };
 
 } // namespace bk

@@ -72,5 +72,11 @@ inline constexpr char kUndoNeedsForce[] = "如仍要撤销，请加上 /force";
 inline constexpr char kCommandStopped[] = "执行中出现错误，任务已中止，其余步骤未执行";
 inline constexpr char kNoRightsSkipped[] =
     "：没有写入权限，已跳过（以管理员身份运行 Bokarin.exe 才能写入系统文件夹）";
+// After a restore: what its lists register that this machine lacks. The restore still imports
+// them (the user may install the vendor's files, or GetIt's, later).
+inline constexpr char kMissingPackages[] =
+    "：以下已注册的包在本机上没有文件，Delphi启动时将无法加载（注册已还原）：";
+inline constexpr char kMissingGetIt[] = "：以下GetIt包在备份时已安装，本机上未安装（Bokarin不会安装"
+                                        "，请在Delphi的bin文件夹中运行下面的命令）：";
 
 } // namespace bk::texts

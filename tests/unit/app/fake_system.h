@@ -110,11 +110,12 @@ class FakeServices : public Machine,
                      public RegistryAccess,
                      public ArchiveJobs,
                      public UndoSets,
-                     public RestorePreviews {
+                     public RestorePreviews,
+                     public SetupChecks {
 public:
     explicit FakeServices(Log& log) : log_(log) {}
 
-    CommandSystem ForCommands() { return {*this, *this, *this, *this, *this, *this}; }
+    CommandSystem ForCommands() { return {*this, *this, *this, *this, *this, *this, *this}; }
 
     std::vector<TDelphiItem> installations;
     int ideWindowChecksOpen = 0; // how many lookups still find the IDE window
@@ -140,6 +141,12 @@ public:
     // installation not named has one package to replace; the system folder, nothing.
     std::map<std::string, std::vector<std::string>> restoreChanges;
     std::set<std::string> unreadableBackups; // versions whose preview raises
+    // What a restore would leave missing, by version; none unless a test names some.
+    std::map<std::string, std::vector<std::string>> restoreFindings;
+    // Registered packages without their file, and GetIt's installed packages, by version.
+    std::map<std::string, std::vector<std::string>> missingPackages;
+    std::map<std::string, std::vector<GetItPackage>> installedGetIt;
+    std::map<std::string, std::vector<GetItPackage>> getItLists; // saved lists, by file
 
     bool WindowClassExists(const std::string& className) override {
         windowClassesAsked.push_back(className);
@@ -183,6 +190,15 @@ public:
         return {};
     }
     void DiscardStaging(const BackupSet& set) override { Call("DiscardStaging " + set.Folder()); }
+    void WriteGetItList(const std::string& file,
+                        const std::vector<GetItPackage>& packages) override {
+        Call("WriteGetItList " + file);
+        getItLists[file] = packages;
+        existingFiles.insert(file);
+    }
+    std::vector<GetItPackage> ReadGetItList(const std::string& file) override {
+        return getItLists[file];
+    }
 
     std::vector<std::string> PackageFiles(const std::string& folder) override {
         Call("PackageFiles " + folder);
@@ -253,6 +269,17 @@ public:
     }
     std::vector<std::string> SystemFolderChanges(const BackupSet&, const std::string&) override {
         return restoreChanges["System32"];
+    }
+    std::vector<std::string> InstallationFindings(const TDelphiItem& item,
+                                                  const BackupSet&) override {
+        return restoreFindings[item.Version()];
+    }
+
+    std::vector<std::string> MissingPackages(const TDelphiItem& item) override {
+        return missingPackages[item.Version()];
+    }
+    std::vector<GetItPackage> InstalledGetItPackages(const TDelphiItem& item) override {
+        return installedGetIt[item.Version()];
     }
 
     // Logs a call, or raises the error the test asked for at that helper.
@@ -392,6 +419,18 @@ inline TDelphiItem DelphiXE() {
                     "Software\\Embarcadero\\BDS\\8.0\\Library",
                     "Software\\Embarcadero\\BDS\\8.0\\Known Packages",
                     "C:\\Users\\Public\\Documents\\RAD Studio\\8.0\\Bpl\\");
+}
+
+// Both IDEs of 13 Florence: its version key, and a package folder per platform.
+inline TDelphiItem Florence() {
+    const std::string key = "Software\\Embarcadero\\BDS\\37.0";
+    TDelphiItem item =
+        MakeItem("C:\\Program Files (x86)\\Embarcadero\\Studio\\37.0\\bin\\bds.exe", "BDS37.0",
+                 "Delphi 13 Florence", key + "\\Library", key + "\\Known Packages",
+                 "C:\\Users\\Public\\Documents\\Embarcadero\\Studio\\37.0\\Bpl\\");
+    item.SetVersionKey(key);
+    item.SetBplPath64("C:\\Users\\Public\\Documents\\Embarcadero\\Studio\\37.0\\Bpl\\Win64\\");
+    return item;
 }
 
 // The commands over the fake system, logging into a scratch folder's log.

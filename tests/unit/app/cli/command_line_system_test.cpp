@@ -133,7 +133,7 @@ TEST_F(CommandLineOnTheSystem, BackupVerifyDiffRestoreAndUndo) {
 
     ASSERT_EQ(Run({"/list"}), kExitDone);
     EXPECT_TRUE(Shows("Delphi 7\n  版本：7\n  根目录：" + root_ + "\n  包目录：" + bpl_ +
-                      "\n  .bpl文件：3 个\n  备份：有，"))
+                      "\n  .bpl文件：3 个\n  缺少文件的注册包：1\n  备份：有，"))
         << printed_;
 
     EXPECT_EQ(Run({"/verify"}), kExitDone) << printed_;
@@ -160,6 +160,11 @@ TEST_F(CommandLineOnTheSystem, BackupVerifyDiffRestoreAndUndo) {
     EXPECT_TRUE(Shows("  文件 替换 C.bpl（")) << printed_;
     EXPECT_FALSE(Shows("B.bpl")) << printed_;
     EXPECT_TRUE(Shows("系统文件夹：\n  文件 添加 rtl70.bpl")) << printed_;
+    // Registered, with no file on this machine before the restore or after it: named, never a
+    // change, and the restore still imports it.
+    const std::string dclstd = root_ + "Bin\\dclstd70.bpl";
+    EXPECT_TRUE(Shows("  注册包 缺少文件 " + dclstd + "\n")) << printed_;
+    EXPECT_FALSE(Shows("A.bpl 缺少")) << printed_;
 
     const Snapshot before = Take();
     ASSERT_EQ(Run({"/restore", "Delphi 7"}), kExitDone) << printed_;
@@ -167,6 +172,12 @@ TEST_F(CommandLineOnTheSystem, BackupVerifyDiffRestoreAndUndo) {
     EXPECT_NE(restored, before);
     EXPECT_EQ(test::ReadFile(test::ToHostPath(bpl_ + "A.bpl")), std::string(20000, 'A') + "A.bpl");
     EXPECT_EQ(restored.known.find("Extra.bpl"), std::string::npos);
+    EXPECT_NE(restored.known.find("dclstd70.bpl"), std::string::npos);
+    EXPECT_TRUE(
+        Shows("Delphi 7：以下已注册的包在本机上没有文件，Delphi启动时将无法加载（注册已还原）："
+              "\n  " +
+              dclstd + "\n"))
+        << printed_;
     ASSERT_EQ(Run({"/diff", "Delphi 7"}), kExitDone);
     EXPECT_TRUE(Shows("Delphi 7：还原不会更改任何内容")) << printed_;
 
@@ -232,7 +243,8 @@ TEST_F(CommandLineOnTheSystem, JsonNamesEveryInstallationFileAndChange) {
     ASSERT_EQ(Run({"/list", "/json"}), kExitDone);
     EXPECT_NE(printed_.find("{\"name\":\"Delphi 7\",\"version\":\"7\",\"root\":" +
                             JsonQuoted(root_) + ",\"packageFolder\":" + JsonQuoted(bpl_) +
-                            ",\"packageFiles\":3,\"backup\":{\"exists\":true,\"time\":\"20"),
+                            ",\"packageFiles\":3,\"missingPackages\":1,\"backup\":{\"exists\":"
+                            "true,\"time\":\"20"),
               std::string::npos)
         << printed_;
 
@@ -254,6 +266,10 @@ TEST_F(CommandLineOnTheSystem, JsonNamesEveryInstallationFileAndChange) {
     const std::string change = JsonQuoted("文件 添加 B.bpl（");
     EXPECT_NE(printed_.find("\"changes\":[{\"installation\":\"Delphi 7\",\"change\":" +
                             change.substr(0, change.size() - 1)),
+              std::string::npos)
+        << printed_;
+    EXPECT_NE(printed_.find("\"findings\":[{\"installation\":\"Delphi 7\",\"finding\":" +
+                            JsonQuoted("注册包 缺少文件 " + root_ + "Bin\\dclstd70.bpl") + "}]"),
               std::string::npos)
         << printed_;
     // One document, one line.

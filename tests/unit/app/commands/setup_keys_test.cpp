@@ -20,17 +20,6 @@ public:
 
 const char kFlorenceKey[] = "Software\\Embarcadero\\BDS\\37.0";
 
-TDelphiItem Florence() {
-    TDelphiItem item =
-        test::MakeItem("C:\\Program Files (x86)\\Embarcadero\\Studio\\37.0\\bin\\bds.exe",
-                       "BDS37.0", "Delphi 13 Florence", std::string(kFlorenceKey) + "\\Library",
-                       std::string(kFlorenceKey) + "\\Known Packages",
-                       "C:\\Users\\Public\\Documents\\Embarcadero\\Studio\\37.0\\Bpl\\");
-    item.SetVersionKey(kFlorenceKey);
-    item.SetBplPath64("C:\\Users\\Public\\Documents\\Embarcadero\\Studio\\37.0\\Bpl\\Win64\\");
-    return item;
-}
-
 std::string Key(const std::string& name) {
     return std::string(kFlorenceKey) + "\\" + name;
 }
@@ -55,7 +44,7 @@ protected:
     FakeServices services;
     test::FakeCommands commands;
     SilentProgress progress;
-    const TDelphiItem florence = Florence();
+    const TDelphiItem florence = test::Florence();
     const std::string backup = std::string(test::kFakeBackupRoot) + "BDS37.0\\";
 };
 

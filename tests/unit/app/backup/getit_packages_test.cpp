@@ -1,0 +1,131 @@
+// GetIt's record read from the registry, the list a backup keeps of it, and what /diff and
+// /verify make of that list.
+#include "app/backup/backup_check.h"
+#include "app/backup/getit_packages.h"
+#include "app/backup/restore_preview.h"
+#include "platform/ini_file.h"
+#include "platform/registry.h"
+#include "scratch_registry_key.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace bk {
+
+bool operator==(const GetItPackage& a, const GetItPackage& b) {
+    return a.id == b.id && a.name == b.name && a.version == b.version;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kGetItVersionKey[] = "Software\\BokarinTest\\GetIt\\37.0";
+
+class GetItPackages : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = scratch_.SystemPath("BDS37.0") + "\\";
+        fs::create_directories(test::ToHostPath(folder_));
+    }
+
+    // An element as GetIt records it: its id as the key's name, name and version as values.
+    static void Record(const std::string& id, const std::string& name, const std::string& version) {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(GetItElementsKey(kGetItVersionKey) + "\\" + id, true));
+        registry.WriteString("Name", name);
+        registry.WriteString("Version", version);
+    }
+
+    test::ScratchFolder scratch_;
+    test::ScratchRegistryKey key_{"Software\\BokarinTest\\GetIt"};
+    std::string folder_;
+};
+
+TEST_F(GetItPackages, TheRecordIsReadAndItsListKeptWhole) {
+    EXPECT_TRUE(InstalledGetItPackages(kGetItVersionKey).empty());
+    Record("Skia4Delphi-6.1", "Skia4Delphi", "6.1");
+    Record("VCLStyles-Pack-1.0", "VCL Styles Pack", "1.0");
+    {
+        // A version GetIt wrote as a number is no text to show; the package still counts.
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(GetItElementsKey(kGetItVersionKey) + "\\Numbered", true));
+        registry.WriteInteger("Version", 3);
+    }
+    std::vector<GetItPackage> installed = InstalledGetItPackages(kGetItVersionKey);
+    std::sort(installed.begin(), installed.end(),
+              [](const auto& a, const auto& b) { return a.id < b.id; });
+    const std::vector<GetItPackage> expected = {{"Numbered", "", ""},
+                                                {"Skia4Delphi-6.1", "Skia4Delphi", "6.1"},
+                                                {"VCLStyles-Pack-1.0", "VCL Styles Pack", "1.0"}};
+    EXPECT_EQ(installed, expected);
+
+    const std::string file = folder_ + "GetIt.ini";
+    WriteGetItList(file, installed);
+    EXPECT_EQ(ReadGetItList(file), expected);
+    EXPECT_EQ(GetItListSize(file), 3u);
+    // A section lost: the list is damaged, and what is left of it is still read.
+    TIniFile(file).WriteString("Package2", "Id", "");
+    EXPECT_EQ(GetItListSize(file), std::nullopt);
+    EXPECT_EQ(ReadGetItList(file).size(), 1u);
+    EXPECT_EQ(GetItListSize(folder_ + "None.ini"), std::nullopt);
+    EXPECT_TRUE(ReadGetItList(folder_ + "None.ini").empty());
+}
+
+TEST_F(GetItPackages, VerifyChecksTheListWhenTheBackupHasOne) {
+    const BackupSet set(folder_, BackupSet::Kind::Installation);
+    const auto finding = [&]() -> std::string {
+        for (const FileCheck& check : VerifyBackup(set)) {
+            if (check.path == set.GetItList()) {
+                return (check.ok ? "ok " : "bad ") + check.finding;
+            }
+        }
+        return "none";
+    };
+    EXPECT_EQ(finding(), "none");
+    WriteGetItList(set.GetItList(), {{"A-1", "A", "1"}, {"B-2", "B", "2"}});
+    EXPECT_EQ(finding(), "ok 正常，2 个GetIt包");
+    TIniFile(set.GetItList()).WriteString("GetIt", "Count", "3");
+    EXPECT_EQ(finding(), "bad 损坏：GetIt包列表不完整");
+}
+
+TEST_F(GetItPackages, DiffNamesThePackagesNotInstalledHereAndTheLineThatInstallsThem) {
+    TDelphiItem item;
+    item.SetAppPath(scratch_.SystemPath("Studio\\bin\\bds.exe"));
+    item.SetVersionKey(kGetItVersionKey);
+    item.SetKnownPackagesKey(std::string(kGetItVersionKey) + "\\Known Packages");
+    const BackupSet set(folder_, BackupSet::Kind::Installation);
+    WriteGetItList(set.GetItList(), {{"Skia4Delphi-6.1", "Skia4Delphi", "6.1"},
+                                     {"VCLStyles-Pack-1.0", "VCL Styles Pack", "1.0"},
+                                     {"Bare-1", "", ""}});
+    Record("vclstyles-pack-1.0", "VCL Styles Pack", "1.0");
+    EXPECT_EQ(PreviewRestoreFindings(item, set),
+              (std::vector<std::string>{"GetIt 未安装 Skia4Delphi 6.1 (Skia4Delphi-6.1)",
+                                        "GetIt 未安装 Bare-1",
+                                        "GetIt 安装命令：GetItCmd -i=Skia4Delphi-6.1;Bare-1"}));
+}
+
+// The saved package list as the restore would import it, root rewritten: a package it registers
+// whose file this machine lacks is named, one whose file is here is not.
+TEST_F(GetItPackages, DiffNamesTheRegisteredPackagesWithoutTheirFile) {
+    const std::string root = scratch_.SystemPath("Studio") + "\\";
+    fs::create_directories(test::ToHostPath(root + "bin"));
+    test::WriteFile(test::ToHostPath(root + "bin\\dclHere.bpl"), "MZ");
+    TDelphiItem item;
+    item.SetAppPath(root + "bin\\bds.exe");
+    item.SetVersionKey(kGetItVersionKey);
+    item.SetKnownPackagesKey(std::string(kGetItVersionKey) + "\\Known Packages");
+    const BackupSet set(folder_, BackupSet::Kind::Installation);
+    WriteRootPath(set, "D:\\Old\\Studio\\");
+    test::WriteFile(test::ToHostPath(set.KnownPackagesFile()),
+                    "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\" + item.KnownPackagesKey() +
+                        "]\r\n\"D:\\\\Old\\\\Studio\\\\bin\\\\dclHere.bpl\"=\"Here\"\r\n"
+                        "\"D:\\\\Old\\\\Studio\\\\bin\\\\dclGone.bpl\"=\"Gone\"\r\n\r\n");
+    EXPECT_EQ(PreviewRestoreFindings(item, set),
+              (std::vector<std::string>{"注册包 缺少文件 " + root + "bin\\dclGone.bpl"}));
+}
+
+} // namespace
+} // namespace bk

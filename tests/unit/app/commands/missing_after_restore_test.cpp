@@ -1,0 +1,136 @@
+// What a restore leaves missing on this machine: registered packages without their file, and
+// the GetIt packages the backed-up machine had. Named after a restore and by /diff, counted by
+// /list, never a change, and GetIt's own record never written.
+#include "fake_system.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace bk {
+namespace {
+
+using test::FakeServices;
+using test::Log;
+
+class QuietProgress : public CommandProgress {
+public:
+    void Percent(int) override {}
+    void JobFailed(const std::string&) override {}
+};
+
+bool Mentions(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class MissingAfterRestore : public testing::Test {
+protected:
+    MissingAfterRestore() : services(log), commands(services) {}
+
+    bool Logged(const std::string& prefix) const {
+        return std::any_of(log.begin(), log.end(),
+                           [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    }
+
+    Log log;
+    FakeServices services;
+    test::FakeCommands commands;
+    QuietProgress progress;
+    const TDelphiItem florence = test::Florence();
+    const std::string backup = std::string(test::kFakeBackupRoot) + "BDS37.0\\";
+    const std::vector<GetItPackage> getIt = {{"VCLStyles-Pack-1.0", "VCL Styles Pack", "1.0"},
+                                             {"Skia4Delphi-6.1", "Skia4Delphi", "6.1"},
+                                             {"NoName-2", "", ""}};
+};
+
+TEST_F(MissingAfterRestore, ABackupKeepsTheListOfGetItPackagesOnlyWhenThereAreAny) {
+    commands.commands().Backup(ListedSelection({&florence}), progress);
+    EXPECT_FALSE(Logged("WriteGetItList"));
+
+    services.installedGetIt["BDS37.0"] = getIt;
+    const CommandReport report = commands.commands().Backup(ListedSelection({&florence}), progress);
+    EXPECT_TRUE(report.Complete());
+    // Written with the set's other new files, which take their places together.
+    EXPECT_EQ(services.getItLists[backup + "Staging\\GetIt.ini"].size(), 3u);
+    const std::vector<std::string> lines = commands.LogLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return Mentions(line, backup + "GetIt.ini | 完成，3 个GetIt包");
+    }));
+}
+
+TEST_F(MissingAfterRestore, ARestoreNamesWhatItsListsRegisterAndThisMachineLacks) {
+    services.missingPackages["BDS37.0"] = {"C:\\Vendor\\Bpl\\dclVendor.bpl",
+                                           "C:\\Vendor\\Bpl\\Win64\\dclVendor.bpl"};
+    services.existingFiles = {backup + "GetIt.ini"};
+    services.getItLists[backup + "GetIt.ini"] = getIt;
+    // One is installed here, its id spelt in another case.
+    services.installedGetIt["BDS37.0"] = {{"skia4delphi-6.1", "Skia4Delphi", "6.1"}};
+
+    const CommandReport report =
+        commands.commands().Restore(ListedSelection({&florence}), progress);
+    // Imported all the same: the user may install the files later. Done, with a warning.
+    EXPECT_TRUE(report.Complete());
+    EXPECT_EQ(report.ClosingIcon(), MessageIcon::Warning);
+    EXPECT_TRUE(Logged("Import C:\\Temp\\BKR1.reg"));
+    ASSERT_EQ(report.Notices().size(), 2u);
+    EXPECT_EQ(report.Notices()[0],
+              "Delphi 13 Florence：以下已注册的包在本机上没有文件，Delphi启动时将无法加载（注册已还"
+              "原）：\n  C:\\Vendor\\Bpl\\dclVendor.bpl\n  C:\\Vendor\\Bpl\\Win64\\dclVendor.bpl");
+    EXPECT_TRUE(Mentions(report.Notices()[1], "\n  GetItCmd -i=VCLStyles-Pack-1.0;NoName-2\n  VCL "
+                                              "Styles Pack 1.0 (VCLStyles-Pack-1.0)\n  NoName-2"));
+    EXPECT_FALSE(Mentions(report.Notices()[1], "Skia"));
+    EXPECT_TRUE(Mentions(report.ClosingText(), "GetItCmd -i=VCLStyles-Pack-1.0;NoName-2"));
+    // GetIt's record is the IDE's: nothing of it is imported or written.
+    for (const std::string& line : log) {
+        EXPECT_FALSE(Mentions(line, "GetIt.ini") && line.rfind("Import", 0) == 0) << line;
+        EXPECT_FALSE(Mentions(line, "CatalogRepository")) << line;
+    }
+}
+
+TEST_F(MissingAfterRestore, NothingMissingMeansThePlainCompletion) {
+    services.existingFiles = {backup + "GetIt.ini"};
+    services.getItLists[backup + "GetIt.ini"] = getIt;
+    services.installedGetIt["BDS37.0"] = getIt;
+    const CommandReport report =
+        commands.commands().Restore(ListedSelection({&florence}), progress);
+    EXPECT_TRUE(report.Notices().empty());
+    EXPECT_EQ(report.ClosingIcon(), MessageIcon::Information);
+}
+
+TEST_F(MissingAfterRestore, DiffNamesThemAfterTheChangesWithoutCountingThem) {
+    services.restoreChanges["BDS37.0"] = {
+        "注册包 添加 C:\\Vendor\\Bpl\\dclVendor.bpl = \"Vendor\""};
+    services.restoreFindings["BDS37.0"] = {"注册包 缺少文件 C:\\Vendor\\Bpl\\dclVendor.bpl",
+                                           "GetIt 安装命令：GetItCmd -i=Skia4Delphi-6.1"};
+    const CommandReport diff = commands.commands().Diff(florence);
+    EXPECT_EQ(diff.Lines(), (std::vector<std::string>{
+                                "Delphi 13 Florence：",
+                                "  注册包 添加 C:\\Vendor\\Bpl\\dclVendor.bpl = \"Vendor\"",
+                                "  注册包 缺少文件 C:\\Vendor\\Bpl\\dclVendor.bpl",
+                                "  GetIt 安装命令：GetItCmd -i=Skia4Delphi-6.1",
+                                "系统文件夹：还原不会更改任何内容",
+                            }));
+    EXPECT_EQ(diff.Changes().size(), 1u);
+    ASSERT_EQ(diff.Findings().size(), 2u);
+    EXPECT_EQ(diff.Findings()[1].owner, "Delphi 13 Florence");
+
+    // A restore that would change nothing changes nothing, whatever it would leave missing.
+    services.restoreChanges["BDS37.0"] = {};
+    const CommandReport preview = commands.commands().PreviewRestore(ListedSelection({&florence}));
+    EXPECT_TRUE(preview.Lines().empty());
+}
+
+TEST_F(MissingAfterRestore, ListCountsTheRegisteredPackagesWithoutTheirFile) {
+    services.missingPackages["BDS37.0"] = {"C:\\A.bpl", "C:\\B.bpl"};
+    const CommandReport report = commands.commands().List(ListedSelection({&florence}));
+    const std::vector<std::string>& lines = report.Lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "  缺少文件的注册包：2");
+    EXPECT_EQ(lines.back(), "  备份：无");
+    ASSERT_EQ(report.Installations().size(), 1u);
+    EXPECT_EQ(report.Installations()[0].missingPackages, 2);
+    EXPECT_FALSE(report.Installations()[0].backupExists);
+}
+
+} // namespace
+} // namespace bk
