@@ -294,7 +294,7 @@ TEST_F(CommandLineOnTheSystem, ARestoreWithoutRightsToTheSystemFolderLeavesItAnd
 }
 
 // What the commands told their progress sink.
-class RecordedProgress : public CommandProgress {
+class SystemRecordedProgress : public CommandProgress {
 public:
     void Percent(int percent) override { percents.push_back(percent); }
     void JobFailed(const std::string&) override {}
@@ -306,7 +306,7 @@ public:
 };
 
 TEST_F(CommandLineOnTheSystem, ProgressNamesEachFileTheArchiveWorkIsAt) {
-    RecordedProgress backup;
+    SystemRecordedProgress backup;
     progress_ = &backup;
     ASSERT_EQ(Run({"/backup", "Delphi 7"}), kExitDone) << printed_;
     EXPECT_EQ(backup.reached, (std::vector<std::string>{"Delphi 7", "系统文件夹"}));
@@ -316,7 +316,7 @@ TEST_F(CommandLineOnTheSystem, ProgressNamesEachFileTheArchiveWorkIsAt) {
     ASSERT_FALSE(backup.percents.empty());
     EXPECT_EQ(backup.percents.back(), 100);
 
-    RecordedProgress restore;
+    SystemRecordedProgress restore;
     progress_ = &restore;
     ASSERT_EQ(Run({"/restore", "Delphi 7"}), kExitDone) << printed_;
     std::sort(restore.files.begin(), restore.files.end());
