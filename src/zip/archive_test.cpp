@@ -16,8 +16,10 @@ const char kLostEntryCause[] = "lost (listed in the central directory, but the r
 
 namespace {
 
-// A file to decode entries into: in the temporary folder, else beside the archive (where a
-// job has just written, so it can write). Only its name is used, and it is always discarded.
+// The file that reserves the name entries are decoded into: in the temporary folder, else
+// beside the archive (where a job has just written, so it can write). It stays while the
+// entries are decoded, so no other program's temporary file can take the name; it is always
+// discarded.
 TempFile ScratchFile(const std::string& archive) {
     TempFile scratch = TempFile::In(TempFolder());
     if (!scratch.Created()) {
@@ -97,6 +99,7 @@ ArchiveTestResult TestArchive(const std::string& path, const ArchiveTestOptions&
     ArchiveTestResult result;
     std::vector<std::string> messages;
     TempFile scratch;
+    std::string decoded;
     try {
         TUnZipper reader;
         reader.DoProcessMessages = options.processMessages;
@@ -120,12 +123,17 @@ ArchiveTestResult TestArchive(const std::string& path, const ArchiveTestOptions&
             }
         }
         scratch = ScratchFile(path);
-        DecodeEveryEntry(reader, scratch.Path(), messages, result);
+        // A name no temporary file is given: removed after each entry, it stays this test's.
+        decoded = scratch.Path() + ".entry";
+        DecodeEveryEntry(reader, decoded, messages, result);
         for (const std::string& lost : reader.LostEntries) {
             result.failures.push_back({lost, kLostEntryCause});
         }
     } catch (const Exception& error) {
         result.error = error.Message();
+    }
+    if (!decoded.empty()) {
+        RemoveFile(decoded);
     }
     scratch.Discard();
     return result;
