@@ -67,9 +67,10 @@ bool HasBackup(const BackupSet& set) {
     return FileExists(set.KnownPackagesFile()) || FileExists(set.PackageArchive());
 }
 
-std::vector<std::string> DescribeInstallation(const TDelphiItem& item, const BackupSet* set) {
-    const size_t count = ListFilesWithExtension(item.BplPath(), ".Bpl").size();
-    std::string backup = "无";
+InstallationDescription DescribeInstallation(const TDelphiItem& item, const BackupSet* set,
+                                             size_t missingPackages) {
+    InstallationDescription description;
+    description.packageFiles = ListFilesWithExtension(item.BplPath(), ".Bpl").size();
     if (set != nullptr && HasBackup(*set)) {
         uint32_t latest = 0;
         for (const std::string& file : {set->KnownPackagesFile(), set->LibraryFile(),
@@ -79,16 +80,19 @@ std::vector<std::string> DescribeInstallation(const TDelphiItem& item, const Bac
                 latest = std::max(latest, time);
             }
         }
-        backup = "有，" + DosDateTimeText(latest);
+        description.backupExists = true;
+        description.backupTime = DosDateTimeText(latest);
     }
-    return {
+    description.lines = {
         AnsiToUtf8(item.DelphiName()),
         "  版本：" + AnsiToUtf8(item.Version()),
         "  根目录：" + AnsiToUtf8(InstallationRootOf(item.AppPath())),
         "  包目录：" + AnsiToUtf8(item.BplPath()),
-        "  .bpl文件：" + std::to_string(count) + " 个",
-        "  备份：" + backup,
+        "  .bpl文件：" + std::to_string(description.packageFiles) + " 个",
+        "  缺少文件的注册包：" + std::to_string(missingPackages),
+        "  备份：" + (description.backupExists ? "有，" + description.backupTime : "无"),
     };
+    return description;
 }
 
 std::vector<FileCheck> VerifyBackup(const BackupSet& set) {

@@ -16,10 +16,21 @@ struct FileCheck {
     std::string finding;
 };
 
-// The installation's lines for /list (UTF-8): name, version text, root folder, package folder,
-// number of package files, and whether there is a backup in set (none when null) and when it was
-// made.
-std::vector<std::string> DescribeInstallation(const TDelphiItem& item, const BackupSet* set);
+// What /list says of one installation.
+struct InstallationDescription {
+    // Name, version text, root folder, package folder, number of package files, the registered
+    // packages without their file, and whether there is a backup and when it was made (UTF-8).
+    std::vector<std::string> lines;
+    size_t packageFiles = 0;
+    bool backupExists = false;
+    // Local time of the newest of the backup's original files, "YYYY-MM-DD hh:mm:ss".
+    std::string backupTime;
+};
+
+// The installation as /list describes it, with its backup in set (none when null) and the count
+// of its registered packages that lack their file.
+InstallationDescription DescribeInstallation(const TDelphiItem& item, const BackupSet* set,
+                                             size_t missingPackages);
 
 // True when the installation's backup folder holds a backup to restore or verify.
 bool HasBackup(const BackupSet& set);

@@ -646,24 +646,18 @@ CommandReport Commands::List(const Selection& selection) {
         }
         const bool usable = IsVersionFolderName(item->Version());
         const BackupSet set = folder_.Installation(usable ? item->Version() : "?");
-        std::vector<std::string> lines = DescribeInstallation(*item, usable ? &set : nullptr);
         const size_t missing = system_.checks.MissingPackages(*item).size();
-        lines.insert(lines.end() - 1, "  缺少文件的注册包：" + std::to_string(missing));
-        for (const std::string& line : lines) {
+        const InstallationDescription description =
+            DescribeInstallation(*item, usable ? &set : nullptr, missing);
+        for (const std::string& line : description.lines) {
             report.AddLine(line);
         }
-        // The last line says whether there is a backup, and when it was made:
-        // "  备份：有，<time>" or "  备份：无".
-        const std::string kBackupAt = "  备份：有，";
-        const bool backedUp = lines.back().rfind(kBackupAt, 0) == 0;
         report.AddInstallation(
             {item->DelphiName(), item->Version(), InstallationRootOf(item->AppPath()),
-             item->BplPath(),
-             static_cast<int>(ListFilesWithExtension(item->BplPath(), ".Bpl").size()), backedUp,
-             backedUp ? lines.back().substr(kBackupAt.size()) : std::string(),
-             static_cast<int>(missing)});
+             item->BplPath(), static_cast<int>(description.packageFiles), description.backupExists,
+             description.backupTime, static_cast<int>(missing)});
         steps.SetInstallation(item->DelphiName());
-        steps.Record(item->BplPath(), true, "完成，" + lines.back().substr(2));
+        steps.Record(item->BplPath(), true, "完成，" + description.lines.back().substr(2));
     }
     report.CountSteps(steps.Steps(), steps.FailedSteps());
     return report;
