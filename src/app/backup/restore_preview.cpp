@@ -17,6 +17,7 @@
 #include "ziplib/dos_time.h"
 
 #include <map>
+#include <set>
 #include <stdexcept>
 
 namespace bk {
@@ -202,9 +203,27 @@ void CompareFiles(const std::string& archive, const std::string& folder,
     }
 }
 
+// The files the restore's archives would put in place, each into the folder its platform's
+// setting names here; upper-cased as the file system compares names.
+std::set<std::string> RestoredFiles(const TDelphiItem& item, const BackupSet& set) {
+    std::set<std::string> files;
+    const auto add = [&](const std::string& archive, const std::string& folder) {
+        if (folder.empty() || !FileExists(archive)) {
+            return;
+        }
+        for (const ArchiveEntry& entry : ReadArchiveEntries(archive)) {
+            files.insert(UpperAscii(WithTrailingBackslash(folder) + entry.name));
+        }
+    };
+    add(set.PackageArchive(), item.BplPath());
+    add(set.PackageArchive64(), item.BplPath64());
+    return files;
+}
+
 // The packages the saved list registers (as the restore imports it, root rewritten) whose file
-// this machine lacks.
-void FindMissingPackages(const TDelphiItem& item, const BackupSet& set, const std::string& file,
+// this machine lacks and the restore does not bring back.
+void FindMissingPackages(const TDelphiItem& item, const BackupSet& set,
+                         const std::set<std::string>& restored, const std::string& file,
                          TIdeBits ide, const std::string& label, std::vector<std::string>& out) {
     const std::string keyPath = RegisteredPackagesKey(item, ide);
     if (keyPath.empty() || !FileExists(file)) {
@@ -218,7 +237,9 @@ void FindMissingPackages(const TDelphiItem& item, const BackupSet& set, const st
         names.push_back(value.first);
     }
     for (const std::string& path : MissingPackageFiles(item, names, ide)) {
-        out.push_back(label + " 缺少文件 " + AnsiToUtf8(path));
+        if (restored.count(UpperAscii(path)) == 0) {
+            out.push_back(label + " 缺少文件 " + AnsiToUtf8(path));
+        }
     }
 }
 
@@ -226,9 +247,11 @@ void FindMissingPackages(const TDelphiItem& item, const BackupSet& set, const st
 
 std::vector<std::string> PreviewRestoreFindings(const TDelphiItem& item, const BackupSet& set) {
     std::vector<std::string> out;
-    FindMissingPackages(item, set, set.KnownPackagesFile(), TIdeBits::Ide32, "注册包", out);
-    FindMissingPackages(item, set, set.SetupKeyFile(TSetupKey::KnownPackages64), TIdeBits::Ide64,
-                        SetupKeyName(TSetupKey::KnownPackages64), out);
+    const std::set<std::string> restored = RestoredFiles(item, set);
+    FindMissingPackages(item, set, restored, set.KnownPackagesFile(), TIdeBits::Ide32, "注册包",
+                        out);
+    FindMissingPackages(item, set, restored, set.SetupKeyFile(TSetupKey::KnownPackages64),
+                        TIdeBits::Ide64, SetupKeyName(TSetupKey::KnownPackages64), out);
     if (!item.VersionKey().empty() && FileExists(set.GetItList())) {
         const std::vector<GetItPackage> missing =
             NotInstalled(ReadGetItList(set.GetItList()), InstalledGetItPackages(item.VersionKey()));

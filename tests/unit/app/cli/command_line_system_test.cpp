@@ -164,7 +164,8 @@ TEST_F(CommandLineOnTheSystem, BackupVerifyDiffRestoreAndUndo) {
     // change, and the restore still imports it.
     const std::string dclstd = root_ + "Bin\\dclstd70.bpl";
     EXPECT_TRUE(Shows("  注册包 缺少文件 " + dclstd + "\n")) << printed_;
-    EXPECT_FALSE(Shows("A.bpl 缺少")) << printed_;
+    // Deleted since, but the restore brings its file back.
+    EXPECT_FALSE(Shows("缺少文件 " + bpl_ + "A.bpl")) << printed_;
 
     const Snapshot before = Take();
     ASSERT_EQ(Run({"/restore", "Delphi 7"}), kExitDone) << printed_;
