@@ -360,37 +360,54 @@ void Commands::RestoreInstallation(const TDelphiItem& item) {
     NoteWhatIsMissing(item, set);
 }
 
+namespace {
+
+// A notice: its heading, then one indented line per name, the first few only when there are
+// many (a message box taller than the screen shows none of them); the rest are counted.
+std::string NamedList(const std::string& heading, const std::vector<std::string>& names) {
+    std::string text = heading;
+    for (size_t i = 0; i < names.size() && i < CommandReport::kNamedSkips; ++i) {
+        text += "\n  ";
+        text += names[i];
+    }
+    if (names.size() > CommandReport::kNamedSkips) {
+        text += "\n  ";
+        text += texts::kMoreMissingBefore;
+        text += std::to_string(names.size() - CommandReport::kNamedSkips);
+        text += texts::kMoreMissingAfter;
+    }
+    return text;
+}
+
+} // namespace
+
 void Commands::NoteWhatIsMissing(const TDelphiItem& item, const BackupSet& set) {
     // Once the files are back: a package the lists register that is still not here is one the
-    // IDE will fail to load.
+    // IDE will fail to load. The log names each.
     const std::vector<std::string> packages = system_.checks.MissingPackages(item);
-    if (!packages.empty()) {
-        std::string notice = ShownPath(item.DelphiName()) + texts::kMissingPackages;
-        for (const std::string& path : packages) {
-            notice += "\n  ";
-            notice += ShownPath(path);
-        }
-        report_.AddNotice(notice);
-        steps_->Record(item.KnownPackagesKey(), true,
-                       "注意：" + std::to_string(packages.size()) + " 个已注册的包没有文件");
+    std::vector<std::string> shown;
+    for (const std::string& path : packages) {
+        steps_->Record(path, true, "注意：已注册，但本机上没有此文件");
+        shown.push_back(ShownPath(path));
+    }
+    if (!shown.empty()) {
+        report_.AddNotice(NamedList(ShownPath(item.DelphiName()) + texts::kMissingPackages, shown));
     }
     if (item.VersionKey().empty() || !system_.store.FileExists(set.GetItList())) {
         return;
     }
     const std::vector<GetItPackage> getIt = NotInstalled(
         system_.store.ReadGetItList(set.GetItList()), system_.checks.InstalledGetItPackages(item));
-    if (!getIt.empty()) {
-        std::string notice = ShownPath(item.DelphiName()) + texts::kMissingGetIt;
-        notice += "\n  ";
-        notice += ShownPath(GetItInstallCommand(getIt));
-        for (const GetItPackage& package : getIt) {
-            notice += "\n  ";
-            notice += ShownPath(GetItPackageText(package));
-        }
-        report_.AddNotice(notice);
-        steps_->Record(set.GetItList(), true,
-                       "注意：" + std::to_string(getIt.size()) + " 个GetIt包未安装");
+    if (getIt.empty()) {
+        return;
     }
+    // The command line installs them all, however many the notice names.
+    shown = {ShownPath(GetItInstallCommand(getIt))};
+    for (const GetItPackage& package : getIt) {
+        steps_->Record(set.GetItList(), true, "注意：GetIt包未安装：" + AnsiToUtf8(package.id));
+        shown.push_back(ShownPath(GetItPackageText(package)));
+    }
+    report_.AddNotice(NamedList(ShownPath(item.DelphiName()) + texts::kMissingGetIt, shown));
 }
 
 void Commands::ImportRewritten(const std::string& file, const std::string& oldRoot,

@@ -87,6 +87,28 @@ TEST_F(MissingAfterRestore, ARestoreNamesWhatItsListsRegisterAndThisMachineLacks
     }
 }
 
+// A message box taller than the screen shows nothing: the notice names the first ten and counts
+// the rest, the log names every one.
+TEST_F(MissingAfterRestore, ManyMissingAreCountedInTheNoticeAndEachLogged) {
+    std::vector<std::string>& missing = services.missingPackages["BDS37.0"];
+    for (int i = 1; i <= 12; ++i) {
+        missing.push_back("C:\\Vendor\\Bpl\\dcl" + std::to_string(i) + ".bpl");
+    }
+    const CommandReport report =
+        commands.commands().Restore(ListedSelection({&florence}), progress);
+    ASSERT_EQ(report.Notices().size(), 1u);
+    const std::string& notice = report.Notices()[0];
+    EXPECT_TRUE(Mentions(notice, "\n  C:\\Vendor\\Bpl\\dcl10.bpl\n  …另有2个（日志中列出了全部）"))
+        << notice;
+    EXPECT_FALSE(Mentions(notice, "dcl11.bpl")) << notice;
+    const std::vector<std::string> lines = commands.LogLines();
+    for (const std::string& path : missing) {
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return Mentions(line, " | " + path + " | 注意：已注册，但本机上没有此文件");
+        })) << path;
+    }
+}
+
 TEST_F(MissingAfterRestore, NothingMissingMeansThePlainCompletion) {
     services.existingFiles = {backup + "GetIt.ini"};
     services.getItLists[backup + "GetIt.ini"] = getIt;
