@@ -121,7 +121,7 @@ python3 - "$fresh/drive_c/out.txt" "$second_win\\" <<'PY' || fail "/list /json:"
 import json, sys
 doc = json.load(open(sys.argv[1], encoding="utf-8"))
 names = [i["name"] for i in doc["installations"]]
-assert names == ["Delphi 7", "Delphi XE", "Delphi 12 Athens"], names
+assert names == ["Delphi 7", "Delphi XE", "Delphi 12 Athens", "Delphi 13 Florence"], names
 assert doc["backupFolder"] == sys.argv[2], doc["backupFolder"]
 d7 = doc["installations"][0]
 assert d7["backup"]["exists"] and d7["packageFiles"] == 5 and d7["version"] == "7", d7

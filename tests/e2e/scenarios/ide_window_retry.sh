@@ -9,5 +9,5 @@ drive box close-delphi retry # asked again: the IDE window is still there
 drive close-class TAppBuilder
 drive box close-delphi retry # now gone: Retry goes on
 wait_main
-expect_state "entries 3"
+expect_state "entries 4"
 close_bokarin

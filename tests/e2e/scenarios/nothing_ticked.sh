@@ -6,6 +6,7 @@ wait_main
 expect_state "entry 0 \[ \] Delphi 7"
 expect_state "entry 1 \[ \] Delphi XE"
 expect_state "entry 2 \[ \] Delphi 12 Athens"
+expect_state "entry 3 \[ \] Delphi 13 Florence"
 for button in backup restore; do
     drive click $button
     drive box select ok

@@ -13,9 +13,9 @@ register_bds 'Software\CodeGear\BDS\7.0' "$pf\\Embarcadero\\RAD Studio\\7.0" 14.
 
 start_bokarin
 wait_main
-expect_state "entries 5"
+expect_state "entries 6"
 for line in "entry 0 \[ \] Delphi 7" "entry 1 \[ \] Delphi 2007" "entry 2 \[ \] Delphi 2010" \
-    "entry 3 \[ \] Delphi XE" "entry 4 \[ \] Delphi 12 Athens"; do
+    "entry 3 \[ \] Delphi XE" "entry 4 \[ \] Delphi 12 Athens" "entry 5 \[ \] Delphi 13 Florence"; do
     expect_state "$line"
 done
 
