@@ -585,6 +585,7 @@ bool Commands::PackageFolderAccepted(const std::string& owner, const std::string
     if (system_.packages.IsFullPath(folder)) {
         return true;
     }
+    steps_->Record(folder, false, "失败：包文件夹不是完整路径");
     report_.AddFailure(ShownPath(owner) + texts::kNoPackageFolderBefore + ShownPath(folder) +
                        texts::kNoPackageFolderAfter);
     return false;
@@ -592,14 +593,15 @@ bool Commands::PackageFolderAccepted(const std::string& owner, const std::string
 
 bool Commands::InstallationPackageFolderAccepted(const TDelphiItem& item,
                                                  const std::string& folder) {
-    // A folder that is no full path is said to be that first, as it always was.
-    if (!PackageFolderAccepted(item.DelphiName(), folder)) {
-        return false;
-    }
+    // A name that could not be expanded is said first: "$(NAME)\Bpl" is no full path either,
+    // but what the user has to mend is the name.
     if (HoldsUnexpandedMacro(folder)) {
         steps_->Record(folder, false, "失败：包文件夹设置含有无法展开的名称");
         report_.AddFailure(ShownPath(item.DelphiName()) + texts::kUnexpandedFolderBefore +
                            ShownPath(folder) + texts::kUnexpandedFolderAfter);
+        return false;
+    }
+    if (!PackageFolderAccepted(item.DelphiName(), folder)) {
         return false;
     }
     const char* before = nullptr;

@@ -179,6 +179,18 @@ TEST_F(SetupKeys, AnUnexpandedNameFailsThatPlatformsStepOnly) {
     EXPECT_NE(std::find(log.begin(), log.end(), "Import " + backup + "SearchPath.reg"), log.end());
 }
 
+// A setting that starts with such a name is no full path either; the name is what to mend.
+TEST_F(SetupKeys, AnUnexpandedNameAtTheStartIsNamedAsSuch) {
+    TDelphiItem item = florence;
+    item.SetBplPath64("$(NOSUCHVAR)\\Bpl\\Win64\\");
+    services.existingFiles = {backup + "Bpl64.dat"};
+    const CommandReport restored = commands.commands().Restore(ListedSelection({&item}), progress);
+    ASSERT_EQ(restored.Failures().size(), 1u);
+    EXPECT_EQ(restored.Failures()[0],
+              "Delphi 13 Florence的包文件夹设置含有无法展开的名称（“$(NOSUCHVAR)"
+              "\\Bpl\\Win64\\”），未处理该平台的包文件");
+}
+
 // The IDE would bring its old lists back from EnvOptions.proj: after the keys, the restore sets
 // the flag that makes it read the registry (2007 on); Delphi 7 has no such flag.
 TEST_F(SetupKeys, ARestoreTellsTheIdeToRefreshItsSettings) {
