@@ -133,8 +133,9 @@ TEST(DelphiVersions, EveryVersionInReleaseOrder) {
         SCOPED_TRACE(expected);
         EXPECT_STREQ(version.delphiName, expected.name);
         EXPECT_EQ(VersionKey(version), expected.versionKey);
-        EXPECT_EQ(KnownPackagesKey(version), std::string(expected.versionKey) + "\\Known Packages");
-        EXPECT_EQ(LibraryKey(version), std::string(expected.versionKey) + "\\Library");
+        EXPECT_EQ(KnownPackagesKey(VersionKey(version)),
+                  std::string(expected.versionKey) + "\\Known Packages");
+        EXPECT_EQ(LibraryKey(VersionKey(version)), std::string(expected.versionKey) + "\\Library");
         EXPECT_EQ(version.versionText ? version.versionText : "",
                   std::string(expected.versionText));
         EXPECT_STREQ(version.packageOutputKey, expected.packageOutputKey);
