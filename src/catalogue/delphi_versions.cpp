@@ -111,9 +111,8 @@ std::string GlobalsKey(const TDelphiVersion& version, const std::string& version
 }
 
 std::string Win64LibraryKey(const TDelphiVersion& version, const std::string& versionKey) {
-    return std::string(version.packageOutputKey) == kLibraryWin32
-               ? versionKey + "\\Library\\Win64"
-               : std::string();
+    return std::string(version.packageOutputKey) == kLibraryWin32 ? versionKey + "\\Library\\Win64"
+                                                                  : std::string();
 }
 
 std::string CustomDelphiName(const TDelphiVersion& version, const std::string& keyName) {

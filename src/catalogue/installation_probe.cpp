@@ -159,8 +159,7 @@ void DetectCustom(TRegistry& registry, const TDelphiVersion& version, TDelphiLis
             continue;
         }
         const std::string app = IdeAppOf(registry, version);
-        if (!app.empty() && registry.KeyExists("Known Packages") &&
-            registry.KeyExists("Library")) {
+        if (!app.empty() && registry.KeyExists("Known Packages") && registry.KeyExists("Library")) {
             list.Add(ItemOf({version, versionKey}, CustomDelphiName(version, name),
                             CustomVersionText(version, name), app));
         }
