@@ -13,10 +13,10 @@ public:
     // Full path of the IDE executable.
     const std::string& AppPath() const { return appPath_; }
     void SetAppPath(const std::string& value) { appPath_ = value; }
-    // Names the version's backup folder.
+    // Names the installation's backup folder ("BDS23.0", "BDS23.0 (-r Demo)").
     const std::string& Version() const { return version_; }
     void SetVersion(const std::string& value) { version_ = value; }
-    // Shown in the list and used for look-ups ("Delphi 7").
+    // Shown in the list and used for look-ups ("Delphi 7", "Delphi 12 Athens (-r Demo)").
     const std::string& DelphiName() const { return delphiName_; }
     void SetDelphiName(const std::string& value) { delphiName_ = value; }
     // Paths below the current-user hive of the IDE's "Library" and "Known Packages" keys.

@@ -1,6 +1,8 @@
 // The table of Delphi versions, in release order.
 #include "catalogue/delphi_versions.h"
 
+#include <string_view>
+
 namespace bk {
 
 namespace {
@@ -65,29 +67,86 @@ std::span<const TDelphiVersion> DelphiVersions() {
     return kVersions;
 }
 
+std::string VendorKey(const TDelphiVersion& version) {
+    const std::string base = version.baseKey;
+    return base.substr(0, base.rfind('\\'));
+}
+
+std::string StandardKeyName(const TDelphiVersion& version) {
+    const std::string base = version.baseKey;
+    return base.substr(base.rfind('\\') + 1);
+}
+
+const char* IdeExecutableName(const TDelphiVersion& version) {
+    return version.folders == TFolderScheme::None ? "delphi32.exe" : "bds.exe";
+}
+
 std::string VersionKey(const TDelphiVersion& version) {
     return std::string(version.baseKey) + "\\" + version.versionSubkey;
 }
 
-std::string KnownPackagesKey(const TDelphiVersion& version) {
-    return VersionKey(version) + "\\Known Packages";
+std::string CustomVersionKey(const TDelphiVersion& version, const std::string& keyName) {
+    std::string key = VendorKey(version);
+    key.append("\\").append(keyName).append("\\").append(version.versionSubkey);
+    return key;
 }
 
-std::string LibraryKey(const TDelphiVersion& version) {
-    return VersionKey(version) + "\\Library";
+std::string KnownPackagesKey(const std::string& versionKey) {
+    return versionKey + "\\Known Packages";
 }
 
-std::string GlobalsKey(const TDelphiVersion& version) {
+std::string LibraryKey(const std::string& versionKey) {
+    return versionKey + "\\Library";
+}
+
+std::string PackageOutputKey(const TDelphiVersion& version, const std::string& versionKey) {
+    return versionKey + "\\" + version.packageOutputKey;
+}
+
+std::string GlobalsKey(const TDelphiVersion& version, const std::string& versionKey) {
     return version.folders == TFolderScheme::RadStudio ||
                    version.folders == TFolderScheme::EmbarcaderoStudio
-               ? VersionKey(version) + "\\Globals"
+               ? versionKey + "\\Globals"
                : std::string();
 }
 
-std::string Win64LibraryKey(const TDelphiVersion& version) {
-    return std::string(version.packageOutputKey) == kLibraryWin32
-               ? VersionKey(version) + "\\Library\\Win64"
-               : std::string();
+std::string Win64LibraryKey(const TDelphiVersion& version, const std::string& versionKey) {
+    return std::string(version.packageOutputKey) == kLibraryWin32 ? versionKey + "\\Library\\Win64"
+                                                                  : std::string();
+}
+
+std::string CustomDelphiName(const TDelphiVersion& version, const std::string& keyName) {
+    std::string name = version.delphiName;
+    name.append(" (-r ").append(keyName).append(")");
+    return name;
+}
+
+std::string CustomVersionText(const TDelphiVersion& version, const std::string& keyName) {
+    std::string text;
+    if (version.versionText != nullptr) {
+        text = version.versionText;
+    } else {
+        text.append("BDS").append(version.versionSubkey);
+    }
+    text.append(" (-r ");
+    // Byte by byte, as the folder check reads the name: a trail byte of a double-byte character
+    // with the value of a backslash is escaped too, which keeps the name whole and valid.
+    constexpr char kHex[] = "0123456789ABCDEF";
+    for (const char c : keyName) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool escaped = byte < 0x20 ||
+                             std::string_view("\\/:*?\"<>|%").find(c) != std::string_view::npos ||
+                             (c == '.' && text.back() == '.');
+        if (escaped) {
+            text.push_back('%');
+            text.push_back(kHex[byte >> 4]);
+            text.push_back(kHex[byte & 0x0F]);
+        } else {
+            text.push_back(c);
+        }
+    }
+    text.append(")");
+    return text;
 }
 
 const char* SetupKeyName(TSetupKey key) {

@@ -36,19 +36,45 @@ struct TDelphiVersion {
 // Every version with this registry layout, in release order.
 std::span<const TDelphiVersion> DelphiVersions();
 
-// Full key paths below the current-user hive, built from the row's fixed texts (never from the
-// registry's own spelling of the key names).
+// The vendor's key the row's base key lies in ("Software\\Embarcadero") and the base key's own
+// name below it ("BDS", "delphi"), from the row's fixed texts.
+std::string VendorKey(const TDelphiVersion& version);
+std::string StandardKeyName(const TDelphiVersion& version);
+// The file name of the IDE's executable, as its "App" value names it: "delphi32.exe" for Delphi
+// 5 to 7, "bds.exe" for the others.
+const char* IdeExecutableName(const TDelphiVersion& version);
+
+// The standard installation's version key below the current-user hive, built from the row's
+// fixed texts (never from the registry's own spelling of the key names).
 std::string VersionKey(const TDelphiVersion& version);
-std::string KnownPackagesKey(const TDelphiVersion& version);
-std::string LibraryKey(const TDelphiVersion& version);
+// The version key of an installation the IDE keeps under a key name of the user's ("bds.exe -r
+// Name", "delphi32.exe -rName"): the vendor key, that name, the version subkey. The IDE lays
+// everything out below it as below the standard one.
+std::string CustomVersionKey(const TDelphiVersion& version, const std::string& keyName);
+
+// The keys below a version key, the standard one or a custom one.
+std::string KnownPackagesKey(const std::string& versionKey);
+std::string LibraryKey(const std::string& versionKey);
+// The key holding the "Package DPL Output" the IDE loads the user's packages from.
+std::string PackageOutputKey(const TDelphiVersion& version, const std::string& versionKey);
 // The key of the "ForceEnvOptionsUpdate" flag, 2007 and later (the versions that keep
 // EnvOptions.proj); empty for the others.
-std::string GlobalsKey(const TDelphiVersion& version);
-// The 64-bit platform's library key ("...\Library\Win64"); empty for a version with one library
+std::string GlobalsKey(const TDelphiVersion& version, const std::string& versionKey);
+// The 64-bit platform's library key ("...\\Library\\Win64"); empty for a version with one library
 // (before XE2).
-std::string Win64LibraryKey(const TDelphiVersion& version);
+std::string Win64LibraryKey(const TDelphiVersion& version, const std::string& versionKey);
+
 // The IDE's own "Package DPL Output" of the Win64 library when the value is missing.
 inline constexpr char kWin64DefaultPackageOutput[] = "$(BDSCOMMONDIR)\\Bpl\\Win64";
+
+// How an installation under a custom key is shown ("Delphi 12 Athens (-r Demo)") and the name of
+// its backup folder ("BDS23.0 (-r Demo)"). The folder name starts from the row's fixed version
+// text ("BDS" and the version subkey for the rows that read "ProductVersion", a text no row
+// uses), so no standard installation's folder is ever taken; every byte of the key name a file
+// name cannot hold, "%" itself, and a "." that would follow another are written as "%XX", so two
+// key names never give one folder and the folder never holds "..".
+std::string CustomDelphiName(const TDelphiVersion& version, const std::string& keyName);
+std::string CustomVersionText(const TDelphiVersion& version, const std::string& keyName);
 
 // The keys below the version key, beside "Known Packages" and "Library", that hold the user's
 // set-up: saved and restored whole, each in a file of its own. The " x64" ones are the 64-bit

@@ -7,9 +7,11 @@
 
 namespace bk {
 
-// Appends one record per version found, in release order (the order of DelphiVersions());
-// does nothing without a list. A value of the wrong type raises the registry's error, and the
-// records appended before it stay.
+// Appends one record per installation found, in release order (the order of DelphiVersions()):
+// each version's standard installation, then those under key names of the user's ("bds.exe -r
+// Name" keeps Software\Embarcadero\Name\23.0) by name ignoring case. Does nothing without a
+// list. A value of the wrong type raises the registry's error, and the records appended before
+// it stay.
 void DetectDelphiVersions(TDelphiList* list);
 
 // The installation's root folder from the IDE's executable: the parent of the folder it lies in

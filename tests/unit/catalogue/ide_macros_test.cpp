@@ -133,8 +133,9 @@ TEST(DelphiVersions, EveryVersionInReleaseOrder) {
         SCOPED_TRACE(expected);
         EXPECT_STREQ(version.delphiName, expected.name);
         EXPECT_EQ(VersionKey(version), expected.versionKey);
-        EXPECT_EQ(KnownPackagesKey(version), std::string(expected.versionKey) + "\\Known Packages");
-        EXPECT_EQ(LibraryKey(version), std::string(expected.versionKey) + "\\Library");
+        EXPECT_EQ(KnownPackagesKey(VersionKey(version)),
+                  std::string(expected.versionKey) + "\\Known Packages");
+        EXPECT_EQ(LibraryKey(VersionKey(version)), std::string(expected.versionKey) + "\\Library");
         EXPECT_EQ(version.versionText ? version.versionText : "",
                   std::string(expected.versionText));
         EXPECT_STREQ(version.packageOutputKey, expected.packageOutputKey);
@@ -161,6 +162,58 @@ const TDelphiVersion& Version(const std::string& name) {
         }
     }
     throw std::runtime_error("no version " + name);
+}
+
+// A custom key's folder: the row's fixed text (or "BDS" and the subkey where the row reads
+// "ProductVersion"), then the key name with what a file name cannot hold written as %XX.
+TEST(DelphiVersions, CustomKeyFolderNames) {
+    const struct {
+        const char* row;
+        const char* keyName;
+        const char* folder;
+    } cases[] = {
+        {"Delphi 12 Athens", "Demo", "BDS23.0 (-r Demo)"},
+        {"Delphi 7", "Demo", "7 (-r Demo)"},
+        {"Delphi 2007", "Demo", "BDS5.0 (-r Demo)"},
+        {"Delphi 2010", "Demo", "BDS7.0 (-r Demo)"},
+        {"Delphi XE", "Demo", "BDS8.0 (-r Demo)"},
+        {"Delphi 12 Athens", "a:b", "BDS23.0 (-r a%3Ab)"},
+        {"Delphi 12 Athens", "a%3Ab", "BDS23.0 (-r a%253Ab)"},
+        {"Delphi 12 Athens", "a%253Ab", "BDS23.0 (-r a%25253Ab)"},
+        {"Delphi 12 Athens", "Demo.", "BDS23.0 (-r Demo.)"},
+        {"Delphi 12 Athens", "a..b", "BDS23.0 (-r a.%2Eb)"},
+        {"Delphi 12 Athens", "...", "BDS23.0 (-r .%2E.)"},
+        {"Delphi 12 Athens", "a.%2Eb", "BDS23.0 (-r a.%252Eb)"},
+        {"Delphi 12 Athens", "\\/*?\"<>|", "BDS23.0 (-r %5C%2F%2A%3F%22%3C%3E%7C)"},
+        {"Delphi 12 Athens", "tab\there", "BDS23.0 (-r tab%09here)"},
+        {"Delphi 12 Athens", "CON", "BDS23.0 (-r CON)"},
+        {"Delphi 12 Athens", " x ", "BDS23.0 (-r  x )"},
+        {"Delphi 12 Athens", "\xD6\xD0\xCE\xC4", "BDS23.0 (-r \xD6\xD0\xCE\xC4)"},
+    };
+    // No custom folder takes a standard one's, nor another custom key's.
+    std::set<std::string> folders = {"11.0", "14.0", "15.0"};
+    for (const TDelphiVersion& version : DelphiVersions()) {
+        if (version.versionText != nullptr) {
+            folders.insert(version.versionText);
+        }
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyName);
+        const std::string folder = CustomVersionText(Version(c.row), c.keyName);
+        EXPECT_EQ(folder, c.folder);
+        EXPECT_TRUE(folders.insert(folder).second);
+        for (const char ch : folder) {
+            EXPECT_GE(static_cast<unsigned char>(ch), 0x20);
+            EXPECT_EQ(std::string_view("\\/:*?\"<>|").find(ch), std::string_view::npos);
+        }
+        EXPECT_EQ(folder.find(".."), std::string::npos);
+    }
+    EXPECT_EQ(CustomDelphiName(Version("Delphi 12 Athens"), "Demo"), "Delphi 12 Athens (-r Demo)");
+    EXPECT_EQ(CustomVersionKey(Version("Delphi 12 Athens"), "Demo"),
+              "Software\\Embarcadero\\Demo\\23.0");
+    EXPECT_EQ(CustomVersionKey(Version("Delphi 5"), "Demo"), "Software\\Borland\\Demo\\5.0");
+    EXPECT_EQ(CustomVersionKey(Version("Delphi 2007"), "Demo"), "Software\\Borland\\Demo\\5.0");
+    EXPECT_EQ(CustomVersionKey(Version("Delphi 2009"), "Demo"), "Software\\CodeGear\\Demo\\6.0");
 }
 
 TEST(PackageFolder, TheIdesOwnValueExpanded) {

@@ -9,10 +9,19 @@
 namespace bk {
 namespace {
 
-// The four base keys the probe reads. The tests seed them and remove them again; on a machine
-// where one of them exists without the tests' mark (a real Delphi), the tests do not run.
-const char* const kBaseKeys[] = {"Software\\Borland\\delphi", "Software\\Borland\\BDS",
-                                 "Software\\CodeGear\\BDS", "Software\\Embarcadero\\BDS"};
+// The four base keys the probe reads, and the custom ones the tests make. The tests seed them
+// and remove them again; on a machine where one of them exists without the tests' mark (a real
+// Delphi), the tests do not run.
+const char* const kBaseKeys[] = {
+    "Software\\Borland\\delphi",     "Software\\Borland\\BDS",
+    "Software\\CodeGear\\BDS",       "Software\\Embarcadero\\BDS",
+    "Software\\Embarcadero\\Demo",   "Software\\Embarcadero\\alpha",
+    "Software\\Embarcadero\\Zeta",   "Software\\Embarcadero\\NoKnown",
+    "Software\\CodeGear\\Mine",      "Software\\Borland\\Five",
+    "Software\\Borland\\Rad",        "Software\\Borland\\Other",
+    "Software\\Borland\\C++Builder", "Software\\Borland\\NoApp",
+    "Software\\Borland\\NoLib",      "Software\\Borland\\Database Engine",
+    "Software\\Borland\\Locales",    "Software\\Borland\\Odd"};
 const char kSeedMark[] = "BokarinTestSeed";
 
 class InstallationProbe : public testing::Test {
@@ -251,6 +260,96 @@ TEST_F(InstallationProbe, Delphi5And6AsDelphi7) {
     EXPECT_EQ(list.Items(1)->Version(), "BDS4.0");
     EXPECT_EQ(list.Items(1)->BplPath(),
               PersonalDocumentsFolder() + "\\Borland Studio Projects\\Bpl\\");
+}
+
+// "bds.exe -r Demo": a copy of the version key under the user's key name, with its own package
+// list, library and package folder; the record reads every key from there.
+TEST_F(InstallationProbe, ACustomKeyWithItsOwnKeysAndPackageFolder) {
+    const std::string app = "C:\\Program Files (x86)\\Embarcadero\\Studio\\23.0\\bin\\bds.exe";
+    const std::string bds = "Software\\Embarcadero\\BDS\\23.0";
+    const std::string demo = "Software\\Embarcadero\\Demo\\23.0";
+    Seed("Software\\Embarcadero\\BDS", "23.0", app, "", {"Known Packages", "Library\\Win32"});
+    SetValue(bds + "\\Library\\Win32", "Package DPL Output", "$(BDSCOMMONDIR)\\Bpl");
+    SetValue(bds + "\\Environment Variables", "DEMOBPL", "D:\\Wrong");
+    Seed("Software\\Embarcadero\\Demo", "23.0", app, "", {"Known Packages", "Library\\Win32"});
+    SetValue(demo + "\\Library\\Win32", "Package DPL Output", "$(DEMOBPL)\\$(Platform)");
+    SetValue(demo + "\\Library\\Win64", "Package DPL Output", "$(BDSCOMMONDIR)\\Demo64");
+    SetValue(demo + "\\Environment Variables", "DEMOBPL", "D:\\Demo\\Bpl");
+
+    TDelphiList list;
+    DetectDelphiVersions(&list);
+    ASSERT_EQ(Names(list),
+              (std::vector<std::string>{"Delphi 12 Athens", "Delphi 12 Athens (-r Demo)"}));
+    const TDelphiItem& custom = *list.Items(1);
+    EXPECT_EQ(list.FindByName("delphi 12 athens (-R DEMO)"), &custom);
+    EXPECT_EQ(custom.AppPath(), app);
+    EXPECT_EQ(custom.Version(), "BDS23.0 (-r Demo)");
+    EXPECT_EQ(custom.VersionKey(), demo);
+    EXPECT_EQ(custom.KnownPackagesKey(), demo + "\\Known Packages");
+    EXPECT_EQ(custom.LibraryKey(), demo + "\\Library");
+    EXPECT_EQ(custom.GlobalsKey(), demo + "\\Globals");
+    EXPECT_EQ(custom.BplPath(), "D:\\Demo\\Bpl\\Win32\\");
+    // The IDE's own folders stay the version's.
+    EXPECT_EQ(custom.BplPath64(), common_ + "\\Embarcadero\\Studio\\23.0\\Demo64\\");
+    const TDelphiItem& standard = *list.Items(0);
+    EXPECT_EQ(standard.VersionKey(), bds);
+    EXPECT_EQ(standard.Version(), "BDS23.0");
+    EXPECT_EQ(standard.BplPath(), common_ + "\\Embarcadero\\Studio\\23.0\\Bpl\\");
+}
+
+// Each version's standard installation first, then its custom keys by name ignoring case, in
+// release order; a custom key needs no standard one beside it.
+TEST_F(InstallationProbe, CustomKeysFollowTheirVersionsStandardOne) {
+    const std::string bds = "C:\\RAD\\bin\\bds.exe";
+    const std::initializer_list<const char*> ide = {"Known Packages", "Library"};
+    Seed("Software\\Embarcadero\\Zeta", "23.0", bds, "", ide);
+    Seed("Software\\Embarcadero\\alpha", "23.0", bds, "", ide);
+    Seed("Software\\Embarcadero\\Demo", "8.0", bds, "15.0", ide);
+    Seed("Software\\CodeGear\\Mine", "7.0", bds, "14.0", ide);
+    Seed("Software\\Embarcadero\\BDS", "23.0", bds, "", {});
+    Seed("Software\\Embarcadero\\BDS", "8.0", bds, "15.0", {});
+    TDelphiList list;
+    DetectDelphiVersions(&list);
+    EXPECT_EQ(Names(list),
+              (std::vector<std::string>{"Delphi 2010 (-r Mine)", "Delphi XE", "Delphi XE (-r Demo)",
+                                        "Delphi 12 Athens", "Delphi 12 Athens (-r alpha)",
+                                        "Delphi 12 Athens (-r Zeta)"}));
+    EXPECT_EQ(list.Items(0)->Version(), "BDS7.0 (-r Mine)");
+    EXPECT_EQ(list.Items(1)->Version(), "15.0");
+    EXPECT_EQ(list.Items(2)->Version(), "BDS8.0 (-r Demo)");
+}
+
+// Software\Borland\Name\5.0 is Delphi 5's or 2007's as its App says; keys of other programs
+// and keys without the IDE's values are no installations.
+TEST_F(InstallationProbe, WhichCustomKeysAreInstallations) {
+    const std::initializer_list<const char*> ide = {"Known Packages", "Library"};
+    Seed("Software\\Borland\\Five", "5.0", "C:\\D5\\Bin\\DELPHI32.EXE", "", ide);
+    Seed("Software\\Borland\\Rad", "5.0", "C:\\RAD\\bin\\Bds.exe", "11.0", ide);
+    Seed("Software\\Borland\\Other", "5.0", "C:\\Tools\\bcb.exe", "", ide);
+    Seed("Software\\Borland\\C++Builder", "6.0", "C:\\CBuilder6\\Bin\\bcb.exe", "", ide);
+    Seed("Software\\Borland\\NoApp", "7.0", "", "", ide);
+    Seed("Software\\Borland\\NoLib", "7.0", "C:\\D7\\Bin\\delphi32.exe", "", {"Known Packages"});
+    Seed("Software\\Embarcadero\\NoKnown", "23.0", "C:\\RAD\\bin\\bds.exe", "", {"Library"});
+    // A version subkey no row has, and vendor keys without any.
+    Seed("Software\\Embarcadero\\Demo", "24.0", "C:\\RAD\\bin\\bds.exe", "", ide);
+    Seed("Software\\Borland\\Database Engine", "Settings", "", "", {"SYSTEM"});
+    Seed("Software\\Borland\\Locales", "5.0", "", "", {});
+    // An App of another type is some other program's: passed over, not an error.
+    Seed("Software\\Borland\\Odd", "6.0", "", "", ide);
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("Software\\Borland\\Odd\\6.0", false));
+    registry.WriteInteger("App", 6);
+
+    TDelphiList list;
+    DetectDelphiVersions(&list);
+    ASSERT_EQ(Names(list),
+              (std::vector<std::string>{"Delphi 5 (-r Five)", "Delphi 2007 (-r Rad)"}));
+    EXPECT_EQ(list.Items(0)->Version(), "5 (-r Five)");
+    EXPECT_EQ(list.Items(0)->KnownPackagesKey(), "Software\\Borland\\Five\\5.0\\Known Packages");
+    EXPECT_EQ(list.Items(0)->BplPath(), "C:\\D5\\Projects\\Bpl\\");
+    EXPECT_EQ(list.Items(1)->Version(), "BDS5.0 (-r Rad)");
+    EXPECT_EQ(list.Items(1)->LibraryKey(), "Software\\Borland\\Rad\\5.0\\Library");
+    EXPECT_EQ(list.Items(1)->BplPath(), common_ + "\\RAD Studio\\5.0\\Bpl\\");
 }
 
 TEST_F(InstallationProbe, NoListNoWork) {
