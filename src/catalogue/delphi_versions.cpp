@@ -1,6 +1,8 @@
 // The table of Delphi versions, in release order.
 #include "catalogue/delphi_versions.h"
 
+#include "platform/code_page.h"
+
 #include <string_view>
 
 namespace bk {
@@ -129,10 +131,10 @@ std::string CustomVersionText(const TDelphiVersion& version, const std::string& 
         text.append("BDS").append(version.versionSubkey);
     }
     text.append(" (-r ");
-    // Byte by byte, as the folder check reads the name: a trail byte of a double-byte character
-    // with the value of a backslash is escaped too, which keeps the name whole and valid.
+    // By whole characters: in the UTF-8 form no byte of a double-byte character (whose trail
+    // byte may have the value of a backslash or "|" in the ANSI form) is taken for one.
     constexpr char kHex[] = "0123456789ABCDEF";
-    for (const char c : keyName) {
+    for (const char c : AnsiToUtf8(keyName)) {
         const auto byte = static_cast<unsigned char>(c);
         const bool escaped = byte < 0x20 ||
                              std::string_view("\\/:*?\"<>|%").find(c) != std::string_view::npos ||
@@ -146,7 +148,7 @@ std::string CustomVersionText(const TDelphiVersion& version, const std::string& 
         }
     }
     text.append(")");
-    return text;
+    return Utf8ToAnsi(text);
 }
 
 const char* SetupKeyName(TSetupKey key) {

@@ -1,6 +1,7 @@
 // The backup folder layout and the root folder record of Config.dat.
 #include "app/backup/backup_folder.h"
 
+#include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/folder_listing.h"
 #include "platform/ini_file.h"
@@ -107,7 +108,9 @@ bool IsVersionFolderName(const std::string& version) {
     if (version.empty()) {
         return false;
     }
-    for (const char c : version) {
+    // By whole characters: a trail byte of a double-byte character may have the value of a
+    // backslash or "|", which in the UTF-8 form no byte of such a character has.
+    for (const char c : AnsiToUtf8(version)) {
         if (static_cast<unsigned char>(c) < 0x20 ||
             std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos) {
             return false;

@@ -1,5 +1,6 @@
 #include "catalogue/delphi_versions.h"
 #include "catalogue/ide_macros.h"
+#include "platform/code_page.h"
 #include "platform/environment.h"
 
 #include <gtest/gtest.h>
@@ -202,7 +203,7 @@ TEST(DelphiVersions, CustomKeyFolderNames) {
         const std::string folder = CustomVersionText(Version(c.row), c.keyName);
         EXPECT_EQ(folder, c.folder);
         EXPECT_TRUE(folders.insert(folder).second);
-        for (const char ch : folder) {
+        for (const char ch : AnsiToUtf8(folder)) {
             EXPECT_GE(static_cast<unsigned char>(ch), 0x20);
             EXPECT_EQ(std::string_view("\\/:*?\"<>|").find(ch), std::string_view::npos);
         }
@@ -214,6 +215,18 @@ TEST(DelphiVersions, CustomKeyFolderNames) {
     EXPECT_EQ(CustomVersionKey(Version("Delphi 5"), "Demo"), "Software\\Borland\\Demo\\5.0");
     EXPECT_EQ(CustomVersionKey(Version("Delphi 2007"), "Demo"), "Software\\Borland\\Demo\\5.0");
     EXPECT_EQ(CustomVersionKey(Version("Delphi 2009"), "Demo"), "Software\\CodeGear\\Demo\\6.0");
+}
+
+// In a double-byte code page a character's trail byte may have a backslash's value (表 in code
+// page 932): the name is escaped by whole characters, so such a character stays whole. Elsewhere
+// (UTF-8 on POSIX, 936) it has no such byte; where the code page lacks it, the test does not run.
+TEST(CustomKeys, ADoubleByteKeyNameStaysWhole) {
+    const std::string kanji = Utf8ToAnsi("\xE8\xA1\xA8");
+    if (AnsiToUtf8(kanji) != "\xE8\xA1\xA8") {
+        GTEST_SKIP() << "the ANSI code page has no such character";
+    }
+    EXPECT_EQ(CustomVersionText(Version("Delphi 12 Athens"), kanji + ":x"),
+              "BDS23.0 (-r " + kanji + "%3Ax)");
 }
 
 TEST(PackageFolder, TheIdesOwnValueExpanded) {

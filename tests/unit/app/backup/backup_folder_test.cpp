@@ -1,6 +1,7 @@
 // The backup folder's layout: every path of a set, the folder beside the program, Config.dat's
 // root path, and which version texts may name a folder.
 #include "app/backup/backup_folder.h"
+#include "platform/code_page.h"
 #include "platform/ini_file.h"
 #include "platform/module_path.h"
 #include "test_support.h"
@@ -122,6 +123,12 @@ TEST(VersionFolderName, OnlyOneNameInsideTheBackupFolder) {
           "\\", "a*",        "a?",  "a\"b",    "<a>",  "a|b",      "tab\t", "line\n",
           "7.", "7 ",        "CON", "nul.txt", "Com1", "LPT9"}) {
         EXPECT_FALSE(IsVersionFolderName(bad)) << bad;
+    }
+    // A custom key's name in a double-byte code page: 表's trail byte is a backslash's value in
+    // code page 932, and no backslash.
+    const std::string kanji = Utf8ToAnsi("\xE8\xA1\xA8");
+    if (AnsiToUtf8(kanji) == "\xE8\xA1\xA8") {
+        EXPECT_TRUE(IsVersionFolderName("BDS23.0 (-r " + kanji + ")"));
     }
 }
 
