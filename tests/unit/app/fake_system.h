@@ -421,6 +421,13 @@ inline TDelphiItem DelphiXE() {
                     "C:\\Users\\Public\\Documents\\RAD Studio\\8.0\\Bpl\\");
 }
 
+// A command's progress nobody watches.
+class SilentProgress : public CommandProgress {
+public:
+    void Percent(int) override {}
+    void JobFailed(const std::string&) override {}
+};
+
 // Both IDEs of 13 Florence: its version key, and a package folder per platform.
 inline TDelphiItem Florence() {
     const std::string key = "Software\\Embarcadero\\BDS\\37.0";

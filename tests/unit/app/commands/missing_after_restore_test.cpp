@@ -13,12 +13,6 @@ namespace {
 using test::FakeServices;
 using test::Log;
 
-class QuietProgress : public CommandProgress {
-public:
-    void Percent(int) override {}
-    void JobFailed(const std::string&) override {}
-};
-
 bool Mentions(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
@@ -35,7 +29,7 @@ protected:
     Log log;
     FakeServices services;
     test::FakeCommands commands;
-    QuietProgress progress;
+    test::SilentProgress progress;
     const TDelphiItem florence = test::Florence();
     const std::string backup = std::string(test::kFakeBackupRoot) + "BDS37.0\\";
     const std::vector<GetItPackage> getIt = {{"VCLStyles-Pack-1.0", "VCL Styles Pack", "1.0"},

@@ -12,12 +12,6 @@ namespace {
 using test::FakeServices;
 using test::Log;
 
-class SilentProgress : public CommandProgress {
-public:
-    void Percent(int) override {}
-    void JobFailed(const std::string&) override {}
-};
-
 const char kFlorenceKey[] = "Software\\Embarcadero\\BDS\\37.0";
 
 std::string Key(const std::string& name) {
@@ -43,7 +37,7 @@ protected:
     Log log;
     FakeServices services;
     test::FakeCommands commands;
-    SilentProgress progress;
+    test::SilentProgress progress;
     const TDelphiItem florence = test::Florence();
     const std::string backup = std::string(test::kFakeBackupRoot) + "BDS37.0\\";
 };
