@@ -38,6 +38,8 @@ public:
     virtual void WriteRootPath(const BackupSet& set, const std::string& root) = 0;
     virtual std::string ReadRootPath(const BackupSet& set) = 0;
     virtual bool FileExists(const std::string& path) = 0;
+    // Whether the installation's set holds a backup to restore or verify.
+    virtual bool HasBackup(const BackupSet& set) = 0;
     // An installation's backup is written into a staging folder and put in place as one set.
     virtual StagedBackup BeginStaging(const BackupSet& set, bool withArchive) = 0;
     // The path that could not be replaced; empty when every file took its place.

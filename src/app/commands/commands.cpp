@@ -287,6 +287,12 @@ void Commands::RestoreInstallation(const TDelphiItem& item) {
         return;
     }
     const BackupSet set = folder_.Installation(item.Version());
+    // Nothing to restore from: no undo set is made and nothing is imported.
+    if (!system_.store.HasBackup(set)) {
+        steps_->Record(set.Folder(), false, "失败：没有备份");
+        report_.AddFailure(ShownPath(item.DelphiName()) + texts::kNoBackupToRestore);
+        return;
+    }
     system_.store.CreateFolders(folder_, set);
     // Before anything changes: what the restore replaces, so that it can be undone. Without a
     // usable package folder no file is restored, so none is saved either.
@@ -647,7 +653,7 @@ bool Commands::ExportKey(const TDelphiItem& item, const std::string& key, const 
 
 bool Commands::HasBackup(const TDelphiItem& item) const {
     return IsVersionFolderName(item.Version()) &&
-           bk::HasBackup(folder_.Installation(item.Version()));
+           system_.store.HasBackup(folder_.Installation(item.Version()));
 }
 
 bool Commands::HasUndoSet(const TDelphiItem& item) {
@@ -801,6 +807,12 @@ CommandReport Commands::PreviewRestore(const Selection& selection) {
                 continue;
             }
             const BackupSet set = folder_.Installation(item->Version());
+            // The restore names it too, and restores nothing of it.
+            if (!system_.store.HasBackup(set)) {
+                report.AddLine(ShownPath(item->DelphiName()) + texts::kNoBackupToRestore);
+                ++shown;
+                continue;
+            }
             where = set.Folder();
             const size_t changes = AddInstallationChanges(report, *item, set);
             steps.Record(where, true, "完成，" + std::to_string(changes) + " 项更改");
@@ -820,7 +832,17 @@ CommandReport Commands::PreviewRestore(const Selection& selection) {
         report.MarkNothingDone();
     }
     if (shown == 0 && !report.NothingDone()) {
+        // Nothing would change; what a restore would leave missing is still worth telling.
+        const std::vector<PreviewedChange> findings = report.Findings();
         report = CommandReport();
+        std::string owner;
+        for (const PreviewedChange& finding : findings) {
+            if (finding.owner != owner || owner.empty()) {
+                owner = finding.owner;
+                report.AddInformation(ShownPath(owner) + "：");
+            }
+            report.AddInformation("  " + finding.text);
+        }
     }
     report.CountSteps(steps.Steps(), steps.FailedSteps());
     return report;

@@ -93,7 +93,8 @@ public:
     CommandReport Diff(const TDelphiItem& item);
     // What a restore of the selection would change, changing nothing: each selected
     // installation under its name with the lines Diff gives it, then the system folder once.
-    // No lines at all when the restore would change nothing. An error (an unreadable backup
+    // No lines at all when the restore would change nothing; what it would leave missing is then
+    // the report's information, under each installation's name. An error (an unreadable backup
     // file) makes the report's only failure, and nothing done.
     CommandReport PreviewRestore(const Selection& selection);
 

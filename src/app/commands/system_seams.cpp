@@ -1,6 +1,7 @@
 // The real system behind the commands' seams.
 #include "app/commands/system_seams.h"
 
+#include "app/backup/backup_check.h"
 #include "app/backup/package_files.h"
 #include "app/backup/registry_import.h"
 #include "app/backup/restore_preview.h"
@@ -42,6 +43,10 @@ std::string SystemSeams::ReadRootPath(const BackupSet& set) {
 
 bool SystemSeams::FileExists(const std::string& path) {
     return bk::FileExists(path);
+}
+
+bool SystemSeams::HasBackup(const BackupSet& set) {
+    return bk::HasBackup(set);
 }
 
 StagedBackup SystemSeams::BeginStaging(const BackupSet& set, bool withArchive) {

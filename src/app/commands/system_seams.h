@@ -27,6 +27,7 @@ public:
     void WriteRootPath(const BackupSet& set, const std::string& root) override;
     std::string ReadRootPath(const BackupSet& set) override;
     bool FileExists(const std::string& path) override;
+    bool HasBackup(const BackupSet& set) override;
     StagedBackup BeginStaging(const BackupSet& set, bool withArchive) override;
     std::string CommitStaging(const BackupSet& staging, const BackupSet& set) override;
     void DiscardStaging(const BackupSet& staging) override;

@@ -6,6 +6,13 @@
 
 namespace bk {
 
+namespace {
+
+// How many lines of what a restore would leave missing the "nothing to change" box shows.
+constexpr size_t kShownMissingLines = 12;
+
+} // namespace
+
 // The list's entries, each read when the command reaches it: the tick boxes stay live while a
 // command runs.
 class TfrmMain::TickedSelection : public Selection {
@@ -129,7 +136,23 @@ bool TfrmMain::ConfirmRestore(const Selection& selection) {
         return false;
     }
     if (preview.Lines().empty()) {
-        view_.ShowMessage(texts::kNothingToRestore, texts::kHintTitle, MessageIcon::Information,
+        // Packages registered without their file, GetIt packages not installed: no restore
+        // changes that, but the user should know.
+        // A box taller than the screen shows nothing: the first lines, the rest counted.
+        const std::vector<std::string>& missing = preview.Information();
+        std::string text = texts::kNothingToRestore;
+        for (size_t i = 0; i < missing.size() && i < kShownMissingLines; ++i) {
+            text += i == 0 ? "\n\n" : "\n";
+            text += missing[i];
+        }
+        if (missing.size() > kShownMissingLines) {
+            text += "\n";
+            text += texts::kMoreLinesBefore + std::to_string(missing.size() - kShownMissingLines) +
+                    texts::kMoreLinesAfter;
+        }
+        view_.ShowMessage(text, texts::kHintTitle,
+                          preview.Information().empty() ? MessageIcon::Information
+                                                        : MessageIcon::Warning,
                           MessageButtons::Ok);
         return false;
     }

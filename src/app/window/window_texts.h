@@ -9,6 +9,8 @@ inline constexpr char kPreviewHeading[] = "还原将作以下更改。确定要�
 inline constexpr char kPreviewRestore[] = "还原";
 inline constexpr char kPreviewCancel[] = "取消";
 inline constexpr char kNothingToRestore[] = "还原不会更改任何内容。";
+inline constexpr char kMoreLinesBefore[] = "…另有";
+inline constexpr char kMoreLinesAfter[] = "行（Bokarin.com /diff 列出全部）";
 inline constexpr char kPreviewFailed[] = "无法比较备份与当前设置，未还原任何内容：";
 
 } // namespace bk::texts

@@ -123,6 +123,7 @@ public:
     bool debugger = false;
     std::map<std::string, std::string> rootPaths; // Config.dat contents by version
     std::set<std::string> existingFiles;
+    std::set<std::string> versionsWithoutBackup;               // every other version has one
     std::set<std::string> failingArchives;                     // jobs on these archives fail
     std::map<std::string, std::vector<TJobSkip>> skippedFiles; // left out, by archive
     std::set<std::string> unverifiedArchives;                  // written, but the test fails
@@ -174,6 +175,9 @@ public:
         return rootPaths[VersionOf(set)];
     }
     bool FileExists(const std::string& path) override { return existingFiles.count(path) > 0; }
+    bool HasBackup(const BackupSet& set) override {
+        return versionsWithoutBackup.count(VersionOf(set)) == 0;
+    }
     StagedBackup BeginStaging(const BackupSet& set, bool) override {
         return {set.Staging(), damagedOnStaging[set.PackageArchive()]};
     }

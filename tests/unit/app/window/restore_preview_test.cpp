@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace bk {
 namespace {
 
@@ -92,6 +94,54 @@ TEST_F(RestorePreview, NothingToChangeIsSaidInAPlainMessageAndNothingIsRestored)
     EXPECT_EQ(view.messages[0].buttons, MessageButtons::Ok);
     EXPECT_TRUE(view.previews.empty());
     EXPECT_FALSE(RestoreRan());
+}
+
+// Registered packages without their file, GetIt packages not installed: a restore would change
+// nothing about them, but the box that says so names them.
+TEST_F(RestorePreview, NothingToChangeStillNamesWhatIsMissing) {
+    services.restoreChanges = {{"7", {}}, {"15.0", {}}, {"System32", {}}};
+    services.restoreFindings["15.0"] = {"注册包 缺少文件 C:\\Vendor\\dclVendor.bpl",
+                                        "GetIt 安装命令：GetItCmd -i=Skia4Delphi-6.1"};
+    view.Tick(0);
+    view.Tick(1);
+    form.BtnRevertClick();
+
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0].text, "还原不会更改任何内容。\n\n"
+                                     "Delphi XE：\n"
+                                     "  注册包 缺少文件 C:\\Vendor\\dclVendor.bpl\n"
+                                     "  GetIt 安装命令：GetItCmd -i=Skia4Delphi-6.1");
+    EXPECT_EQ(view.messages[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(view.previews.empty());
+    EXPECT_FALSE(RestoreRan());
+
+    // Many: the first twelve lines, the rest counted.
+    view.messages.clear();
+    services.restoreFindings["15.0"].assign(20, "注册包 缺少文件 C:\\x.bpl");
+    form.BtnRevertClick();
+    ASSERT_EQ(view.messages.size(), 1u);
+    const std::string& text = view.messages[0].text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 + 11 + 1);
+    EXPECT_NE(text.find("\n…另有9行（Bokarin.com /diff 列出全部）"), std::string::npos) << text;
+}
+
+// Without a backup there is nothing to restore: the preview says so, and so does the restore,
+// which leaves that installation as it is.
+TEST_F(RestorePreview, AnInstallationWithoutABackupIsNamedAndLeftAlone) {
+    services.versionsWithoutBackup = {"15.0"};
+    services.restoreChanges = {{"System32", {}}};
+    view.Tick(1);
+    form.BtnRevertClick();
+
+    ASSERT_EQ(view.previews.size(), 1u);
+    EXPECT_EQ(view.previews[0], "Delphi XE：没有备份，不能还原\n系统文件夹：还原不会更改任何内容");
+    // The system folder is restored; nothing of Delphi XE's is read, imported or extracted.
+    for (const std::string& entry : log) {
+        EXPECT_FALSE(IsRestoreWork(entry) && entry.find("\\15.0\\") != std::string::npos) << entry;
+    }
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_NE(view.messages[0].text.find("Delphi XE：没有备份，不能还原"), std::string::npos);
+    EXPECT_EQ(view.messages[0].icon, MessageIcon::Error);
 }
 
 TEST_F(RestorePreview, OnlyTheSystemFolderChangingStillShowsThePreview) {
