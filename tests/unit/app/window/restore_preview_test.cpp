@@ -137,7 +137,7 @@ TEST_F(RestorePreview, AnInstallationWithoutABackupIsNamedAndLeftAlone) {
     EXPECT_EQ(view.previews[0], "Delphi XE：没有备份，不能还原\n系统文件夹：还原不会更改任何内容");
     // The system folder is restored; nothing of Delphi XE's is read, imported or extracted.
     for (const std::string& entry : log) {
-        EXPECT_FALSE(IsRestoreWork(entry) && entry.find("\\15.0\\") != std::string::npos) << entry;
+        EXPECT_FALSE(IsRestoreWork(entry) && entry.find("15.0") != std::string::npos) << entry;
     }
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_NE(view.messages[0].text.find("Delphi XE：没有备份，不能还原"), std::string::npos);
