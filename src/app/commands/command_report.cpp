@@ -8,7 +8,10 @@ namespace bk {
 
 namespace {
 
-void AppendSection(std::string& text, const char* heading, const std::vector<std::string>& lines) {
+// between separates the lines: a notice may run over several lines itself, and a blank line
+// keeps two of them apart.
+void AppendSection(std::string& text, const char* heading, const std::vector<std::string>& lines,
+                   const char* between = "\n") {
     if (lines.empty()) {
         return;
     }
@@ -18,7 +21,10 @@ void AppendSection(std::string& text, const char* heading, const std::vector<std
         text += '\n';
     }
     for (size_t i = 0; i < lines.size(); ++i) {
-        text += (i > 0 ? "\n" : "") + lines[i];
+        if (i > 0) {
+            text += between;
+        }
+        text += lines[i];
     }
 }
 
@@ -54,7 +60,7 @@ std::string CommandReport::ClosingText() const {
                         texts::kMoreSkippedAfter);
     }
     AppendSection(text, texts::kSkippedFilesHeading, named);
-    AppendSection(text, nullptr, notices_);
+    AppendSection(text, nullptr, notices_, "\n\n");
     AppendSection(text, nullptr, information_);
     return text;
 }

@@ -154,7 +154,7 @@ TEST_F(UndoAroundRestore, ARestoreAfterAFailedOneKeepsTheWayBackToBeforeTheFirst
     // The system folder's set was that restore's too.
     const std::string kept = "：上次还原（2026-12-15 10:00:00）未全部完成，已保留那次还原之前的"
                              "撤销信息；撤销将回到那次还原之前的状态";
-    EXPECT_EQ(Messages().back(), "执行任务完成！\n\nDelphi 7" + kept + "\nSystem32" + kept);
+    EXPECT_EQ(Messages().back(), "执行任务完成！\n\nDelphi 7" + kept + "\n\nSystem32" + kept);
     EXPECT_TRUE(services.lastRestore->complete);
 
     // Finished whole, the next restore saves a set of its own again.
