@@ -389,8 +389,12 @@ std::string NamedList(const std::string& heading, const std::vector<std::string>
 
 void Commands::NoteWhatIsMissing(const TDelphiItem& item, const BackupSet& set) {
     // Once the files are back: a package the lists register that is still not here is one the
-    // IDE will fail to load. The log names each.
-    const std::vector<std::string> packages = system_.checks.MissingPackages(item);
+    // IDE will fail to load. The log names each. Without a root the lists were not imported,
+    // and $(DELPHI) and $(BDS) name nothing to look for.
+    const std::vector<std::string> packages =
+        system_.packages.IsFullPath(InstallationRootOf(item.AppPath()))
+            ? system_.checks.MissingPackages(item)
+            : std::vector<std::string>();
     std::vector<std::string> shown;
     for (const std::string& path : packages) {
         steps_->Record(path, true, "注意：已注册，但本机上没有此文件");

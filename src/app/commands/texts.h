@@ -75,7 +75,7 @@ inline constexpr char kNoRightsSkipped[] =
 // After a restore: what its lists register that this machine lacks. The restore still imports
 // them (the user may install the vendor's files, or GetIt's, later).
 inline constexpr char kMissingPackages[] =
-    "：以下已注册的包在本机上没有文件，Delphi启动时将无法加载（注册已还原）：";
+    "：以下已注册的包在本机上没有文件，Delphi启动时将无法加载：";
 inline constexpr char kMissingGetIt[] = "：以下GetIt包在备份时已安装，本机上未安装（Bokarin不会安装"
                                         "，请在Delphi的bin文件夹中运行下面的命令）：";
 inline constexpr char kNoBackupToRestore[] = "：没有备份，不能还原";

@@ -144,7 +144,7 @@ echo "--- the closing message:"
 echo "$closing"
 echo "---"
 closing_lines=("title 提示" "执行任务完成！"
-    "Delphi 13 Florence：以下已注册的包在本机上没有文件，Delphi启动时将无法加载（注册已还原）："
+    "Delphi 13 Florence：以下已注册的包在本机上没有文件，Delphi启动时将无法加载："
     "  $vendor32" "  $vendor64"
     "Delphi 13 Florence：以下GetIt包在备份时已安装，本机上未安装（Bokarin不会安装，请在Delphi的bin文件夹中运行下面的命令）："
     "  GetItCmd -i=VCLStylesPack-2.0" "  VCL Styles Pack 2.0 (VCLStylesPack-2.0)")

@@ -33,8 +33,11 @@ closing=$(box_text)
 echo "$closing"
 grep -q '^执行任务未全部完成！' <<<"$closing" || fail "not said to be incomplete: $closing"
 grep -qF 'Delphi 7的安装目录未知' <<<"$closing" || fail "the unknown root is not said: $closing"
-grep -qF 'Delphi 7的包文件夹不是完整路径（“' <<<"$closing" ||
-    fail "the relative package folder is not said: $closing"
+# Without a root, $(DELPHI) names no folder: the setting is said to hold a name that cannot be
+# expanded, and the registered packages named by it are not reported as missing.
+grep -qF 'Delphi 7的包文件夹设置含有无法展开的名称（“$(DELPHI)\Projects\Bpl\”）' <<<"$closing" ||
+    fail "the unexpandable package folder is not said: $closing"
+! grep -qF '没有文件' <<<"$closing" || fail "packages said missing without a root: $closing"
 grep -qF 'Delphi XE的版本号“..\..\x”不能用作文件夹名' <<<"$closing" ||
     fail "the version text is not refused: $closing"
 expect_state "backup enabled"
@@ -45,7 +48,7 @@ reg_query "$d7_key\\Known Packages" | grep -qF 'Extra.bpl' || fail "the package 
 drive click backup
 closing=$(box_text)
 echo "$closing"
-grep -qF 'Delphi 7的包文件夹不是完整路径' <<<"$closing" || fail "backup: $closing"
+grep -qF 'Delphi 7的包文件夹设置含有无法展开的名称' <<<"$closing" || fail "backup: $closing"
 grep -qF 'Delphi XE的版本号“..\..\x”' <<<"$closing" || fail "backup: $closing"
 expect_state "backup enabled"
 close_bokarin

@@ -175,7 +175,7 @@ TEST_F(CommandLineOnTheSystem, BackupVerifyDiffRestoreAndUndo) {
     EXPECT_EQ(restored.known.find("Extra.bpl"), std::string::npos);
     EXPECT_NE(restored.known.find("dclstd70.bpl"), std::string::npos);
     EXPECT_TRUE(
-        Shows("Delphi 7：以下已注册的包在本机上没有文件，Delphi启动时将无法加载（注册已还原）："
+        Shows("Delphi 7：以下已注册的包在本机上没有文件，Delphi启动时将无法加载："
               "\n  " +
               dclstd + "\n"))
         << printed_;

@@ -68,8 +68,8 @@ TEST_F(MissingAfterRestore, ARestoreNamesWhatItsListsRegisterAndThisMachineLacks
     EXPECT_TRUE(Logged("Import C:\\Temp\\BKR1.reg"));
     ASSERT_EQ(report.Notices().size(), 2u);
     EXPECT_EQ(report.Notices()[0],
-              "Delphi 13 Florence：以下已注册的包在本机上没有文件，Delphi启动时将无法加载（注册已还"
-              "原）：\n  C:\\Vendor\\Bpl\\dclVendor.bpl\n  C:\\Vendor\\Bpl\\Win64\\dclVendor.bpl");
+              "Delphi 13 Florence：以下已注册的包在本机上没有文件，Delphi启动时将无法加载："
+              "\n  C:\\Vendor\\Bpl\\dclVendor.bpl\n  C:\\Vendor\\Bpl\\Win64\\dclVendor.bpl");
     EXPECT_TRUE(Mentions(report.Notices()[1], "\n  GetItCmd -i=VCLStyles-Pack-1.0;NoName-2\n  VCL "
                                               "Styles Pack 1.0 (VCLStyles-Pack-1.0)\n  NoName-2"));
     EXPECT_FALSE(Mentions(report.Notices()[1], "Skia"));
@@ -101,6 +101,20 @@ TEST_F(MissingAfterRestore, ManyMissingAreCountedInTheNoticeAndEachLogged) {
             return Mentions(line, " | " + path + " | 注意：已注册，但本机上没有此文件");
         })) << path;
     }
+}
+
+// Without a root the lists are not imported, and $(BDS) names nothing: no packages are said to
+// be missing then, only the root.
+TEST_F(MissingAfterRestore, AnUnknownRootNamesNoPackages) {
+    TDelphiItem rootless = florence;
+    rootless.SetAppPath("");
+    services.rootPaths["BDS37.0"] = "D:\\Old\\Studio\\37.0\\";
+    services.missingPackages["BDS37.0"] = {"$(BDS)\\bin\\dclstd370.bpl"};
+    const CommandReport report =
+        commands.commands().Restore(ListedSelection({&rootless}), progress);
+    EXPECT_TRUE(report.Notices().empty());
+    ASSERT_FALSE(report.Failures().empty());
+    EXPECT_TRUE(Mentions(report.Failures()[0], "的安装目录未知")) << report.Failures()[0];
 }
 
 TEST_F(MissingAfterRestore, NothingMissingMeansThePlainCompletion) {
