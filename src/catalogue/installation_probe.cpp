@@ -28,32 +28,13 @@ std::string ReadValue(const std::string& key, const std::string& name) {
     return registry.OpenKey(key, false) ? registry.ReadString(name) : std::string();
 }
 
-// The IDE's "Environment Variables" key: the names the user gave the IDE values of their own.
-std::vector<std::pair<std::string, std::string>> ReadOverrides(const std::string& versionKey) {
-    std::vector<std::pair<std::string, std::string>> overrides;
-    TRegistry registry;
-    if (registry.OpenKey(versionKey + "\\Environment Variables", false)) {
-        std::vector<std::string> names;
-        registry.GetValueNames(names);
-        for (const std::string& name : names) {
-            overrides.emplace_back(name, registry.ReadString(name));
-        }
-    }
-    return overrides;
-}
-
-TIdeSetting IdeSettingOf(const TKeyPlace& place, const std::string& appPath) {
-    TIdeSetting setting;
-    setting.root = InstallationRootOf(appPath);
-    setting.commonDocuments = CommonDocumentsFolder();
-    setting.personalDocuments = PersonalDocumentsFolder();
-    setting.overrides = ReadOverrides(place.versionKey);
-    return setting;
+TIdeSetting SettingOfPlace(const TKeyPlace& place, const std::string& appPath) {
+    return IdeSettingOf(appPath, place.versionKey + "\\Environment Variables");
 }
 
 // The folder the IDE writes its compiled packages to and loads the user's packages from.
 std::string IdePackageFolder(const TKeyPlace& place, const std::string& appPath) {
-    TIdeSetting setting = IdeSettingOf(place, appPath);
+    TIdeSetting setting = SettingOfPlace(place, appPath);
     if (!Win64LibraryKey(place.version, place.versionKey).empty()) {
         setting.platform = "Win32";
     }
@@ -68,7 +49,7 @@ std::string IdePackageFolder64(const TKeyPlace& place, const std::string& appPat
     if (key.empty()) {
         return {};
     }
-    TIdeSetting setting = IdeSettingOf(place, appPath);
+    TIdeSetting setting = SettingOfPlace(place, appPath);
     setting.platform = "Win64";
     const std::string output = ReadValue(key, "Package DPL Output");
     return PackageFolder(place.version, setting,
@@ -179,6 +160,22 @@ void DetectDelphiVersions(TDelphiList* list) {
         DetectStandard(registry, version, *list);
         DetectCustom(registry, version, *list);
     }
+}
+
+TIdeSetting IdeSettingOf(const std::string& appPath, const std::string& variablesKey) {
+    TIdeSetting setting;
+    setting.root = InstallationRootOf(appPath);
+    setting.commonDocuments = CommonDocumentsFolder();
+    setting.personalDocuments = PersonalDocumentsFolder();
+    TRegistry registry;
+    if (!variablesKey.empty() && registry.OpenKey(variablesKey, false)) {
+        std::vector<std::string> names;
+        registry.GetValueNames(names);
+        for (const std::string& name : names) {
+            setting.overrides.emplace_back(name, registry.ReadString(name));
+        }
+    }
+    return setting;
 }
 
 std::string InstallationRootOf(const std::string& appPath) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "catalogue/delphi_list.h"
+#include "catalogue/ide_macros.h"
 
 #include <string>
 
@@ -13,6 +14,11 @@ namespace bk {
 // list. A value of the wrong type raises the registry's error, and the records appended before
 // it stay.
 void DetectDelphiVersions(TDelphiList* list);
+
+// What the IDE knows of the installation whose executable is appPath: its root, the documents
+// folders, and the names the user gave values of their own in the key variablesKey (the version's
+// "Environment Variables", or the 64-bit IDE's twin); none when that key is missing.
+TIdeSetting IdeSettingOf(const std::string& appPath, const std::string& variablesKey);
 
 // The installation's root folder from the IDE's executable: the parent of the folder it lies in
 // ("C:\Tools\D7\Bin\delphi32.exe" gives "C:\Tools\D7\"), by AnsiParentFolderOf's rule.

@@ -3,7 +3,6 @@
 
 #include "catalogue/ide_macros.h"
 #include "catalogue/installation_probe.h"
-#include "platform/documents_folders.h"
 #include "platform/file_system.h"
 #include "platform/path.h"
 #include "platform/registry.h"
@@ -12,31 +11,16 @@ namespace bk {
 
 namespace {
 
-// The values of the key, by name, as the IDE keeps its variables; false when there is no key.
-bool ReadVariables(const std::string& key, std::vector<std::pair<std::string, std::string>>& out) {
-    TRegistry registry;
-    if (!registry.OpenKey(key, false)) {
-        return false;
-    }
-    std::vector<std::string> names;
-    registry.GetValueNames(names);
-    for (const std::string& name : names) {
-        out.emplace_back(name, registry.ReadString(name));
-    }
-    return true;
-}
-
 TIdeSetting SettingOf(const TDelphiItem& item, TIdeBits ide) {
-    TIdeSetting setting;
-    setting.root = InstallationRootOf(item.AppPath());
-    setting.commonDocuments = CommonDocumentsFolder();
-    setting.personalDocuments = PersonalDocumentsFolder();
+    // The 64-bit IDE takes its own variables where it has them.
+    std::string variables;
     if (!item.VersionKey().empty()) {
-        const std::string variables = item.VersionKey() + "\\Environment Variables";
-        if (ide == TIdeBits::Ide32 || !ReadVariables(variables + " x64", setting.overrides)) {
-            ReadVariables(variables, setting.overrides);
+        variables = item.VersionKey() + "\\Environment Variables";
+        if (ide == TIdeBits::Ide64 && TRegistry().KeyExists(variables + " x64")) {
+            variables += " x64";
         }
     }
+    TIdeSetting setting = IdeSettingOf(item.AppPath(), variables);
     // Only the versions with a library per platform know $(Platform).
     if (!item.BplPath64().empty()) {
         setting.platform = ide == TIdeBits::Ide64 ? "Win64" : "Win32";
