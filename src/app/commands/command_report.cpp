@@ -44,6 +44,19 @@ const char* SkipCauseText(TJobSkipCause cause) {
     return "";
 }
 
+std::vector<std::string> FirstLinesCounted(const std::vector<std::string>& lines, size_t limit,
+                                           const char* before, const char* after) {
+    if (lines.size() <= limit) {
+        return lines;
+    }
+    std::vector<std::string> shown(lines.begin(), lines.begin() + static_cast<ptrdiff_t>(limit));
+    std::string more = before;
+    more += std::to_string(lines.size() - limit);
+    more += after;
+    shown.push_back(more);
+    return shown;
+}
+
 std::string ShownPath(const std::string& systemPath) {
     return AnsiToUtf8(systemPath);
 }
@@ -52,14 +65,12 @@ std::string CommandReport::ClosingText() const {
     std::string text = Complete() ? texts::kTaskDone : texts::kTaskIncomplete;
     AppendSection(text, texts::kFailedStepsHeading, failures_);
     std::vector<std::string> named;
-    for (size_t i = 0; i < skipped_.size() && i < kNamedSkips; ++i) {
-        named.push_back(ShownPath(skipped_[i].file) + SkipCauseText(skipped_[i].cause));
+    for (const TJobSkip& file : skipped_) {
+        named.push_back(ShownPath(file.file) + SkipCauseText(file.cause));
     }
-    if (skipped_.size() > kNamedSkips) {
-        named.push_back(texts::kMoreSkippedBefore + std::to_string(skipped_.size() - kNamedSkips) +
-                        texts::kMoreSkippedAfter);
-    }
-    AppendSection(text, texts::kSkippedFilesHeading, named);
+    AppendSection(
+        text, texts::kSkippedFilesHeading,
+        FirstLinesCounted(named, kNamedSkips, texts::kMoreSkippedBefore, texts::kMoreSkippedAfter));
     AppendSection(text, nullptr, notices_, "\n\n");
     AppendSection(text, nullptr, information_);
     return text;

@@ -129,6 +129,11 @@ private:
 // Why a file was left out, as the closing message and the log say it (UTF-8, in brackets).
 const char* SkipCauseText(TJobSkipCause cause);
 
+// The first limit lines, then one counting the rest ("<before>N<after>"): a message box taller
+// than the screen shows none of its lines.
+std::vector<std::string> FirstLinesCounted(const std::vector<std::string>& lines, size_t limit,
+                                           const char* before, const char* after);
+
 // The path in UTF-8, for a message.
 std::string ShownPath(const std::string& systemPath);
 

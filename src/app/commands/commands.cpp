@@ -369,18 +369,14 @@ void Commands::RestoreInstallation(const TDelphiItem& item) {
 namespace {
 
 // A notice: its heading, then one indented line per name, the first few only when there are
-// many (a message box taller than the screen shows none of them); the rest are counted.
+// many; the rest are counted.
 std::string NamedList(const std::string& heading, const std::vector<std::string>& names) {
     std::string text = heading;
-    for (size_t i = 0; i < names.size() && i < CommandReport::kNamedSkips; ++i) {
+    for (const std::string& line :
+         FirstLinesCounted(names, CommandReport::kNamedSkips, texts::kMoreMissingBefore,
+                           texts::kMoreMissingAfter)) {
         text += "\n  ";
-        text += names[i];
-    }
-    if (names.size() > CommandReport::kNamedSkips) {
-        text += "\n  ";
-        text += texts::kMoreMissingBefore;
-        text += std::to_string(names.size() - CommandReport::kNamedSkips);
-        text += texts::kMoreMissingAfter;
+        text += line;
     }
     return text;
 }

@@ -141,14 +141,13 @@ bool TfrmMain::ConfirmRestore(const Selection& selection) {
         // A box taller than the screen shows nothing: the first lines, the rest counted.
         const std::vector<std::string>& missing = preview.Information();
         std::string text = texts::kNothingToRestore;
-        for (size_t i = 0; i < missing.size() && i < kShownMissingLines; ++i) {
-            text += i == 0 ? "\n\n" : "\n";
-            text += missing[i];
+        if (!missing.empty()) {
+            text += '\n';
         }
-        if (missing.size() > kShownMissingLines) {
-            text += "\n";
-            text += texts::kMoreLinesBefore + std::to_string(missing.size() - kShownMissingLines) +
-                    texts::kMoreLinesAfter;
+        for (const std::string& line : FirstLinesCounted(
+                 missing, kShownMissingLines, texts::kMoreLinesBefore, texts::kMoreLinesAfter)) {
+            text += '\n';
+            text += line;
         }
         view_.ShowMessage(text, texts::kHintTitle,
                           preview.Information().empty() ? MessageIcon::Information
