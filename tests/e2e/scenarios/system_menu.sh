@@ -20,7 +20,7 @@ drive close-title Backup
 
 # Nothing restored yet: nothing to undo.
 drive sysmenu undo
-closing=$(box_text 30)
+closing=$(box_text 60)
 grep -qF 'Delphi 7：没有可撤销的还原' <<<"$closing" || fail "the undo's closing message:"$'\n'"$closing"
 
 # A restore brings a deleted package file back; the undo takes it away again and puts the
