@@ -10,17 +10,6 @@ drive tick 3
 run_command backup
 close_bokarin
 
-# Runs Bokarin.com in its folder as a script would, as on a Chinese Windows (see cli): sets
-# com_out (UTF-8, LF).
-com() { # com EXIT_CODE ARGUMENT...
-    local want=$1 rc=0
-    shift
-    (cd "$app_dir" && LC_ALL=zh_CN.UTF-8 wine Bokarin.com "$@" </dev/null >"$drive_c/bk-com.out" 2>/dev/null) ||
-        rc=$?
-    com_out=$(iconv -f GBK -t UTF-8 <"$drive_c/bk-com.out" | tr -d '\r')
-    [ "$rc" = "$want" ] || fail "Bokarin.com $* exited $rc, not $want:"$'\n'"$com_out"
-}
-
 # Every list the installation has went into a file of its own; "Experts x64", which it lacks,
 # into none. The Win32 and the Win64 packages each went into their platform's archive.
 set_dir=$backup/BDS37.0

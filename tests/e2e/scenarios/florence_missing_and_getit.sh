@@ -37,16 +37,6 @@ REG
 wine regedit /s 'C:\bk-vendor.reg'
 reg_query "$florence_key\\Known Packages x64" | grep -qF "$vendor64" || fail "the vendor's .reg was not imported"
 
-# Runs Bokarin.com in its folder as a script would, as on a Chinese Windows (see cli): sets
-# com_out (UTF-8, LF).
-com() { # com EXIT_CODE ARGUMENT...
-    local want=$1 rc=0
-    shift
-    (cd "$app_dir" && LC_ALL=zh_CN.UTF-8 wine Bokarin.com "$@" </dev/null >"$drive_c/bk-com.out" 2>/dev/null) ||
-        rc=$?
-    com_out=$(iconv -f GBK -t UTF-8 <"$drive_c/bk-com.out" | tr -d '\r')
-    [ "$rc" = "$want" ] || fail "Bokarin.com $* exited $rc, not $want:"$'\n'"$com_out"
-}
 has_line() { # has_line LINE WHAT: the last command printed LINE whole
     grep -qxF -- "$1" <<<"$com_out" || fail "$2 has no line '$1':"$'\n'"$com_out"
 }
