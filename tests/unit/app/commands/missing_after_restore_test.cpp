@@ -1,7 +1,7 @@
 // What a restore leaves missing on this machine: registered packages without their file, and
 // the GetIt packages the backed-up machine had. Named after a restore and by /diff, counted by
 // /list, never a change, and GetIt's own record never written.
-#include "fake_system.h"
+#include "florence_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -10,28 +10,17 @@
 namespace bk {
 namespace {
 
-using test::FakeServices;
-using test::Log;
-
 bool Mentions(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-class MissingAfterRestore : public testing::Test {
+class MissingAfterRestore : public test::FlorenceCommands {
 protected:
-    MissingAfterRestore() : services(log), commands(services) {}
-
     bool Logged(const std::string& prefix) const {
         return std::any_of(log.begin(), log.end(),
                            [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
     }
 
-    Log log;
-    FakeServices services;
-    test::FakeCommands commands;
-    test::SilentProgress progress;
-    const TDelphiItem florence = test::Florence();
-    const std::string backup = std::string(test::kFakeBackupRoot) + "BDS37.0\\";
     const std::vector<GetItPackage> getIt = {{"VCLStyles-Pack-1.0", "VCL Styles Pack", "1.0"},
                                              {"Skia4Delphi-6.1", "Skia4Delphi", "6.1"},
                                              {"NoName-2", "", ""}};

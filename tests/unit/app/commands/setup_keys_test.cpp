@@ -1,6 +1,6 @@
 // The version's other set-up keys (the 64-bit IDE's lists, disabled packages, experts, the IDE's
 // variables): saved when they are there, restored as the package list is, old backups unchanged.
-#include "fake_system.h"
+#include "florence_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 namespace bk {
 namespace {
 
-using test::FakeServices;
 using test::Log;
 
 const char kFlorenceKey[] = "Software\\Embarcadero\\BDS\\37.0";
@@ -30,17 +29,7 @@ Log RegistrySteps(const Log& log) {
     return steps;
 }
 
-class SetupKeys : public testing::Test {
-protected:
-    SetupKeys() : services(log), commands(services) {}
-
-    Log log;
-    FakeServices services;
-    test::FakeCommands commands;
-    test::SilentProgress progress;
-    const TDelphiItem florence = test::Florence();
-    const std::string backup = std::string(test::kFakeBackupRoot) + "BDS37.0\\";
-};
+using SetupKeys = test::FlorenceCommands;
 
 TEST_F(SetupKeys, ABackupSavesEachKeyThatIsThereIntoItsOwnFileAndNoOther) {
     // Both IDEs, no disabled package in the 64-bit one, no experts in either.
