@@ -66,6 +66,9 @@ public:
         if (offset > size_ || count > size_ - offset) {
             throw TDamaged{problem};
         }
+        if (count > kWindowSize) {
+            throw TDamaged{"a read larger than the reader's window"};
+        }
         if (offset < start_ || offset + count > start_ + filled_) {
             Fill(offset);
         }
