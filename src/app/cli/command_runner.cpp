@@ -95,7 +95,7 @@ private:
             Say(texts::kAnotherBokarinBusy);
             return kExitNothing;
         }
-        auto hasBackup = [this](const TDelphiItem& item) { return Commands().HasBackup(item); };
+        auto hasBackup = [this](const TDelphiItem& item) { return Commands().IsBackedUp(item); };
         switch (request_.command) {
         case CliCommand::Backup:
             return Finish(Commands().Backup(Selected(), Progress()));

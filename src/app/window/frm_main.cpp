@@ -125,7 +125,7 @@ void TfrmMain::BtnBackupClick() {
 }
 
 bool TfrmMain::ConfirmRestore(const Selection& selection) {
-    const CommandReport preview = commands_.PreviewRestore(selection);
+    const CommandReport preview = commands_.Preview(selection);
     if (preview.NothingDone()) {
         std::string text = texts::kPreviewFailed;
         for (const std::string& failure : preview.Failures()) {
