@@ -70,6 +70,28 @@ std::optional<UndoRecord> LastRestoreSet(const RestoreRun& run, const UndoTarget
     return record;
 }
 
+// The archive jobs of an undo set, each logged under the set's folder.
+class UndoSetJobs : public ArchiveJobs {
+public:
+    UndoSetJobs(CommandRun& run, std::string folder) : run_(run), folder_(std::move(folder)) {}
+    std::unique_ptr<CompressJob> NewCompressJob() override {
+        return Logged(run_.steps.Logging(run_.system.jobs.NewCompressJob(), folder_));
+    }
+    std::unique_ptr<ExtractJob> NewExtractJob() override {
+        return Logged(run_.steps.Logging(run_.system.jobs.NewExtractJob(), folder_));
+    }
+
+private:
+    // The log line counts the files once the job is told of its end.
+    template <class Job> static std::unique_ptr<Job> Logged(std::unique_ptr<Job> job) {
+        job->SetOnComplete({});
+        return job;
+    }
+
+    CommandRun& run_;
+    std::string folder_;
+};
+
 // Saves what the restore of target is about to replace (from archive); a set the last restore
 // left after failing part way is kept instead.
 void SaveUndo(RestoreRun& run, const std::string& owner, const UndoTarget& target,
@@ -87,8 +109,9 @@ void SaveUndo(RestoreRun& run, const std::string& owner, const UndoTarget& targe
             return;
         }
     }
+    UndoSetJobs jobs(run, folder);
     run.steps.Logged(folder, [&] {
-        run.system.undo.Save(target, archive, {run.mark, run.made, false});
+        run.system.undo.Save(target, archive, {run.mark, run.made, false}, jobs);
     });
     run.steps.Record(folder, true, "完成，已保存撤销信息");
     ++run.undoSets;
@@ -225,10 +248,10 @@ void RestoreInstallation(RestoreRun& run, const TDelphiItem& item) {
     // The IDE keeps a copy of its settings in EnvOptions.proj and would put its old lists back
     // from there: the flag makes it read the registry at its next start.
     if (!item.GlobalsKey().empty()) {
-        const std::string subject = item.GlobalsKey() + "\\ForceEnvOptionsUpdate";
+        const std::string subject = item.GlobalsKey() + "\\" + kForceEnvOptionsUpdate;
         try {
             run.steps.Logged(subject, [&] {
-                system.registry.WriteString(item.GlobalsKey(), "ForceEnvOptionsUpdate", "1");
+                system.registry.WriteString(item.GlobalsKey(), kForceEnvOptionsUpdate, "1");
             });
             run.steps.Record(subject, true, "完成，设为 1");
         } catch (const ERegistryException&) {
@@ -285,8 +308,9 @@ void UndoOne(RestoreRun& run, const std::string& owner, const UndoTarget& target
         return;
     }
     std::string problem;
+    UndoSetJobs jobs(run, folder);
     const UndoOutcome outcome =
-        run.steps.Logged(folder, [&] { return run.system.undo.Apply(*record, problem); });
+        run.steps.Logged(folder, [&] { return run.system.undo.Apply(*record, problem, jobs); });
     run.steps.Record(folder, outcome != UndoOutcome::Failed,
                      UndoOutcomeText(outcome) + (outcome == UndoOutcome::Failed ? problem : ""));
     if (outcome == UndoOutcome::Done) {

@@ -52,11 +52,11 @@ public:
     std::unique_ptr<CompressJob> NewCompressJob() override;
     std::unique_ptr<ExtractJob> NewExtractJob() override;
 
-    void Save(const UndoTarget& target, const std::string& archive,
-              const UndoStamp& stamp) override;
+    void Save(const UndoTarget& target, const std::string& archive, const UndoStamp& stamp,
+              ArchiveJobs& jobs) override;
     std::optional<UndoRecord> Read(const BackupSet& undoSet, const UndoTarget& fallback) override;
     void KeepFor(const BackupSet& undoSet, const std::string& restore) override;
-    UndoOutcome Apply(const UndoRecord& record, std::string& problem) override;
+    UndoOutcome Apply(const UndoRecord& record, std::string& problem, ArchiveJobs& jobs) override;
     bool BackedUpSince(const UndoRecord& record, const BackupSet& installation) override;
     std::optional<LastRestore> ReadLast(const BackupFolder& folder) override;
     void WriteLast(const BackupFolder& folder, const LastRestore& last) override;

@@ -245,12 +245,12 @@ public:
     std::unique_ptr<ExtractJob> NewExtractJob() override;
 
     // No undo sets unless a test asks for them.
-    void Save(const UndoTarget&, const std::string&, const UndoStamp&) override {}
+    void Save(const UndoTarget&, const std::string&, const UndoStamp&, ArchiveJobs&) override {}
     std::optional<UndoRecord> Read(const BackupSet&, const UndoTarget&) override {
         return std::nullopt;
     }
     void KeepFor(const BackupSet&, const std::string&) override {}
-    UndoOutcome Apply(const UndoRecord&, std::string&) override {
+    UndoOutcome Apply(const UndoRecord&, std::string&, ArchiveJobs&) override {
         return UndoOutcome::NothingSaved;
     }
     bool BackedUpSince(const UndoRecord&, const BackupSet&) override { return false; }

@@ -144,7 +144,7 @@ public:
         }
         return UndoRecord{fallback, {"R1", "2026-12-02 08:30:00", false}};
     }
-    UndoOutcome Apply(const UndoRecord& record, std::string&) override {
+    UndoOutcome Apply(const UndoRecord& record, std::string&, ArchiveJobs&) override {
         Call("Apply " + record.target.undoSet.Folder());
         return UndoOutcome::Done;
     }

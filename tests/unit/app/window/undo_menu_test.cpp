@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace bk {
 namespace {
 
@@ -32,8 +34,8 @@ public:
                                {restore, "2026-12-01 09:00:00", false}});
     }
 
-    void Save(const UndoTarget& target, const std::string& archive,
-              const UndoStamp& stamp) override {
+    void Save(const UndoTarget& target, const std::string& archive, const UndoStamp& stamp,
+              ArchiveJobs&) override {
         if (failSave) {
             throw std::runtime_error("Cannot save the undo set");
         }
@@ -49,7 +51,7 @@ public:
         sets.at(undoSet.Folder()).stamp.restore = restore;
         sets.at(undoSet.Folder()).stamp.keptOver = true;
     }
-    UndoOutcome Apply(const UndoRecord& record, std::string& problem) override {
+    UndoOutcome Apply(const UndoRecord& record, std::string& problem, ArchiveJobs&) override {
         const std::string& folder = record.target.undoSet.Folder();
         Call("ApplyUndoSet " + folder + " " + record.target.packageFolder);
         const UndoOutcome outcome = outcomes.count(folder) ? outcomes[folder] : UndoOutcome::Done;
@@ -232,6 +234,52 @@ TEST_F(UndoAroundRestore, AnInstallationChangedSinceIsUndoneOnlyWhenTheUserSaysS
     form.UndoLastRestore();
     EXPECT_EQ(services.sets.count(kD7Undo), 0u);
     EXPECT_EQ(Messages().back(), "执行任务完成！\n\n已撤销 2026-12-02 08:30:00 的还原");
+}
+
+// Undo sets whose archive work is done by the jobs the restore and the undo hand them.
+class ArchivingUndoServices : public UndoServices {
+public:
+    using UndoServices::UndoServices;
+    void Save(const UndoTarget& target, const std::string& archive, const UndoStamp& stamp,
+              ArchiveJobs& jobs) override {
+        std::unique_ptr<CompressJob> job = jobs.NewCompressJob();
+        job->SetFiles(target.packageFolder + "a.bpl\r\n");
+        job->SetArchiveName(target.undoSet.PackageArchive());
+        job->Execute();
+        UndoServices::Save(target, archive, stamp, jobs);
+    }
+    UndoOutcome Apply(const UndoRecord& record, std::string& problem, ArchiveJobs& jobs) override {
+        std::unique_ptr<ExtractJob> job = jobs.NewExtractJob();
+        job->SetArchiveName(record.target.undoSet.PackageArchive());
+        job->SetDestFolder(record.target.packageFolder);
+        job->Execute();
+        return UndoServices::Apply(record, problem, jobs);
+    }
+};
+
+TEST(UndoSetArchiveJobs, ComeFromTheJobsSeamAndAreLoggedUnderTheSet) {
+    Log log;
+    ArchivingUndoServices services(log);
+    test::FakeCommands commands(services);
+    test::SilentProgress progress;
+    const TDelphiItem d7 = test::Delphi7();
+    commands.commands().Restore(ListedSelection({&d7}), progress);
+    commands.commands().Undo(ListedSelection({&d7}), progress);
+
+    ASSERT_EQ(services.jobs.size(), 3u);
+    EXPECT_EQ(services.jobs[0].kind, "compress");
+    EXPECT_EQ(services.jobs[0].archive, std::string(kD7Undo) + "Bpl.dat");
+    EXPECT_EQ(services.jobs[2].kind, "extract");
+    EXPECT_EQ(services.jobs[2].archive, std::string(kD7Undo) + "Bpl.dat");
+    const std::vector<std::string> lines = commands.LogLines();
+    const auto logged = [&](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(
+        logged("| restore | Delphi 7 | " + std::string(kD7Undo) + " | 完成，处理了 2 个文件"));
+    EXPECT_TRUE(logged("| undo | Delphi 7 | " + std::string(kD7Undo) + " | 完成，处理了 2 个文件"));
 }
 
 } // namespace
