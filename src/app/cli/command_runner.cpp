@@ -91,7 +91,7 @@ private:
         if (!SelectNamed()) {
             return kExitNothing;
         }
-        if (!context_.lockBackup()) {
+        if (!context_.lock.Take(Commands().Folder(), context_.lockWaitMs)) {
             Say(texts::kAnotherBokarinBusy);
             return kExitNothing;
         }

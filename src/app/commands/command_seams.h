@@ -9,6 +9,7 @@
 #include "catalogue/delphi_list.h"
 #include "jobs/archive_job.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,6 +140,17 @@ public:
     virtual std::vector<std::string> MissingPackages(const TDelphiItem& item) = 0;
     // The packages GetIt records as installed for the installation now.
     virtual std::vector<GetItPackage> InstalledGetItPackages(const TDelphiItem& item) = 0;
+};
+
+// The lock that keeps two Bokarins from writing one backup folder at once: a command that changes
+// anything holds it from before it starts until its end.
+class BackupLock {
+public:
+    virtual ~BackupLock() = default;
+    // Takes the folder's lock, trying again for up to waitMs (0: once) while another Bokarin
+    // holds it; false when it stays taken. Held until Release, or until the process ends.
+    virtual bool Take(const BackupFolder& folder, uint32_t waitMs) = 0;
+    virtual void Release() = 0;
 };
 
 // The seams a command works through.

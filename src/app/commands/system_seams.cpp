@@ -183,4 +183,13 @@ std::vector<GetItPackage> SystemSeams::InstalledGetItPackages(const TDelphiItem&
     return bk::InstalledGetItPackages(item.VersionKey());
 }
 
+bool SystemSeams::Take(const BackupFolder& folder, uint32_t waitMs) {
+    return waitMs == 0 ? lock_.TryAcquire(folder.LockName())
+                       : lock_.Acquire(folder.LockName(), waitMs);
+}
+
+void SystemSeams::Release() {
+    lock_.Release();
+}
+
 } // namespace bk

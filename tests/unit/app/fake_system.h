@@ -432,6 +432,38 @@ public:
     void JobFailed(const std::string&) override {}
 };
 
+// The backup folder's lock, free unless another Bokarin is said to hold it. With a log, taking
+// and letting go of it are logged in order with everything else.
+class FakeLock : public BackupLock {
+public:
+    explicit FakeLock(Log* log = nullptr) : log_(log) {}
+
+    bool heldElsewhere = false; // another Bokarin holds it
+    bool held = false;
+    std::vector<uint32_t> waits; // what each Take was given
+
+    bool Take(const BackupFolder&, uint32_t waitMs) override {
+        waits.push_back(waitMs);
+        if (heldElsewhere) {
+            return false;
+        }
+        held = true;
+        if (log_ != nullptr) {
+            log_->push_back("lock taken");
+        }
+        return true;
+    }
+    void Release() override {
+        held = false;
+        if (log_ != nullptr) {
+            log_->push_back("lock released");
+        }
+    }
+
+private:
+    Log* log_;
+};
+
 // Both IDEs of 13 Florence: its version key, and a package folder per platform.
 inline TDelphiItem Florence() {
     const std::string key = "Software\\Embarcadero\\BDS\\37.0";
@@ -467,11 +499,14 @@ private:
     Commands commands_;
 };
 
-// The window's logic over the fake view and system, with the commands it drives.
-class FakeForm : public FakeCommands, public TfrmMain {
+// The window's logic over the fake view and system, with the commands it drives and the backup
+// folder's lock it takes.
+class FakeForm : public FakeCommands, public FakeLock, public TfrmMain {
 public:
-    FakeForm(FakeView& view, FakeServices& services)
-        : FakeCommands(services), TfrmMain(view, services, commands()) {}
+    // With lockLog, taking and letting go of the lock are logged there.
+    FakeForm(FakeView& view, FakeServices& services, Log* lockLog = nullptr)
+        : FakeCommands(services), FakeLock(lockLog), TfrmMain(view, services, commands(), *this) {}
+    FakeLock& lock() { return *this; }
 };
 
 // A window made afresh over these installations, every entry it lists ticked: for the tests

@@ -14,6 +14,9 @@ namespace {
 using test::FakeServices;
 using test::Log;
 
+// How long the command line waits for another Bokarin here.
+constexpr uint32_t kLockWaitMs = 5000;
+
 class CommandRunner : public testing::Test {
 protected:
     CommandRunner() : services(calls), commands(services) {
@@ -24,8 +27,9 @@ protected:
         printed.clear();
         CommandLineContext context{services,
                                    commands.commands(),
+                                   lock,
+                                   kLockWaitMs,
                                    [this](const std::string& line) { printed.push_back(line); },
-                                   [this] { return lockFree; },
                                    prepareBackupFolder,
                                    {},
                                    progress,
@@ -51,7 +55,7 @@ protected:
     FakeServices services;
     test::FakeCommands commands;
     std::vector<std::string> printed;
-    bool lockFree = true;
+    test::FakeLock lock;
     std::function<std::string()> prepareBackupFolder;
     CommandProgress* progress = nullptr;
 };
@@ -117,12 +121,14 @@ TEST_F(CommandRunner, NothingCanBeDone) {
     EXPECT_TRUE(Printed("Delphi 2005"));
     EXPECT_TRUE(services.jobs.empty());
 
-    lockFree = false;
+    lock.heldElsewhere = true;
     EXPECT_EQ(Run({"/backup"}), kExitNothing);
     EXPECT_TRUE(Printed("另一个Bokarin正在执行任务"));
     EXPECT_TRUE(services.jobs.empty());
+    // It waited as long as it was told to before it gave up.
+    EXPECT_EQ(lock.waits, std::vector<uint32_t>{kLockWaitMs});
 
-    lockFree = true;
+    lock.heldElsewhere = false;
     services.ideWindowChecksOpen = 1;
     EXPECT_EQ(Run({"/backup"}), kExitNothing);
     EXPECT_TRUE(Printed("请关闭Delphi程序后再操作！"));
@@ -160,9 +166,9 @@ TEST(CommandRunnerUndo, WhatChangedSinceIsThrownAwayOnlyWithForce) {
     std::vector<std::string> printed;
     auto run = [&](std::vector<std::string> arguments) {
         printed.clear();
-        CommandLineContext context{services, commands.commands(),
-                                   [&](const std::string& line) { printed.push_back(line); },
-                                   [] { return true; }};
+        test::FakeLock lock;
+        CommandLineContext context{services, commands.commands(), lock, 0,
+                                   [&](const std::string& line) { printed.push_back(line); }};
         return RunCommandLine(ParseCommandLine(arguments), context);
     };
 

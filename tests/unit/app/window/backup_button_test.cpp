@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace bk {
 namespace {
@@ -265,6 +266,58 @@ TEST_F(BackupCommand, NoVersionTextARootAShareOrTheWindowsFolderIsRefused) {
               "Delphi XE2的包文件夹是网络共享（“\\\\server\\Bpl\\”），为安全起见未处理其包文件");
     EXPECT_EQ(failures[3],
               "Delphi XE3的包文件夹是驱动器根目录（“D:\\”），为安全起见未处理其包文件");
+}
+
+// A Bokarin running a command from the command line writes the same backup folder: none of the
+// window's commands starts, each says so, and none waits for it.
+TEST_F(BackupCommand, AnotherBokarinHoldingTheBackupFolderKeepsEveryCommandOut) {
+    view.Tick(0);
+    form.lock().heldElsewhere = true;
+    form.BtnBackupClick();
+    form.BtnRevertClick();
+    form.UndoLastRestore();
+
+    const std::string busy = "另一个Bokarin正在执行任务，请稍后再试。";
+    EXPECT_EQ(log, (Log{"message " + busy, "message " + busy, "message " + busy}));
+    EXPECT_EQ(view.messages[0].icon, MessageIcon::Information);
+    EXPECT_EQ(view.messages[0].title, "提示");
+    EXPECT_TRUE(view.previews.empty());
+    EXPECT_EQ(form.lock().waits, (std::vector<uint32_t>{0, 0, 0}));
+}
+
+// Held from before the command starts until its closing message is answered, and let go however
+// the click ends.
+TEST(WindowLock, IsHeldForTheWholeCommandAndLetGoWhateverEndsIt) {
+    class ReadFails : public test::FakeServices {
+    public:
+        using FakeServices::FakeServices;
+        bool fail = false;
+        std::optional<LastRestore> ReadLast(const BackupFolder& folder) override {
+            if (fail) {
+                throw std::runtime_error("Cannot read LastRestore.ini");
+            }
+            return FakeServices::ReadLast(folder);
+        }
+    };
+    Log log;
+    FakeView view(log);
+    ReadFails services(log);
+    services.installations = {test::Delphi7()};
+    test::FakeForm form(view, services, &log);
+    form.FormCreate();
+    view.Tick(0);
+
+    form.BtnBackupClick();
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(log[0], "lock taken");
+    EXPECT_EQ(log[1], "buttons off");
+    EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
+              (Log{"message 执行任务完成！", "buttons on", "lock released"}));
+
+    services.fail = true;
+    EXPECT_THROW(form.UndoLastRestore(), std::runtime_error);
+    EXPECT_FALSE(form.lock().held);
+    EXPECT_EQ(log.back(), "lock released");
 }
 
 } // namespace
