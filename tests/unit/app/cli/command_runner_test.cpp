@@ -60,18 +60,6 @@ protected:
     CommandProgress* progress = nullptr;
 };
 
-// What the commands told their progress sink.
-class RecordedProgress : public CommandProgress {
-public:
-    void Percent(int percent) override { percents.push_back(percent); }
-    void JobFailed(const std::string& text) override { failed.push_back(text); }
-    void Reached(const std::string& shownName) override { reached.push_back(shownName); }
-    void AtFile(const std::string& file) override { files.push_back(file); }
-
-    std::vector<int> percents;
-    std::vector<std::string> failed, reached, files;
-};
-
 bool Holds(const std::string& document, const std::string& part) {
     return document.find(part) != std::string::npos;
 }
@@ -216,7 +204,7 @@ TEST_F(CommandRunner, AnUnusableBackupFolderStopsTheCommandBeforeAnythingElse) {
 }
 
 TEST_F(CommandRunner, ProgressHearsEachInstallationThenTheSystemFolder) {
-    RecordedProgress recorded;
+    test::RecordedProgress recorded;
     progress = &recorded;
     services.failingArchives = {"C:\\Tool\\Backup\\15.0\\Staging\\Bpl.dat"};
     EXPECT_EQ(Run({"/backup"}), kExitPartly);
@@ -276,7 +264,7 @@ TEST_F(CommandRunner, JsonUsageSaysWhatIsWrong) {
 
 TEST_F(CommandRunner, ASystemFolderWithoutRightsIsLeftOutOfARestoreAndSaidSo) {
     services.existingFiles.insert("C:\\Tool\\Backup\\System32Bpl.dat");
-    RecordedProgress recorded;
+    test::RecordedProgress recorded;
     Commands& restore = commands.commands();
     restore.SetSystemFolderWritable(false);
     const CommandReport report = restore.Restore(ListedSelection({}), recorded);
