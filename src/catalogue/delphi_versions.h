@@ -60,6 +60,8 @@ std::string PackageOutputKey(const TDelphiVersion& version, const std::string& v
 // The key of the "ForceEnvOptionsUpdate" flag, 2007 and later (the versions that keep
 // EnvOptions.proj); empty for the others.
 std::string GlobalsKey(const TDelphiVersion& version, const std::string& versionKey);
+// The flag's value name below that key.
+inline constexpr char kForceEnvOptionsUpdate[] = "ForceEnvOptionsUpdate";
 // The 64-bit platform's library key ("...\\Library\\Win64"); empty for a version with one library
 // (before XE2).
 std::string Win64LibraryKey(const TDelphiVersion& version, const std::string& versionKey);

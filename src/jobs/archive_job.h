@@ -43,6 +43,15 @@ public:
     virtual void SetDestFolder(const std::string& folder) = 0;
 };
 
+// A fresh job for one archive: the seam through which the commands and the undo sets get their
+// jobs, so a test can put fakes in their place.
+class ArchiveJobs {
+public:
+    virtual ~ArchiveJobs() = default;
+    virtual std::unique_ptr<CompressJob> NewCompressJob() = 0;
+    virtual std::unique_ptr<ExtractJob> NewExtractJob() = 0;
+};
+
 // The real jobs, over the archive engine.
 std::unique_ptr<CompressJob> MakeCompressJob();
 std::unique_ptr<ExtractJob> MakeExtractJob();

@@ -4,7 +4,7 @@
 #include "app/backup/archive_entries.h"
 #include "app/backup/registry_import.h"
 #include "app/backup/root_rewrite.h"
-#include "jobs/archive_job.h"
+#include "catalogue/delphi_versions.h"
 #include "platform/code_page.h"
 #include "platform/date_time.h"
 #include "platform/exceptions.h"
@@ -48,7 +48,6 @@ bool StaysInside(const std::string& name) {
 }
 
 const char kUndoSection[] = "Undo";
-const char kForceEnvOptionsUpdate[] = "ForceEnvOptionsUpdate";
 // Stands for "no value" in the record: no value the IDE writes looks like it.
 const char kNoValue[] = "<none>";
 
@@ -105,9 +104,10 @@ std::vector<ArchiveEntry> EntriesToRestore(const std::string& archive) {
 }
 
 void SavePackageFiles(const std::string& archive, const std::string& folder,
-                      const std::string& saved, const std::string& addedList);
+                      const std::string& saved, const std::string& addedList, ArchiveJobs& jobs);
 
-void SaveUndoFiles(const UndoTarget& target, const std::string& archive, const BackupSet& staging) {
+void SaveUndoFiles(const UndoTarget& target, const std::string& archive, const BackupSet& staging,
+                   ArchiveJobs& jobs) {
     if (!target.knownPackagesKey.empty()) {
         ExportReplacingKey(target.knownPackagesKey, staging.KnownPackagesFile());
     }
@@ -132,16 +132,16 @@ void SaveUndoFiles(const UndoTarget& target, const std::string& archive, const B
     }
 
     SavePackageFiles(archive, target.packageFolder, staging.PackageArchive(),
-                     staging.AddedFilesList());
+                     staging.AddedFilesList(), jobs);
     if (!target.packageFolder64.empty() && !target.archive64.empty()) {
         SavePackageFiles(target.archive64, target.packageFolder64, staging.PackageArchive64(),
-                         staging.AddedFilesList64());
+                         staging.AddedFilesList64(), jobs);
     }
 }
 
 // The files of folder that extracting archive replaces, into saved; the names it adds, listed.
 void SavePackageFiles(const std::string& archive, const std::string& folder,
-                      const std::string& saved, const std::string& addedList) {
+                      const std::string& saved, const std::string& addedList, ArchiveJobs& jobs) {
     std::string replaced;
     std::string added;
     for (const ArchiveEntry& entry : EntriesToRestore(archive)) {
@@ -156,7 +156,7 @@ void SavePackageFiles(const std::string& archive, const std::string& folder,
         }
     }
     if (!replaced.empty()) {
-        std::unique_ptr<CompressJob> job = MakeCompressJob();
+        std::unique_ptr<CompressJob> job = jobs.NewCompressJob();
         bool failed = false;
         job->SetOnError([&failed](TObject*) { failed = true; });
         job->SetFiles(replaced);
@@ -209,7 +209,8 @@ void CommitUndoSet(const std::string& folder, const std::string& staging) {
 
 } // namespace
 
-void SaveUndoSet(const UndoTarget& target, const std::string& archive, const UndoStamp& stamp) {
+void SaveUndoSet(const UndoTarget& target, const std::string& archive, const UndoStamp& stamp,
+                 ArchiveJobs& jobs) {
     const std::string folder = AnsiWithoutTrailingBackslash(target.undoSet.Folder());
     const BackupSet staging(folder + ".new", BackupSet::Kind::Undo);
     RemoveFolderWithFiles(staging.Folder());
@@ -217,7 +218,7 @@ void SaveUndoSet(const UndoTarget& target, const std::string& archive, const Und
         throw Exception("Cannot create folder \"" + staging.Folder() + "\"");
     }
     try {
-        SaveUndoFiles(target, archive, staging);
+        SaveUndoFiles(target, archive, staging, jobs);
         WriteRecord(staging, target, stamp);
     } catch (...) {
         RemoveFolderWithFiles(staging.Folder());
@@ -291,10 +292,10 @@ std::optional<LastRestore> ReadLastRestore(const BackupFolder& folder) {
 
 namespace {
 bool PutPackagesBack(const std::string& archive, const std::string& addedList,
-                     const std::string& folder, std::string& problem);
+                     const std::string& folder, std::string& problem, ArchiveJobs& jobs);
 } // namespace
 
-UndoOutcome ApplyUndoSet(const UndoRecord& record, std::string& problem) {
+UndoOutcome ApplyUndoSet(const UndoRecord& record, std::string& problem, ArchiveJobs& jobs) {
     const UndoTarget& target = record.target;
     const BackupSet& set = target.undoSet;
     if (!DirectoryExists(set.Folder())) {
@@ -310,13 +311,13 @@ UndoOutcome ApplyUndoSet(const UndoRecord& record, std::string& problem) {
         ok = ImportWaited(file, problem) && ok;
     }
 
-    ok = PutPackagesBack(set.PackageArchive(), set.AddedFilesList(), target.packageFolder,
-                         problem) &&
+    ok = PutPackagesBack(set.PackageArchive(), set.AddedFilesList(), target.packageFolder, problem,
+                         jobs) &&
          ok;
     ok = PutFlagBack(set, target.globalsKey, problem) && ok;
     if (!target.packageFolder64.empty()) {
         ok = PutPackagesBack(set.PackageArchive64(), set.AddedFilesList64(), target.packageFolder64,
-                             problem) &&
+                             problem, jobs) &&
              ok;
     }
     if (!ok) {
@@ -330,10 +331,10 @@ UndoOutcome ApplyUndoSet(const UndoRecord& record, std::string& problem) {
 namespace {
 
 bool PutPackagesBack(const std::string& archive, const std::string& addedList,
-                     const std::string& folder, std::string& problem) {
+                     const std::string& folder, std::string& problem, ArchiveJobs& jobs) {
     bool ok = true;
     if (FileExists(archive)) {
-        std::unique_ptr<ExtractJob> job = MakeExtractJob();
+        std::unique_ptr<ExtractJob> job = jobs.NewExtractJob();
         bool failed = false;
         job->SetOnError([&failed](TObject*) { failed = true; });
         job->SetArchiveName(archive);

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "app/backup/backup_folder.h"
+#include "jobs/archive_job.h"
 
 #include <optional>
 #include <string>
@@ -65,8 +66,10 @@ struct LastRestore {
 // Saves the undo set of a restore from archive, with its record, into a fresh folder beside the
 // undo folder and puts it in the undo folder's place only once it is complete, so an earlier set
 // is never lost to a half-written one. A missing archive adds and replaces no files. Raises on
-// any failure (the restore must not go ahead then); the earlier set is left as it was.
-void SaveUndoSet(const UndoTarget& target, const std::string& archive, const UndoStamp& stamp);
+// any failure (the restore must not go ahead then); the earlier set is left as it was. The
+// replaced files are archived by a job of jobs.
+void SaveUndoSet(const UndoTarget& target, const std::string& archive, const UndoStamp& stamp,
+                 ArchiveJobs& jobs);
 
 // The set's record; none when there is no set. A set saved before sets had records belongs to
 // no known restore (empty mark) and goes back to fallback's folder and keys.
@@ -78,8 +81,8 @@ void KeepUndoSetFor(const BackupSet& undoSet, const std::string& restore);
 // Imports the saved keys (waiting for each import, at most a bounded time), puts the replaced
 // files back into the recorded package folder and deletes the added ones there; a set that went
 // back whole is removed, its work done. Failed, with the reasons in problem (UTF-8), when a step
-// failed (the other steps still run; the set stays).
-UndoOutcome ApplyUndoSet(const UndoRecord& record, std::string& problem);
+// failed (the other steps still run; the set stays). The files are extracted by jobs of jobs.
+UndoOutcome ApplyUndoSet(const UndoRecord& record, std::string& problem, ArchiveJobs& jobs);
 
 // Whether the installation was backed up again after the set was made.
 bool BackedUpSince(const UndoRecord& record, const BackupSet& installation);

@@ -9,7 +9,6 @@
 #include "platform/console.h"
 #include "platform/dialogs.h"
 #include "platform/file_system.h"
-#include "platform/instance_lock.h"
 
 namespace bk {
 
@@ -85,13 +84,13 @@ int RunCommandLineProgram(const std::vector<std::string>& arguments, CliProgram 
     const BackupFolder folder = ChooseBackupFolder(request.backupDir);
     CommandLog log(folder.LogFile());
     Commands commands(folder, system.ForCommands(), log);
-    InstanceLock lock;
     ProgressPrinter progress(output, Doing(request.command));
     CommandLineContext context{
         system,
         commands,
+        system,
+        kLockWaitMs,
         print,
-        [&lock, &folder] { return lock.Acquire(folder.LockName(), kLockWaitMs); },
         [&folder] { return PrepareBackupFolder(folder); },
         [&system] { return FolderWritable(system.SystemPackageFolder()); },
         &progress,

@@ -91,11 +91,11 @@ private:
         if (!SelectNamed()) {
             return kExitNothing;
         }
-        if (!context_.lockBackup()) {
+        if (!context_.lock.Take(Commands().Folder(), context_.lockWaitMs)) {
             Say(texts::kAnotherBokarinBusy);
             return kExitNothing;
         }
-        auto hasBackup = [this](const TDelphiItem& item) { return Commands().HasBackup(item); };
+        auto hasBackup = [this](const TDelphiItem& item) { return Commands().IsBackedUp(item); };
         switch (request_.command) {
         case CliCommand::Backup:
             return Finish(Commands().Backup(Selected(), Progress()));

@@ -7,6 +7,7 @@
 #include "app/commands/command_seams.h"
 #include "app/commands/commands.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,11 +25,12 @@ struct CommandLineContext {
     // What is installed and whether an IDE runs.
     Machine& machine;
     Commands& commands;
+    // The lock that keeps two Bokarins from writing the same backup at once, and how long a
+    // command waits for another's to end before it gives up.
+    BackupLock& lock;
+    uint32_t lockWaitMs;
     // Receives each output line, UTF-8 (a JSON document is one line).
     std::function<void(const std::string&)> print;
-    // Takes the lock that keeps two Bokarins from writing the same backup at once, waiting a
-    // while for the other to finish; false when it stays taken.
-    std::function<bool()> lockBackup;
     // Makes the backup folder ready, before anything else is done: empty text when it can be
     // used, otherwise why not (UTF-8, naming the folder). None: nothing to make ready.
     std::function<std::string()> prepareBackupFolder = nullptr;

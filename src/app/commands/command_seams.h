@@ -9,6 +9,7 @@
 #include "catalogue/delphi_list.h"
 #include "jobs/archive_job.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,28 +88,22 @@ public:
     virtual void RemoveCopy(const std::string& copy) = 0;
 };
 
-// A fresh job for one archive.
-class ArchiveJobs {
-public:
-    virtual ~ArchiveJobs() = default;
-    virtual std::unique_ptr<CompressJob> NewCompressJob() = 0;
-    virtual std::unique_ptr<ExtractJob> NewExtractJob() = 0;
-};
-
 // What a restore replaces, saved beforehand, and putting it back.
 class UndoSets {
 public:
     virtual ~UndoSets() = default;
-    // Raises when the set cannot be saved, so no restore goes ahead without a way back.
-    virtual void Save(const UndoTarget& target, const std::string& archive,
-                      const UndoStamp& stamp) = 0;
+    // Raises when the set cannot be saved, so no restore goes ahead without a way back. The
+    // set's archive work is done by jobs made by jobs.
+    virtual void Save(const UndoTarget& target, const std::string& archive, const UndoStamp& stamp,
+                      ArchiveJobs& jobs) = 0;
     // The set's record, none when there is no set; fallback gives the folder and keys of a set
     // that has no record.
     virtual std::optional<UndoRecord> Read(const BackupSet& undoSet,
                                            const UndoTarget& fallback) = 0;
     virtual void KeepFor(const BackupSet& undoSet, const std::string& restore) = 0;
     // On failure problem says why (UTF-8).
-    virtual UndoOutcome Apply(const UndoRecord& record, std::string& problem) = 0;
+    virtual UndoOutcome Apply(const UndoRecord& record, std::string& problem,
+                              ArchiveJobs& jobs) = 0;
     // Whether the installation was backed up again after the set was made.
     virtual bool BackedUpSince(const UndoRecord& record, const BackupSet& installation) = 0;
     virtual std::optional<LastRestore> ReadLast(const BackupFolder& folder) = 0;
@@ -145,6 +140,17 @@ public:
     virtual std::vector<std::string> MissingPackages(const TDelphiItem& item) = 0;
     // The packages GetIt records as installed for the installation now.
     virtual std::vector<GetItPackage> InstalledGetItPackages(const TDelphiItem& item) = 0;
+};
+
+// The lock that keeps two Bokarins from writing one backup folder at once: a command that changes
+// anything holds it from before it starts until its end.
+class BackupLock {
+public:
+    virtual ~BackupLock() = default;
+    // Takes the folder's lock, trying again for up to waitMs (0: once) while another Bokarin
+    // holds it; false when it stays taken. Held until Release, or until the process ends.
+    virtual bool Take(const BackupFolder& folder, uint32_t waitMs) = 0;
+    virtual void Release() = 0;
 };
 
 // The seams a command works through.

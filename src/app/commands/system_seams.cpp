@@ -127,9 +127,9 @@ std::unique_ptr<ExtractJob> SystemSeams::NewExtractJob() {
     return MakeExtractJob();
 }
 
-void SystemSeams::Save(const UndoTarget& target, const std::string& archive,
-                       const UndoStamp& stamp) {
-    SaveUndoSet(target, archive, stamp);
+void SystemSeams::Save(const UndoTarget& target, const std::string& archive, const UndoStamp& stamp,
+                       ArchiveJobs& jobs) {
+    SaveUndoSet(target, archive, stamp, jobs);
 }
 
 std::optional<UndoRecord> SystemSeams::Read(const BackupSet& undoSet, const UndoTarget& fallback) {
@@ -140,8 +140,8 @@ void SystemSeams::KeepFor(const BackupSet& undoSet, const std::string& restore) 
     KeepUndoSetFor(undoSet, restore);
 }
 
-UndoOutcome SystemSeams::Apply(const UndoRecord& record, std::string& problem) {
-    return ApplyUndoSet(record, problem);
+UndoOutcome SystemSeams::Apply(const UndoRecord& record, std::string& problem, ArchiveJobs& jobs) {
+    return ApplyUndoSet(record, problem, jobs);
 }
 
 bool SystemSeams::BackedUpSince(const UndoRecord& record, const BackupSet& installation) {
@@ -181,6 +181,15 @@ std::vector<std::string> SystemSeams::MissingPackages(const TDelphiItem& item) {
 
 std::vector<GetItPackage> SystemSeams::InstalledGetItPackages(const TDelphiItem& item) {
     return bk::InstalledGetItPackages(item.VersionKey());
+}
+
+bool SystemSeams::Take(const BackupFolder& folder, uint32_t waitMs) {
+    return waitMs == 0 ? lock_.TryAcquire(folder.LockName())
+                       : lock_.Acquire(folder.LockName(), waitMs);
+}
+
+void SystemSeams::Release() {
+    lock_.Release();
 }
 
 } // namespace bk

@@ -1,8 +1,9 @@
 // The real system behind the commands' seams: registry, backup folder, files, jobs, undo sets,
-// restore previews, the checks of what a set-up names.
+// restore previews, the checks of what a set-up names, the backup folder's lock.
 #pragma once
 
 #include "app/commands/command_seams.h"
+#include "platform/instance_lock.h"
 
 namespace bk {
 
@@ -13,7 +14,8 @@ class SystemSeams : public Machine,
                     public ArchiveJobs,
                     public UndoSets,
                     public RestorePreviews,
-                    public SetupChecks {
+                    public SetupChecks,
+                    public BackupLock {
 public:
     SystemSeams() = default;
 
@@ -52,11 +54,11 @@ public:
     std::unique_ptr<CompressJob> NewCompressJob() override;
     std::unique_ptr<ExtractJob> NewExtractJob() override;
 
-    void Save(const UndoTarget& target, const std::string& archive,
-              const UndoStamp& stamp) override;
+    void Save(const UndoTarget& target, const std::string& archive, const UndoStamp& stamp,
+              ArchiveJobs& jobs) override;
     std::optional<UndoRecord> Read(const BackupSet& undoSet, const UndoTarget& fallback) override;
     void KeepFor(const BackupSet& undoSet, const std::string& restore) override;
-    UndoOutcome Apply(const UndoRecord& record, std::string& problem) override;
+    UndoOutcome Apply(const UndoRecord& record, std::string& problem, ArchiveJobs& jobs) override;
     bool BackedUpSince(const UndoRecord& record, const BackupSet& installation) override;
     std::optional<LastRestore> ReadLast(const BackupFolder& folder) override;
     void WriteLast(const BackupFolder& folder, const LastRestore& last) override;
@@ -71,6 +73,12 @@ public:
 
     std::vector<std::string> MissingPackages(const TDelphiItem& item) override;
     std::vector<GetItPackage> InstalledGetItPackages(const TDelphiItem& item) override;
+
+    bool Take(const BackupFolder& folder, uint32_t waitMs) override;
+    void Release() override;
+
+private:
+    InstanceLock lock_;
 };
 
 } // namespace bk

@@ -43,8 +43,8 @@ private:
     MainView& view_;
 };
 
-TfrmMain::TfrmMain(MainView& view, Machine& machine, Commands& commands)
-    : view_(view), machine_(machine), commands_(commands) {}
+TfrmMain::TfrmMain(MainView& view, Machine& machine, Commands& commands, BackupLock& lock)
+    : view_(view), machine_(machine), commands_(commands), lock_(lock) {}
 
 TfrmMain::~TfrmMain() {
     FormDestroy();
@@ -95,6 +95,22 @@ TDelphiItem* TfrmMain::FindDelphiItem(const std::string& name) const {
     return DelphiList ? DelphiList->FindByName(name) : nullptr;
 }
 
+template <class Click> void TfrmMain::WhileLocked(Click click) {
+    // A Bokarin running a command from the command line writes the same backup. The window does
+    // not wait for it: the user tries again.
+    if (!lock_.Take(commands_.Folder(), 0)) {
+        view_.ShowMessage(texts::kAnotherBokarinBusy, texts::kHintTitle, MessageIcon::Information,
+                          MessageButtons::Ok);
+        return;
+    }
+    // Held until the closing message is answered, and let go whatever ends the click.
+    struct Release {
+        BackupLock& lock;
+        ~Release() { lock.Release(); }
+    } release{lock_};
+    click();
+}
+
 template <class Command, class Check> void TfrmMain::RunCommand(Command command, Check goAhead) {
     if (!HasCheckedVersion()) {
         view_.ShowMessage(texts::kSelectAVersion, texts::kHintTitle, MessageIcon::Information,
@@ -119,13 +135,15 @@ template <class Command, class Check> void TfrmMain::RunCommand(Command command,
 }
 
 void TfrmMain::BtnBackupClick() {
-    RunCommand([this](const Selection& selection, CommandProgress& progress) {
-        return commands_.Backup(selection, progress);
+    WhileLocked([this] {
+        RunCommand([this](const Selection& selection, CommandProgress& progress) {
+            return commands_.Backup(selection, progress);
+        });
     });
 }
 
 bool TfrmMain::ConfirmRestore(const Selection& selection) {
-    const CommandReport preview = commands_.PreviewRestore(selection);
+    const CommandReport preview = commands_.Preview(selection);
     if (preview.NothingDone()) {
         std::string text = texts::kPreviewFailed;
         for (const std::string& failure : preview.Failures()) {
@@ -166,12 +184,20 @@ bool TfrmMain::ConfirmRestore(const Selection& selection) {
 }
 
 void TfrmMain::BtnRevertClick() {
-    RunCommand([this](const Selection& selection,
-                      CommandProgress& progress) { return commands_.Restore(selection, progress); },
-               [this](const Selection& selection) { return ConfirmRestore(selection); });
+    WhileLocked([this] {
+        RunCommand(
+            [this](const Selection& selection, CommandProgress& progress) {
+                return commands_.Restore(selection, progress);
+            },
+            [this](const Selection& selection) { return ConfirmRestore(selection); });
+    });
 }
 
 void TfrmMain::UndoLastRestore() {
+    WhileLocked([this] { AskThenUndo(); });
+}
+
+void TfrmMain::AskThenUndo() {
     // What changed since the last restore would be lost: the user decides first.
     if (HasCheckedVersion()) {
         const UndoPlan plan = commands_.PlanUndo(TickedSelection(*this));

@@ -14,7 +14,8 @@ namespace bk {
 
 class TfrmMain {
 public:
-    TfrmMain(MainView& view, Machine& machine, Commands& commands);
+    // lock keeps another Bokarin off the backup folder while one of the window's commands runs.
+    TfrmMain(MainView& view, Machine& machine, Commands& commands, BackupLock& lock);
     ~TfrmMain();
     TfrmMain(const TfrmMain&) = delete;
     TfrmMain& operator=(const TfrmMain&) = delete;
@@ -28,11 +29,12 @@ public:
     // The record whose shown name equals name, ASCII letters compared case-insensitively.
     TDelphiItem* FindDelphiItem(const std::string& name) const;
 
-    // The buttons and the system menu's "撤销上次还原". Each asks for a ticked version first,
-    // disables the buttons while the command runs on the ticked installations, and ends with
-    // the message its report makes (the plain completion text, or what failed and which files
-    // were left out) and the buttons enabled again. An error that stopped the command is shown
-    // with its own text after that.
+    // The buttons and the system menu's "撤销上次还原". Each takes the backup folder's lock
+    // first (another Bokarin holding it is said, and nothing is done) and holds it to its end;
+    // asks for a ticked version, disables the buttons while the command runs on the ticked
+    // installations, and ends with the message its report makes (the plain completion text, or
+    // what failed and which files were left out) and the buttons enabled again. An error that
+    // stopped the command is shown with its own text after that.
     void BtnBackupClick();
     // The restore first shows what it would change and goes on only when the user confirms;
     // with nothing to change, or when the preview fails, it says so and restores nothing.
@@ -55,10 +57,16 @@ private:
         RunCommand(command, [](const Selection&) { return true; });
     }
     bool ConfirmRestore(const Selection& selection);
+    // Asks before an undo that would throw away what changed since the last restore, then undoes.
+    void AskThenUndo();
+    // Runs a click under the backup folder's lock, which it lets go at the click's end; while
+    // another Bokarin holds it, says so and runs nothing.
+    template <class Click> void WhileLocked(Click click);
 
     MainView& view_;
     Machine& machine_;
     Commands& commands_;
+    BackupLock& lock_;
     // Absent until FormCreate gets past the IDE check; never rebuilt afterwards.
     std::unique_ptr<TDelphiList> DelphiList;
     CommandReport report_;

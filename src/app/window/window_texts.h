@@ -6,7 +6,7 @@ namespace bk::texts {
 // The preview a restore shows before it changes anything.
 inline constexpr char kPreviewTitle[] = "还原预览";
 inline constexpr char kPreviewHeading[] = "还原将作以下更改。确定要还原吗？";
-inline constexpr char kPreviewRestore[] = "还原";
+inline constexpr char kPreviewConfirm[] = "还原";
 inline constexpr char kPreviewCancel[] = "取消";
 inline constexpr char kNothingToRestore[] = "还原不会更改任何内容。";
 inline constexpr char kMoreLinesBefore[] = "…另有";

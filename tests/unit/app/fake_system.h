@@ -1,15 +1,12 @@
-// A scripted window and system for the window's logic and the commands: every call is logged in
-// order.
+// A scripted system for the commands and the command line: every call is logged in order.
+// The window's scripted view is window/fake_view.h.
 #pragma once
 
 #include "app/commands/command_seams.h"
 #include "app/commands/commands.h"
-#include "app/window/frm_main.h"
-#include "app/window/main_view.h"
 #include "platform/registry.h"
 #include "test_support.h"
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,76 +18,6 @@
 namespace bk::test {
 
 using Log = std::vector<std::string>;
-
-struct ShownMessage {
-    std::string text;
-    std::string title;
-    MessageIcon icon;
-    MessageButtons buttons;
-};
-
-class FakeView : public MainView {
-public:
-    explicit FakeView(Log& log) : log_(log) {}
-
-    struct Entry {
-        std::string text;
-        bool ticked = false;
-    };
-    std::vector<Entry> entries;
-    bool buttonsEnabled = true;
-    std::string groupCaption = "original caption";
-    std::vector<int> gauge;
-    std::vector<ShownMessage> messages;
-    std::vector<std::string> errorTexts;
-    std::deque<MessageAnswer> answers; // for question boxes; Cancel (No) when none is left
-    bool terminated = false;
-    std::vector<std::string> previews; // the restore previews shown
-    bool confirmRestore = true;        // the answer to every preview: 还原, or 取消 when false
-
-    void Tick(int index) { entries.at(index).ticked = true; }
-
-    void AddVersionEntry(const std::string& text) override { entries.push_back({text, false}); }
-    int VersionEntryCount() const override { return static_cast<int>(entries.size()); }
-    std::string VersionEntryText(int index) const override { return entries.at(index).text; }
-    bool IsVersionEntryTicked(int index) const override { return entries.at(index).ticked; }
-    void SetCommandButtonsEnabled(bool enabled) override {
-        buttonsEnabled = enabled;
-        log_.push_back(enabled ? "buttons on" : "buttons off");
-    }
-    void SetGroupCaption(const std::string& caption) override { groupCaption = caption; }
-    void SetGaugeProgress(int percent) override { gauge.push_back(percent); }
-    MessageAnswer ShowMessage(const std::string& text, const std::string& title, MessageIcon icon,
-                              MessageButtons buttons) override {
-        messages.push_back({text, title, icon, buttons});
-        log_.push_back("message " + text);
-        if (buttons == MessageButtons::Ok) {
-            return MessageAnswer::Ok;
-        }
-        if (answers.empty()) {
-            return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Cancel;
-        }
-        MessageAnswer answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    bool ConfirmRestore(const std::string& preview) override {
-        previews.push_back(preview);
-        log_.push_back(confirmRestore ? "preview confirmed" : "preview cancelled");
-        return confirmRestore;
-    }
-    void ShowErrorText(const std::string& systemText) override {
-        errorTexts.push_back(systemText);
-        log_.push_back("error " + systemText);
-    }
-    void Terminate() override {
-        terminated = true;
-        log_.push_back("terminate");
-    }
-
-private:
-    Log& log_;
-};
 
 // What a fake job was given, and how it behaves when run.
 struct JobRecord {
@@ -245,12 +172,12 @@ public:
     std::unique_ptr<ExtractJob> NewExtractJob() override;
 
     // No undo sets unless a test asks for them.
-    void Save(const UndoTarget&, const std::string&, const UndoStamp&) override {}
+    void Save(const UndoTarget&, const std::string&, const UndoStamp&, ArchiveJobs&) override {}
     std::optional<UndoRecord> Read(const BackupSet&, const UndoTarget&) override {
         return std::nullopt;
     }
     void KeepFor(const BackupSet&, const std::string&) override {}
-    UndoOutcome Apply(const UndoRecord&, std::string&) override {
+    UndoOutcome Apply(const UndoRecord&, std::string&, ArchiveJobs&) override {
         return UndoOutcome::NothingSaved;
     }
     bool BackedUpSince(const UndoRecord&, const BackupSet&) override { return false; }
@@ -432,6 +359,59 @@ public:
     void JobFailed(const std::string&) override {}
 };
 
+// What a command told its progress sink.
+class RecordedProgress : public CommandProgress {
+public:
+    void Percent(int percent) override { percents.push_back(percent); }
+    void JobFailed(const std::string& text) override { failed.push_back(text); }
+    void Reached(const std::string& shownName) override { reached.push_back(shownName); }
+    void AtFile(const std::string& file) override { files.push_back(file); }
+
+    std::vector<int> percents;
+    std::vector<std::string> failed, reached, files;
+};
+
+// The closing message of a command that did not do all of its work because these steps failed.
+inline std::string FailedSteps(const std::vector<std::string>& failures) {
+    std::string text = "执行任务未全部完成！\n\n以下步骤失败：";
+    for (const std::string& failure : failures) {
+        text += "\n" + failure;
+    }
+    return text;
+}
+
+// The backup folder's lock, free unless another Bokarin is said to hold it. With a log, taking
+// and letting go of it are logged in order with everything else.
+class FakeLock : public BackupLock {
+public:
+    explicit FakeLock(Log* log = nullptr) : log_(log) {}
+
+    bool heldElsewhere = false; // another Bokarin holds it
+    bool held = false;
+    std::vector<uint32_t> waits; // what each Take was given
+
+    bool Take(const BackupFolder&, uint32_t waitMs) override {
+        waits.push_back(waitMs);
+        if (heldElsewhere) {
+            return false;
+        }
+        held = true;
+        if (log_ != nullptr) {
+            log_->push_back("lock taken");
+        }
+        return true;
+    }
+    void Release() override {
+        held = false;
+        if (log_ != nullptr) {
+            log_->push_back("lock released");
+        }
+    }
+
+private:
+    Log* log_;
+};
+
 // Both IDEs of 13 Florence: its version key, and a package folder per platform.
 inline TDelphiItem Florence() {
     const std::string key = "Software\\Embarcadero\\BDS\\37.0";
@@ -467,25 +447,55 @@ private:
     Commands commands_;
 };
 
-// The window's logic over the fake view and system, with the commands it drives.
-class FakeForm : public FakeCommands, public TfrmMain {
+// Undo sets kept in memory by folder, with every save and application logged in the same
+// sequence as everything else.
+class UndoServices : public FakeServices {
 public:
-    FakeForm(FakeView& view, FakeServices& services)
-        : FakeCommands(services), TfrmMain(view, services, commands()) {}
-};
+    using FakeServices::FakeServices;
+    std::map<std::string, UndoRecord> sets;
+    std::map<std::string, UndoOutcome> outcomes; // by undo folder; Done where none is given
+    std::set<std::string> backedUpSince;         // undo folders whose installation was
+    bool failSave = false;
 
-// A window made afresh over these installations, every entry it lists ticked: for the tests
-// whose installations differ from their fixture's.
-inline std::unique_ptr<FakeForm> OpenAllTicked(FakeView& view, FakeServices& services,
-                                               std::vector<TDelphiItem> installations) {
-    services.installations = std::move(installations);
-    auto window = std::make_unique<FakeForm>(view, services);
-    view.entries.clear();
-    window->FormCreate();
-    for (int i = 0; i < view.VersionEntryCount(); ++i) {
-        view.Tick(i);
+    // A set the restore marked restore made, as the restore would have saved it.
+    void Seed(const std::string& folder, const std::string& packageFolder,
+              const std::string& restore) {
+        sets.insert_or_assign(
+            folder, UndoRecord{{BackupSet(folder, BackupSet::Kind::Undo), packageFolder, "", ""},
+                               {restore, "2026-12-01 09:00:00", false}});
     }
-    return window;
-}
+
+    void Save(const UndoTarget& target, const std::string& archive, const UndoStamp& stamp,
+              ArchiveJobs&) override {
+        if (failSave) {
+            throw std::runtime_error("Cannot save the undo set");
+        }
+        Call("SaveUndoSet " + target.undoSet.Folder() + " " + archive + " " + stamp.restore);
+        sets.insert_or_assign(target.undoSet.Folder(), UndoRecord{target, stamp});
+    }
+    std::optional<UndoRecord> Read(const BackupSet& undoSet, const UndoTarget&) override {
+        const auto found = sets.find(undoSet.Folder());
+        return found == sets.end() ? std::nullopt : std::optional<UndoRecord>(found->second);
+    }
+    void KeepFor(const BackupSet& undoSet, const std::string& restore) override {
+        Call("KeepUndoSet " + undoSet.Folder() + " " + restore);
+        sets.at(undoSet.Folder()).stamp.restore = restore;
+        sets.at(undoSet.Folder()).stamp.keptOver = true;
+    }
+    UndoOutcome Apply(const UndoRecord& record, std::string& problem, ArchiveJobs&) override {
+        const std::string& folder = record.target.undoSet.Folder();
+        Call("ApplyUndoSet " + folder + " " + record.target.packageFolder);
+        const UndoOutcome outcome = outcomes.count(folder) ? outcomes[folder] : UndoOutcome::Done;
+        if (outcome == UndoOutcome::Failed) {
+            problem = "cannot delete from " + record.target.packageFolder;
+        } else if (outcome == UndoOutcome::Done) {
+            sets.erase(folder);
+        }
+        return outcome;
+    }
+    bool BackedUpSince(const UndoRecord& record, const BackupSet&) override {
+        return backedUpSince.count(record.target.undoSet.Folder()) > 0;
+    }
+};
 
 } // namespace bk::test

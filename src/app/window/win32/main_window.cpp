@@ -8,7 +8,6 @@
 #include "app/window/win32/glyphs.h"
 #include "app/window/win32/resource_ids.h"
 #include "app/window/win32/restore_preview_dialog.h"
-#include "platform/instance_lock.h"
 #include "platform/win32/ui/wide_text.h"
 
 namespace bk::ui {
@@ -32,8 +31,8 @@ const char kBtnRevert[] = "还原";
 
 } // namespace
 
-MainWindow::MainWindow(Machine& machine, Commands& commands)
-    : commands_(commands), form_(*this, machine, commands) {}
+MainWindow::MainWindow(Machine& machine, Commands& commands, BackupLock& lock)
+    : commands_(commands), form_(*this, machine, commands, lock) {}
 
 MainWindow::~MainWindow() {
     if (hwnd_ && IsWindow(hwnd_)) {
@@ -166,13 +165,6 @@ void MainWindow::CreateControls() {
 
 void MainWindow::RunCommand(void (TfrmMain::*command)()) {
     if (commandRunning_) {
-        return;
-    }
-    // A Bokarin running a command from the command line writes the same backup.
-    InstanceLock lock;
-    if (!lock.TryAcquire(commands_.Folder().LockName())) {
-        ShowMessage(texts::kAnotherBokarinBusy, texts::kHintTitle, MessageIcon::Information,
-                    MessageButtons::Ok);
         return;
     }
     commandRunning_ = true;

@@ -36,7 +36,7 @@ enum SystemMenuId : int {
 
 class MainWindow : public MainView {
 public:
-    MainWindow(Machine& machine, Commands& commands);
+    MainWindow(Machine& machine, Commands& commands, BackupLock& lock);
     ~MainWindow() override;
 
     // Creates the window and runs the start-up check; false when the program is to end.

@@ -251,7 +251,7 @@ bool ShowRestorePreview(HWND owner, int dpi, const std::string& preview) {
                 ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP | WS_GROUP,
                 WS_EX_CLIENTEDGE, L"");
     dialog.Item(kButtonClass, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0,
-                Utf8ToWide(texts::kPreviewRestore));
+                Utf8ToWide(texts::kPreviewConfirm));
     dialog.Item(kButtonClass, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 0,
                 Utf8ToWide(texts::kPreviewCancel));
     // Last, so under the buttons, and clipped by them: where the grip is wider than the margin

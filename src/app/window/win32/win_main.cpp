@@ -24,7 +24,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
     bk::CommandLog log(folder.LogFile());
     bk::Commands commands(folder, system.ForCommands(), log);
     // The main window is the application's window: it owns the taskbar button itself.
-    bk::ui::MainWindow window(system, commands);
+    bk::ui::MainWindow window(system, commands, system);
     if (!window.Create(showCommand)) {
         return 0;
     }

@@ -1,6 +1,6 @@
 // An undo set records where it was taken from and goes back exactly there, once.
 #include "app/backup/undo_set.h"
-#include "jobs/archive_job.h"
+#include "app/commands/system_seams.h"
 #include "platform/registry.h"
 #include "scratch_registry_key.h"
 #include "test_support.h"
@@ -14,6 +14,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The real jobs, counted as the undo set asks for them.
+class CountedJobs : public ArchiveJobs {
+public:
+    std::unique_ptr<CompressJob> NewCompressJob() override {
+        ++compressJobs;
+        return real.NewCompressJob();
+    }
+    std::unique_ptr<ExtractJob> NewExtractJob() override {
+        ++extractJobs;
+        return real.NewExtractJob();
+    }
+
+    SystemSeams real;
+    int compressJobs = 0;
+    int extractJobs = 0;
+};
+
 class UndoSetOnDisk : public testing::Test {
 protected:
     UndoSetOnDisk() {
@@ -26,7 +43,7 @@ protected:
         test::WriteFile(scratch.Path() / "source" / "Shared.bpl", "backed-up shared");
         test::WriteFile(scratch.Path() / "source" / "Added.bpl", "backed-up added");
         archive = scratch.SystemPath("backup") + "\\Bpl.dat";
-        std::unique_ptr<CompressJob> job = MakeCompressJob();
+        std::unique_ptr<CompressJob> job = jobs.real.NewCompressJob();
         job->SetFiles(scratch.SystemPath("source") + "\\Shared.bpl\r\n" +
                       scratch.SystemPath("source") + "\\Added.bpl\r\n");
         job->SetSourceFolder(scratch.SystemPath("source") + "\\");
@@ -42,18 +59,19 @@ protected:
                 packageFolder, "", ""};
     }
     void Restore(const std::string& folder) {
-        std::unique_ptr<ExtractJob> job = MakeExtractJob();
+        std::unique_ptr<ExtractJob> job = jobs.real.NewExtractJob();
         job->SetArchiveName(archive);
         job->SetDestFolder(folder);
         ASSERT_TRUE(job->Execute());
     }
 
     test::ScratchFolder scratch;
+    CountedJobs jobs;
     std::string a, b, archive;
 };
 
 TEST_F(UndoSetOnDisk, GoesBackToTheFolderItWasTakenFromWhateverTheSettingSaysNow) {
-    SaveUndoSet(TargetIn(a), archive, {"R1", "2026-12-15 10:00:00", false});
+    SaveUndoSet(TargetIn(a), archive, {"R1", "2026-12-15 10:00:00", false}, jobs);
     Restore(a);
     ASSERT_EQ(test::ReadFile(scratch.Path() / "A" / "Added.bpl"), "backed-up added");
 
@@ -66,16 +84,19 @@ TEST_F(UndoSetOnDisk, GoesBackToTheFolderItWasTakenFromWhateverTheSettingSaysNow
     EXPECT_FALSE(record->stamp.keptOver);
 
     std::string problem;
-    EXPECT_EQ(ApplyUndoSet(*record, problem), UndoOutcome::Done) << problem;
+    EXPECT_EQ(ApplyUndoSet(*record, problem, jobs), UndoOutcome::Done) << problem;
     EXPECT_EQ(test::ReadFile(scratch.Path() / "A" / "Shared.bpl"), "user's shared");
     EXPECT_FALSE(fs::exists(scratch.Path() / "A" / "Added.bpl"));
     EXPECT_EQ(test::ReadFile(scratch.Path() / "B" / "Added.bpl"), "user's own in B");
+    // The replaced file was archived and put back by the jobs it was given, no others.
+    EXPECT_EQ(jobs.compressJobs, 1);
+    EXPECT_EQ(jobs.extractJobs, 1);
     // Used up: nothing is left to put back a second time.
     EXPECT_FALSE(ReadUndoSet(TargetIn(a).undoSet, TargetIn(a)).has_value());
 }
 
 TEST_F(UndoSetOnDisk, AKeptSetGoesToTheLaterRestoreAndSaysSo) {
-    SaveUndoSet(TargetIn(a), archive, {"R1", "2026-12-15 10:00:00", false});
+    SaveUndoSet(TargetIn(a), archive, {"R1", "2026-12-15 10:00:00", false}, jobs);
     KeepUndoSetFor(TargetIn(a).undoSet, "R2");
     const std::optional<UndoRecord> record = ReadUndoSet(TargetIn(a).undoSet, TargetIn(a));
     ASSERT_TRUE(record.has_value());
@@ -85,7 +106,7 @@ TEST_F(UndoSetOnDisk, AKeptSetGoesToTheLaterRestoreAndSaysSo) {
 }
 
 TEST_F(UndoSetOnDisk, ASetWithoutARecordBelongsToNoKnownRestore) {
-    SaveUndoSet(TargetIn(a), archive, {"R1", "2026-12-15 10:00:00", false});
+    SaveUndoSet(TargetIn(a), archive, {"R1", "2026-12-15 10:00:00", false}, jobs);
     fs::remove(test::ToHostPath(TargetIn(a).undoSet.UndoRecordFile()));
     const std::optional<UndoRecord> record = ReadUndoSet(TargetIn(a).undoSet, TargetIn(b));
     ASSERT_TRUE(record.has_value());
@@ -104,7 +125,7 @@ TEST_F(UndoSetOnDisk, PutsBackTheSetUpKeysAndRemovesOnesTheRestoreCreated) {
     registry.CloseKey();
     UndoTarget target = TargetIn(a);
     target.versionKey = version;
-    SaveUndoSet(target, archive, {"R1", "2026-12-15 10:00:00", false});
+    SaveUndoSet(target, archive, {"R1", "2026-12-15 10:00:00", false}, jobs);
 
     // What a restore does: the list replaced, a key made that was not there.
     registry.DeleteKey(version + "\\Experts x64");
@@ -119,7 +140,7 @@ TEST_F(UndoSetOnDisk, PutsBackTheSetUpKeysAndRemovesOnesTheRestoreCreated) {
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(record->target.versionKey, version);
     std::string problem;
-    EXPECT_EQ(ApplyUndoSet(*record, problem), UndoOutcome::Done) << problem;
+    EXPECT_EQ(ApplyUndoSet(*record, problem, jobs), UndoOutcome::Done) << problem;
     ASSERT_TRUE(registry.OpenKey(version + "\\Experts x64", false));
     std::vector<std::string> names;
     registry.GetValueNames(names);
@@ -135,7 +156,7 @@ TEST_F(UndoSetOnDisk, TheWin64FolderGoesBackOnItsOwn) {
     UndoTarget target = TargetIn(a);
     target.packageFolder64 = b;
     target.archive64 = archive;
-    SaveUndoSet(target, archive, {"R1", "2026-12-15 10:00:00", false});
+    SaveUndoSet(target, archive, {"R1", "2026-12-15 10:00:00", false}, jobs);
     Restore(a);
     Restore(b);
 
@@ -143,7 +164,7 @@ TEST_F(UndoSetOnDisk, TheWin64FolderGoesBackOnItsOwn) {
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(record->target.packageFolder64, b);
     std::string problem;
-    EXPECT_EQ(ApplyUndoSet(*record, problem), UndoOutcome::Done) << problem;
+    EXPECT_EQ(ApplyUndoSet(*record, problem, jobs), UndoOutcome::Done) << problem;
     EXPECT_EQ(test::ReadFile(scratch.Path() / "A" / "Shared.bpl"), "user's shared");
     EXPECT_FALSE(fs::exists(scratch.Path() / "A" / "Added.bpl"));
     EXPECT_EQ(test::ReadFile(scratch.Path() / "B" / "Added.bpl"), "user's own in B");
@@ -164,13 +185,13 @@ TEST_F(UndoSetOnDisk, PutsTheRefreshFlagBackAsItWas) {
         registry.WriteString("Other", "kept");
         UndoTarget target = TargetIn(a);
         target.globalsKey = globals;
-        SaveUndoSet(target, archive, {"R1", "2026-12-15 10:00:00", false});
+        SaveUndoSet(target, archive, {"R1", "2026-12-15 10:00:00", false}, jobs);
         registry.WriteString("ForceEnvOptionsUpdate", "1");
 
         const std::optional<UndoRecord> record = ReadUndoSet(target.undoSet, TargetIn(a));
         ASSERT_TRUE(record.has_value());
         std::string problem;
-        EXPECT_EQ(ApplyUndoSet(*record, problem), UndoOutcome::Done) << problem;
+        EXPECT_EQ(ApplyUndoSet(*record, problem, jobs), UndoOutcome::Done) << problem;
         EXPECT_EQ(registry.ValueExists("ForceEnvOptionsUpdate"), *before != '\0') << before;
         EXPECT_EQ(registry.ReadString("ForceEnvOptionsUpdate"), before);
         EXPECT_EQ(registry.ReadString("Other"), "kept");

@@ -89,11 +89,12 @@ protected:
         const BackupFolder folder = BackupFolder::BesideProgram();
         CommandLog log(folder.LogFile());
         Commands commands(folder, system.ForCommands(), log);
-        InstanceLock lock;
+        // A command finds the lock taken at once: no test waits for it.
         CommandLineContext context{system,
                                    commands,
+                                   system,
+                                   0,
                                    [this](const std::string& line) { printed_ += line + "\n"; },
-                                   [&lock, &folder] { return lock.TryAcquire(folder.LockName()); },
                                    [&folder] { return PrepareBackupFolder(folder); },
                                    [this] { return systemFolderWritable_; },
                                    progress_,
@@ -174,10 +175,9 @@ TEST_F(CommandLineOnTheSystem, BackupVerifyDiffRestoreAndUndo) {
     EXPECT_EQ(test::ReadFile(test::ToHostPath(bpl_ + "A.bpl")), std::string(20000, 'A') + "A.bpl");
     EXPECT_EQ(restored.known.find("Extra.bpl"), std::string::npos);
     EXPECT_NE(restored.known.find("dclstd70.bpl"), std::string::npos);
-    EXPECT_TRUE(
-        Shows("Delphi 7：以下已注册的包在本机上没有文件，Delphi启动时将无法加载："
-              "\n  " +
-              dclstd + "\n"))
+    EXPECT_TRUE(Shows("Delphi 7：以下已注册的包在本机上没有文件，Delphi启动时将无法加载："
+                      "\n  " +
+                      dclstd + "\n"))
         << printed_;
     ASSERT_EQ(Run({"/diff", "Delphi 7"}), kExitDone);
     EXPECT_TRUE(Shows("Delphi 7：还原不会更改任何内容")) << printed_;

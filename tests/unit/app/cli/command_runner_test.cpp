@@ -14,6 +14,9 @@ namespace {
 using test::FakeServices;
 using test::Log;
 
+// How long the command line waits for another Bokarin here.
+constexpr uint32_t kLockWaitMs = 5000;
+
 class CommandRunner : public testing::Test {
 protected:
     CommandRunner() : services(calls), commands(services) {
@@ -24,8 +27,9 @@ protected:
         printed.clear();
         CommandLineContext context{services,
                                    commands.commands(),
+                                   lock,
+                                   kLockWaitMs,
                                    [this](const std::string& line) { printed.push_back(line); },
-                                   [this] { return lockFree; },
                                    prepareBackupFolder,
                                    {},
                                    progress,
@@ -51,21 +55,9 @@ protected:
     FakeServices services;
     test::FakeCommands commands;
     std::vector<std::string> printed;
-    bool lockFree = true;
+    test::FakeLock lock;
     std::function<std::string()> prepareBackupFolder;
     CommandProgress* progress = nullptr;
-};
-
-// What the commands told their progress sink.
-class RecordedProgress : public CommandProgress {
-public:
-    void Percent(int percent) override { percents.push_back(percent); }
-    void JobFailed(const std::string& text) override { failed.push_back(text); }
-    void Reached(const std::string& shownName) override { reached.push_back(shownName); }
-    void AtFile(const std::string& file) override { files.push_back(file); }
-
-    std::vector<int> percents;
-    std::vector<std::string> failed, reached, files;
 };
 
 bool Holds(const std::string& document, const std::string& part) {
@@ -117,12 +109,14 @@ TEST_F(CommandRunner, NothingCanBeDone) {
     EXPECT_TRUE(Printed("Delphi 2005"));
     EXPECT_TRUE(services.jobs.empty());
 
-    lockFree = false;
+    lock.heldElsewhere = true;
     EXPECT_EQ(Run({"/backup"}), kExitNothing);
     EXPECT_TRUE(Printed("另一个Bokarin正在执行任务"));
     EXPECT_TRUE(services.jobs.empty());
+    // It waited as long as it was told to before it gave up.
+    EXPECT_EQ(lock.waits, std::vector<uint32_t>{kLockWaitMs});
 
-    lockFree = true;
+    lock.heldElsewhere = false;
     services.ideWindowChecksOpen = 1;
     EXPECT_EQ(Run({"/backup"}), kExitNothing);
     EXPECT_TRUE(Printed("请关闭Delphi程序后再操作！"));
@@ -144,7 +138,7 @@ public:
         }
         return UndoRecord{fallback, {"R1", "2026-12-02 08:30:00", false}};
     }
-    UndoOutcome Apply(const UndoRecord& record, std::string&) override {
+    UndoOutcome Apply(const UndoRecord& record, std::string&, ArchiveJobs&) override {
         Call("Apply " + record.target.undoSet.Folder());
         return UndoOutcome::Done;
     }
@@ -160,9 +154,9 @@ TEST(CommandRunnerUndo, WhatChangedSinceIsThrownAwayOnlyWithForce) {
     std::vector<std::string> printed;
     auto run = [&](std::vector<std::string> arguments) {
         printed.clear();
-        CommandLineContext context{services, commands.commands(),
-                                   [&](const std::string& line) { printed.push_back(line); },
-                                   [] { return true; }};
+        test::FakeLock lock;
+        CommandLineContext context{services, commands.commands(), lock, 0,
+                                   [&](const std::string& line) { printed.push_back(line); }};
         return RunCommandLine(ParseCommandLine(arguments), context);
     };
 
@@ -210,7 +204,7 @@ TEST_F(CommandRunner, AnUnusableBackupFolderStopsTheCommandBeforeAnythingElse) {
 }
 
 TEST_F(CommandRunner, ProgressHearsEachInstallationThenTheSystemFolder) {
-    RecordedProgress recorded;
+    test::RecordedProgress recorded;
     progress = &recorded;
     services.failingArchives = {"C:\\Tool\\Backup\\15.0\\Staging\\Bpl.dat"};
     EXPECT_EQ(Run({"/backup"}), kExitPartly);
@@ -270,7 +264,7 @@ TEST_F(CommandRunner, JsonUsageSaysWhatIsWrong) {
 
 TEST_F(CommandRunner, ASystemFolderWithoutRightsIsLeftOutOfARestoreAndSaidSo) {
     services.existingFiles.insert("C:\\Tool\\Backup\\System32Bpl.dat");
-    RecordedProgress recorded;
+    test::RecordedProgress recorded;
     Commands& restore = commands.commands();
     restore.SetSystemFolderWritable(false);
     const CommandReport report = restore.Restore(ListedSelection({}), recorded);

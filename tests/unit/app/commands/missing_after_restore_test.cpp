@@ -135,7 +135,7 @@ TEST_F(MissingAfterRestore, DiffNamesThemAfterTheChangesWithoutCountingThem) {
 
     // A restore that would change nothing changes nothing, whatever it would leave missing.
     services.restoreChanges["BDS37.0"] = {};
-    const CommandReport preview = commands.commands().PreviewRestore(ListedSelection({&florence}));
+    const CommandReport preview = commands.commands().Preview(ListedSelection({&florence}));
     EXPECT_TRUE(preview.Lines().empty());
 }
 

@@ -1,6 +1,5 @@
 // Start-up of the main window: the IDE check with Retry/Cancel, the debugger, the version list.
-#include "app/window/frm_main.h"
-#include "fake_system.h"
+#include "fake_view.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,143 @@
+// The backup command: each selected installation's keys, root and package files into its backup
+// set, written beside the earlier files and put in their place together; then the system folder.
+#include "app/commands/command_steps.h"
+#include "app/commands/texts.h"
+#include "catalogue/installation_probe.h"
+#include "platform/code_page.h"
+
+#include <exception>
+
+namespace bk {
+
+namespace {
+
+// The full path of one of the installation's set-up keys; empty when it keeps none.
+std::string SetupKeyPath(const TDelphiItem& item, TSetupKey key) {
+    return item.VersionKey().empty() ? std::string() : item.VersionKey() + "\\" + SetupKeyName(key);
+}
+
+// The GetIt packages installed now, into the staged backup; false, with a failure in the
+// report, when the list cannot be written.
+bool SaveGetItList(CommandRun& run, const TDelphiItem& item, const BackupSet& staging,
+                   const BackupSet& set) {
+    if (item.VersionKey().empty()) {
+        return true;
+    }
+    const std::vector<GetItPackage> installed = run.system.checks.InstalledGetItPackages(item);
+    // None installed: no list, so a restore names none as missing.
+    if (installed.empty()) {
+        return true;
+    }
+    try {
+        run.steps.Logged(set.GetItList(),
+                         [&] { run.system.store.WriteGetItList(staging.GetItList(), installed); });
+    } catch (const std::exception&) {
+        run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kCannotWriteBackupFile +
+                              ShownPath(set.GetItList()));
+        return false;
+    }
+    run.steps.Record(set.GetItList(), true,
+                     "完成，" + std::to_string(installed.size()) + " 个GetIt包");
+    return true;
+}
+
+void RecordRootPath(CommandRun& run, const BackupSet& staging, const std::string& shownFile,
+                    const std::string& root) {
+    run.steps.Logged(shownFile, [&] { run.system.store.WriteRootPath(staging, root); });
+    run.steps.Record(shownFile, true, "完成，根目录 " + AnsiToUtf8(root));
+}
+
+void BackUpInstallation(CommandRun& run, const TDelphiItem& item) {
+    if (!VersionFolderAccepted(run, item)) {
+        return;
+    }
+    const CommandSystem& system = run.system;
+    const BackupSet set = run.folder.Installation(item.Version());
+    system.store.CreateFolders(run.folder, set);
+    const bool packagesGo = InstallationPackageFolderAccepted(run, item, item.BplPath());
+    // The Win64 builds go into an archive of their own: a Win32 and a Win64 package of one
+    // name never meet.
+    const bool packages64Go = !item.BplPath64().empty() &&
+                              InstallationPackageFolderAccepted(run, item, item.BplPath64()) &&
+                              !system.packages.PackageFiles(item.BplPath64()).empty();
+    // The new files are written beside the old ones and take their places together at the end:
+    // a file that cannot be written or replaced fails this installation's backup and leaves the
+    // earlier backup's files as they were, never a new archive beside a stale package list.
+    StagedBackup staged{set.Staging(), {}};
+    try {
+        staged = run.steps.Logged(set.Staging().Folder(),
+                                  [&] { return system.store.BeginStaging(set, packagesGo); });
+    } catch (const std::exception& error) {
+        run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kBackupNotStarted +
+                              AnsiToUtf8(error.what()));
+        return;
+    }
+    if (!staged.damagedKeptAs.empty()) {
+        run.report.AddNotice(texts::kDamagedKeptBefore + ShownPath(staged.damagedKeptAs) +
+                             texts::kDamagedKeptAfter);
+    }
+    const BackupSet& staging = staged.set;
+    if (!ExportKey(run, item, item.KnownPackagesKey(), staging.KnownPackagesFile(),
+                   set.KnownPackagesFile()) ||
+        !ExportKey(run, item, item.LibraryKey(), staging.LibraryFile(), set.LibraryFile())) {
+        system.store.DiscardStaging(staging);
+        return;
+    }
+    // The other lists the IDEs keep, each saved only when it is there: a restore then never
+    // creates a key the installation did not have.
+    for (const TSetupKey setupKey : kSetupKeys) {
+        const std::string key = SetupKeyPath(item, setupKey);
+        if (key.empty() || !system.registry.KeyExists(key)) {
+            continue;
+        }
+        if (!ExportKey(run, item, key, staging.SetupKeyFile(setupKey),
+                       set.SetupKeyFile(setupKey))) {
+            system.store.DiscardStaging(staging);
+            return;
+        }
+    }
+    if (!SaveGetItList(run, item, staging, set)) {
+        system.store.DiscardStaging(staging);
+        return;
+    }
+    RecordRootPath(run, staging, set.ConfigFile(), InstallationRootOf(item.AppPath()));
+    if (packagesGo &&
+        !ArchivePackages(run, item.BplPath(), staging.PackageArchive(), set.PackageArchive())) {
+        system.store.DiscardStaging(staging);
+        run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kBackupLeftAsItWas);
+        return;
+    }
+    if (packages64Go && !ArchivePackages(run, item.BplPath64(), staging.PackageArchive64(),
+                                         set.PackageArchive64())) {
+        system.store.DiscardStaging(staging);
+        run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kBackupLeftAsItWas);
+        return;
+    }
+    const std::string notReplaced = system.store.CommitStaging(staging, set);
+    if (!notReplaced.empty()) {
+        run.steps.Record(notReplaced, false, "失败：无法替换，原有备份保持不变");
+        run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kBackupNotReplacedBefore +
+                              ShownPath(notReplaced) + texts::kBackupNotReplacedAfter);
+    }
+}
+
+void BackUpSystemFolder(CommandRun& run) {
+    const std::string folder = run.system.packages.SystemPackageFolder();
+    if (PackageFolderAccepted(run, kSystemFolderOwner, folder)) {
+        const std::string archive = run.folder.SystemFolder().PackageArchive();
+        run.system.store.CreateFolders(run.folder, run.folder.SystemFolder());
+        ArchivePackages(run, folder, archive, archive);
+    }
+}
+
+} // namespace
+
+CommandReport Commands::Backup(const Selection& selection, CommandProgress& progress) const {
+    CommandRun run(*this, "backup", progress);
+    run.Walk(
+        selection, [&run](const TDelphiItem& item) { BackUpInstallation(run, item); },
+        [&run] { BackUpSystemFolder(run); });
+    return run.Finish();
+}
+
+} // namespace bk

@@ -1,0 +1,148 @@
+// The checks that leave a step out, the registry export, and the archive jobs of a run.
+#include "app/commands/command_steps.h"
+
+#include "app/backup/package_files.h"
+#include "app/commands/texts.h"
+#include "catalogue/ide_macros.h"
+#include "platform/code_page.h"
+#include "platform/registry.h"
+
+namespace bk {
+
+bool VersionFolderAccepted(CommandRun& run, const TDelphiItem& item) {
+    if (IsVersionFolderName(item.Version())) {
+        return true;
+    }
+    run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kBadVersionBefore +
+                          ShownPath(item.Version()) + texts::kBadVersionAfter);
+    return false;
+}
+
+bool PackageFolderAccepted(CommandRun& run, const std::string& owner, const std::string& folder) {
+    if (run.system.packages.IsFullPath(folder)) {
+        return true;
+    }
+    run.steps.Record(folder, false, "失败：包文件夹不是完整路径");
+    run.report.AddFailure(ShownPath(owner) + texts::kNoPackageFolderBefore + ShownPath(folder) +
+                          texts::kNoPackageFolderAfter);
+    return false;
+}
+
+bool InstallationPackageFolderAccepted(CommandRun& run, const TDelphiItem& item,
+                                       const std::string& folder) {
+    // A name that could not be expanded is said first: "$(NAME)\Bpl" is no full path either,
+    // but what the user has to mend is the name.
+    if (HoldsUnexpandedMacro(folder)) {
+        run.steps.Record(folder, false, "失败：包文件夹设置含有无法展开的名称");
+        run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kUnexpandedFolderBefore +
+                              ShownPath(folder) + texts::kUnexpandedFolderAfter);
+        return false;
+    }
+    if (!PackageFolderAccepted(run, item.DelphiName(), folder)) {
+        return false;
+    }
+    const char* before = nullptr;
+    switch (RiskOfPackageFolder(folder, run.system.packages.WindowsFolder())) {
+    case PackageFolderRisk::None:
+        return true;
+    case PackageFolderRisk::DriveRoot:
+        before = texts::kRiskyFolderDriveRoot;
+        break;
+    case PackageFolderRisk::Share:
+        before = texts::kRiskyFolderShare;
+        break;
+    case PackageFolderRisk::InsideWindows:
+        before = texts::kRiskyFolderWindows;
+        break;
+    }
+    run.report.AddFailure(ShownPath(item.DelphiName()) + before + ShownPath(folder) +
+                          texts::kRiskyFolderAfter);
+    return false;
+}
+
+bool SystemFolderWritable(CommandRun& run, const std::string& folder) {
+    if (run.systemFolderWritable) {
+        return true;
+    }
+    run.report.AddFailure(std::string(kSystemFolderTitle) + " " + ShownPath(folder) +
+                          texts::kNoRightsSkipped);
+    run.report.AddSkippedStep({folder, StepSkipCause::NoRights});
+    run.steps.Record(folder, false, "跳过：没有写入权限");
+    return false;
+}
+
+bool ExportKey(CommandRun& run, const TDelphiItem& item, const std::string& key,
+               const std::string& file, const std::string& shownFile) {
+    try {
+        run.steps.Logged(key, [&] { run.system.registry.ExportKey(key, file); });
+    } catch (const ERegistryException&) {
+        // The earlier export in the file stays as it was; the rest of this installation's
+        // backup is left too, so its files stay one consistent set.
+        run.report.AddFailure(ShownPath(item.DelphiName()) + "：" + texts::kExportFailed +
+                              "HKEY_CURRENT_USER\\" + ShownPath(key));
+        return false;
+    }
+    // The export passes over a file it cannot create.
+    if (!run.system.store.FileExists(file)) {
+        run.steps.Record(key, false, "失败：无法创建 " + AnsiToUtf8(file));
+        run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kCannotWriteBackupFile +
+                              ShownPath(file));
+        return false;
+    }
+    run.steps.Record(key, true, "完成，导出到 " + AnsiToUtf8(shownFile));
+    return true;
+}
+
+void Wire(CommandRun& run, ArchiveJob& job, const char* failedText) {
+    CommandProgress& progress = run.progress;
+    job.SetOnProgress([&progress](TObject*, int32_t percent) { progress.Percent(percent); });
+    job.SetOnFile([&progress](const std::string& file) { progress.AtFile(file); });
+    job.SetOnComplete({});
+    job.SetOnError([&progress, failedText](TObject*) { progress.JobFailed(failedText); });
+}
+
+void NoteSkippedFiles(CommandRun& run, const ArchiveJob& job) {
+    for (const TJobSkip& file : job.Skipped()) {
+        run.report.AddSkipped(file);
+    }
+}
+
+bool ArchivePackages(CommandRun& run, const std::string& folder, const std::string& archive,
+                     const std::string& shownArchive) {
+    std::unique_ptr<CompressJob> job =
+        run.steps.Logging(run.system.jobs.NewCompressJob(), shownArchive);
+    Wire(run, *job, texts::kBackupFailed);
+    job->SetFiles(JoinAsLines(run.system.packages.PackageFiles(folder)));
+    job->SetSourceFolder(folder);
+    job->SetArchiveName(archive);
+    const bool saved = job->Execute();
+    if (!job->DamagedArchiveKeptAs().empty()) {
+        run.report.AddNotice(texts::kDamagedKeptBefore + ShownPath(job->DamagedArchiveKeptAs()) +
+                             texts::kDamagedKeptAfter);
+    }
+    NoteSkippedFiles(run, *job);
+    if (job->VerifyFailed()) {
+        run.report.AddFailure(texts::kBackupNotVerified + ShownPath(shownArchive));
+        return false;
+    }
+    if (!saved && job->Skipped().empty()) {
+        run.report.AddFailure(texts::kBackupJobFailed + ShownPath(shownArchive));
+        return false;
+    }
+    // Files that could not be read were left out and are reported; the archive holds the rest.
+    return true;
+}
+
+void ExtractPackages(CommandRun& run, const std::string& archive, const std::string& folder) {
+    std::unique_ptr<ExtractJob> job = run.steps.Logging(run.system.jobs.NewExtractJob(), archive);
+    Wire(run, *job, texts::kRestoreFailed);
+    job->SetArchiveName(archive);
+    job->SetDestFolder(folder);
+    const bool restored = job->Execute();
+    NoteSkippedFiles(run, *job);
+    if (!restored && job->Skipped().empty()) {
+        run.report.AddFailure(texts::kRestoreJobFailed + ShownPath(archive));
+    }
+}
+
+} // namespace bk

@@ -1,0 +1,40 @@
+// The steps and checks more than one command takes, each on the run it belongs to: it logs the
+// step in the run's log and says in the run's report what it left out or what failed.
+#pragma once
+
+#include "app/commands/command_run.h"
+#include "catalogue/delphi_item.h"
+#include "jobs/archive_job.h"
+
+#include <string>
+
+namespace bk {
+
+// Checks that leave a step out, and say so in the report, rather than let it act on the wrong
+// place: a version text that cannot name a folder inside the backup folder, a package folder
+// that is not a full path (empty, relative, or below the current drive's root), and an
+// installation's package folder that is a drive root, a share or inside Windows, or one whose
+// setting holds a name that could not be expanded (that platform's step only).
+bool VersionFolderAccepted(CommandRun& run, const TDelphiItem& item);
+bool PackageFolderAccepted(CommandRun& run, const std::string& owner, const std::string& folder);
+bool InstallationPackageFolderAccepted(CommandRun& run, const TDelphiItem& item,
+                                       const std::string& folder);
+// False, with the step reported as skipped, when the system folder may not be written.
+bool SystemFolderWritable(CommandRun& run, const std::string& folder);
+
+// A registry export into file (logged as shownFile, where it goes at the end); false, a failed
+// step and a failure in the report when the key cannot be read or the file written.
+bool ExportKey(CommandRun& run, const TDelphiItem& item, const std::string& key,
+               const std::string& file, const std::string& shownFile);
+
+// The job tells the run's progress how far it is and, at once, that it failed (failedText).
+void Wire(CommandRun& run, ArchiveJob& job, const char* failedText);
+// The files the job left out, into the report.
+void NoteSkippedFiles(CommandRun& run, const ArchiveJob& job);
+// Every package file of the folder into the archive (logged and reported as shownArchive, where
+// it goes at the end); false when the archive is not fit to keep. And back.
+bool ArchivePackages(CommandRun& run, const std::string& folder, const std::string& archive,
+                     const std::string& shownArchive);
+void ExtractPackages(CommandRun& run, const std::string& archive, const std::string& folder);
+
+} // namespace bk

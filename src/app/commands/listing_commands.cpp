@@ -1,0 +1,202 @@
+// The commands that change nothing: list, verify, diff and the preview before a restore. Each
+// gives lines for the user to read, and the same findings as fields.
+#include "app/backup/backup_check.h"
+#include "app/commands/command_run.h"
+#include "app/commands/texts.h"
+#include "catalogue/installation_probe.h"
+#include "platform/code_page.h"
+
+#include <exception>
+
+namespace bk {
+
+namespace {
+
+const char kNoChange[] = "还原不会更改任何内容";
+
+void AddCheckLine(CommandRun& run, const std::string& owner, const std::string& path, bool ok,
+                  const std::string& finding) {
+    run.report.AddLine(std::string(ok ? "  正常 " : "  错误 ") + AnsiToUtf8(path) + "：" + finding);
+    run.report.AddCheckedFile({owner, path, ok, finding});
+    run.steps.Record(path, ok, finding);
+    if (!ok) {
+        run.report.AddFailure(AnsiToUtf8(path) + "：" + finding);
+    }
+}
+
+// A place's heading and its changes, as /diff prints them, each change also as a record of its
+// owner (system text); how many changes.
+size_t AddChanges(CommandReport& report, const std::string& owner, const std::string& title,
+                  const std::vector<std::string>& changes) {
+    report.AddLine(title + "：" + (changes.empty() ? kNoChange : ""));
+    for (const std::string& line : changes) {
+        report.AddLine("  " + line);
+        report.AddChange({owner, line});
+    }
+    return changes.size();
+}
+
+// The changes a restore would make to one installation, and to the system folder: a place's
+// heading, then its changes (and for an installation what the restore would leave missing,
+// which is no change); the count of changes.
+size_t AddInstallationChanges(const CommandRun& run, CommandReport& report, const TDelphiItem& item,
+                              const BackupSet& set) {
+    const size_t changes = AddChanges(report, item.DelphiName(), AnsiToUtf8(item.DelphiName()),
+                                      run.system.previews.InstallationChanges(item, set));
+    for (const std::string& line : run.system.previews.InstallationFindings(item, set)) {
+        report.AddLine("  " + line);
+        report.AddFinding({item.DelphiName(), line});
+    }
+    return changes;
+}
+
+size_t AddSystemFolderChanges(const CommandRun& run, CommandReport& report) {
+    return AddChanges(report, kSystemFolderOwner, kSystemFolderTitle,
+                      run.system.previews.SystemFolderChanges(
+                          run.folder.SystemFolder(), run.system.packages.SystemPackageFolder()));
+}
+
+} // namespace
+
+CommandReport Commands::List(const Selection& selection) const {
+    CommandRun run(*this, "list");
+    for (int i = 0; i < selection.Count(); ++i) {
+        const TDelphiItem* item = selection.Selected(i);
+        if (item == nullptr) {
+            continue;
+        }
+        const bool usable = IsVersionFolderName(item->Version());
+        const BackupSet set = folder_.Installation(usable ? item->Version() : "?");
+        const size_t missing = system_.checks.MissingPackages(*item).size();
+        const InstallationDescription description =
+            DescribeInstallation(*item, usable ? &set : nullptr, missing);
+        for (const std::string& line : description.lines) {
+            run.report.AddLine(line);
+        }
+        run.report.AddInstallation(
+            {item->DelphiName(), item->Version(), InstallationRootOf(item->AppPath()),
+             item->BplPath(), static_cast<int>(description.packageFiles), description.backupExists,
+             description.backupTime, static_cast<int>(missing)});
+        run.steps.SetInstallation(item->DelphiName());
+        run.steps.Record(item->BplPath(), true, "完成，" + description.lines.back().substr(2));
+    }
+    return run.Finish();
+}
+
+CommandReport Commands::Verify(const Selection& selection) const {
+    CommandRun run(*this, "verify");
+    for (int i = 0; i < selection.Count(); ++i) {
+        const TDelphiItem* item = selection.Selected(i);
+        if (item == nullptr || !IsVersionFolderName(item->Version())) {
+            continue;
+        }
+        run.steps.SetInstallation(item->DelphiName());
+        run.report.AddLine(AnsiToUtf8(item->DelphiName()) + "：");
+        for (const FileCheck& check : VerifyBackup(folder_.Installation(item->Version()))) {
+            AddCheckLine(run, item->DelphiName(), check.path, check.ok, check.finding);
+        }
+    }
+    run.steps.SetInstallation(kSystemFolderLogName);
+    const std::vector<FileCheck> system = VerifySystemBackup(folder_.SystemFolder());
+    if (!system.empty()) {
+        run.report.AddLine(std::string(kSystemFolderTitle) + "：");
+        for (const FileCheck& check : system) {
+            AddCheckLine(run, kSystemFolderOwner, check.path, check.ok, check.finding);
+        }
+    }
+    return run.Finish();
+}
+
+CommandReport Commands::Diff(const TDelphiItem& item) const {
+    CommandRun run(*this, "diff");
+    run.steps.SetInstallation(item.DelphiName());
+    CommandReport& report = run.report;
+    if (!IsVersionFolderName(item.Version())) {
+        report.MarkNothingDone();
+        report.AddLine(ShownPath(item.DelphiName()) + texts::kBadVersionBefore +
+                       ShownPath(item.Version()) + texts::kBadVersionAfter);
+        return std::move(report);
+    }
+    const BackupSet set = folder_.Installation(item.Version());
+    size_t changes = 0;
+    try {
+        changes = AddInstallationChanges(run, report, item, set);
+        changes += AddSystemFolderChanges(run, report);
+    } catch (const std::exception& error) {
+        report = CommandReport();
+        report.AddLine("错误：" + AnsiToUtf8(error.what()));
+        run.steps.Record(set.Folder(), false, "失败：" + AnsiToUtf8(error.what()));
+        report.MarkNothingDone();
+        return std::move(report);
+    }
+    run.steps.Record(set.Folder(), true, "完成，" + std::to_string(changes) + " 项更改");
+    return run.Finish();
+}
+
+CommandReport Commands::Preview(const Selection& selection) const {
+    CommandRun run(*this, "preview");
+    CommandReport& report = run.report;
+    // A refused installation counts as something to show: the restore names it too.
+    size_t shown = 0;
+    std::string where = folder_.Root();
+    try {
+        const int count = selection.Count();
+        for (int i = 0; i < count; ++i) {
+            const TDelphiItem* item = selection.Selected(i);
+            if (item == nullptr) {
+                continue;
+            }
+            run.steps.SetInstallation(item->DelphiName());
+            if (!IsVersionFolderName(item->Version())) {
+                report.AddLine(ShownPath(item->DelphiName()) + texts::kBadVersionBefore +
+                               ShownPath(item->Version()) + texts::kBadVersionAfter);
+                ++shown;
+                continue;
+            }
+            const BackupSet set = folder_.Installation(item->Version());
+            // The restore names it too, and restores nothing of it.
+            if (!system_.store.HasBackup(set)) {
+                report.AddLine(ShownPath(item->DelphiName()) + texts::kNoBackupToRestore);
+                ++shown;
+                continue;
+            }
+            where = set.Folder();
+            const size_t changes = AddInstallationChanges(run, report, *item, set);
+            run.steps.Record(where, true, "完成，" + std::to_string(changes) + " 项更改");
+            shown += changes;
+        }
+        run.steps.SetInstallation(kSystemFolderLogName);
+        where = folder_.SystemFolder().Folder();
+        const size_t changes = AddSystemFolderChanges(run, report);
+        run.steps.Record(where, true, "完成，" + std::to_string(changes) + " 项更改");
+        shown += changes;
+    } catch (...) {
+        const std::string error = CurrentErrorText();
+        run.steps.Record(where, false, "失败：" + AnsiToUtf8(error));
+        report = CommandReport();
+        report.AddFailure(AnsiToUtf8(error));
+        report.SetStoppedBy(error);
+        report.MarkNothingDone();
+    }
+    if (shown == 0 && !report.NothingDone()) {
+        // Nothing would change; what a restore would leave missing is still worth telling.
+        const std::vector<PreviewedChange> findings = report.Findings();
+        report = CommandReport();
+        std::string owner;
+        for (const PreviewedChange& finding : findings) {
+            if (finding.owner != owner || owner.empty()) {
+                owner = finding.owner;
+                report.AddInformation(ShownPath(owner) + "：");
+            }
+            report.AddInformation("  " + finding.text);
+        }
+    }
+    return run.Finish();
+}
+
+bool Commands::IsBackedUp(const TDelphiItem& item) const {
+    return IsVersionFolderName(item.Version()) &&
+           system_.store.HasBackup(folder_.Installation(item.Version()));
+}
+
+} // namespace bk

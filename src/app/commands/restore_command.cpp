@@ -1,0 +1,412 @@
+// The restore command and its undo: each selected installation's keys and package files back
+// from its backup set, with what the restore replaces saved first in an undo set; and the undo,
+// which puts back the sets of the last restore command.
+#include "app/backup/package_files.h"
+#include "app/commands/command_steps.h"
+#include "app/commands/texts.h"
+#include "catalogue/delphi_versions.h"
+#include "catalogue/ide_macros.h"
+#include "catalogue/installation_probe.h"
+#include "platform/code_page.h"
+#include "platform/registry.h"
+
+#include <exception>
+#include <optional>
+
+namespace bk {
+
+namespace {
+
+// A restore's or an undo's run: besides what every run has, the last restore command before it,
+// this restore's mark and time, and how many undo sets it saved, kept or put back.
+struct RestoreRun : CommandRun {
+    RestoreRun(const Commands& commands, const char* command)
+        : CommandRun(commands, command), previous(system.undo.ReadLast(folder)) {}
+    RestoreRun(const Commands& commands, const char* command, CommandProgress& progress)
+        : CommandRun(commands, command, progress), previous(system.undo.ReadLast(folder)) {}
+
+    std::optional<LastRestore> previous;
+    std::string mark;
+    std::string made;
+    int undoSets = 0;
+};
+
+const char* UndoOutcomeText(UndoOutcome outcome) {
+    switch (outcome) {
+    case UndoOutcome::Done:
+        return "完成，已撤销上次还原";
+    case UndoOutcome::NothingSaved:
+        return "跳过：没有可撤销的还原";
+    case UndoOutcome::Failed:
+        return "失败：";
+    }
+    return "";
+}
+
+// Where an installation's undo set goes back to: its package folders and keys as they are now.
+UndoTarget InstallationUndo(const BackupFolder& folder, const TDelphiItem& item) {
+    return {folder.Installation(item.Version()).UndoSet(),
+            item.BplPath(),
+            item.KnownPackagesKey(),
+            item.LibraryKey(),
+            item.VersionKey(),
+            item.BplPath64()};
+}
+
+UndoTarget SystemUndo(const BackupFolder& folder, const std::string& systemFolder) {
+    return {folder.SystemFolder().UndoSet(), systemFolder, "", ""};
+}
+
+// The set of the last restore command at the target's place; none when there is none or it is
+// an older restore's.
+std::optional<UndoRecord> LastRestoreSet(const RestoreRun& run, const UndoTarget& target) {
+    if (!run.previous) {
+        return std::nullopt;
+    }
+    std::optional<UndoRecord> record = run.system.undo.Read(target.undoSet, target);
+    if (!record || record->stamp.restore != run.previous->restore) {
+        return std::nullopt;
+    }
+    return record;
+}
+
+// The archive jobs of an undo set, each logged under the set's folder.
+class UndoSetJobs : public ArchiveJobs {
+public:
+    UndoSetJobs(CommandRun& run, std::string folder) : run_(run), folder_(std::move(folder)) {}
+    std::unique_ptr<CompressJob> NewCompressJob() override {
+        return Logged(run_.steps.Logging(run_.system.jobs.NewCompressJob(), folder_));
+    }
+    std::unique_ptr<ExtractJob> NewExtractJob() override {
+        return Logged(run_.steps.Logging(run_.system.jobs.NewExtractJob(), folder_));
+    }
+
+private:
+    // The log line counts the files once the job is told of its end.
+    template <class Job> static std::unique_ptr<Job> Logged(std::unique_ptr<Job> job) {
+        job->SetOnComplete({});
+        return job;
+    }
+
+    CommandRun& run_;
+    std::string folder_;
+};
+
+// Saves what the restore of target is about to replace (from archive); a set the last restore
+// left after failing part way is kept instead.
+void SaveUndo(RestoreRun& run, const std::string& owner, const UndoTarget& target,
+              const std::string& archive) {
+    const std::string& folder = target.undoSet.Folder();
+    // The last restore failed part way: the state it left is half-changed, and its set, made
+    // before it, is the only way back to what the user had. It stays, and goes to this restore.
+    if (run.previous && !run.previous->complete) {
+        if (const auto kept = LastRestoreSet(run, target)) {
+            run.steps.Logged(folder, [&] { run.system.undo.KeepFor(target.undoSet, run.mark); });
+            run.steps.Record(folder, true, "完成，保留了上次未完成的还原之前的撤销信息");
+            run.report.AddNotice(ShownPath(owner) + texts::kUndoSetKeptBefore + kept->stamp.made +
+                                 texts::kUndoSetKeptAfter);
+            ++run.undoSets;
+            return;
+        }
+    }
+    UndoSetJobs jobs(run, folder);
+    run.steps.Logged(folder, [&] {
+        run.system.undo.Save(target, archive, {run.mark, run.made, false}, jobs);
+    });
+    run.steps.Record(folder, true, "完成，已保存撤销信息");
+    ++run.undoSets;
+}
+
+void ImportRegistryFile(CommandRun& run, const std::string& regFile) {
+    const std::string subject = "Regedit.exe /s \"" + regFile + "\"";
+    const std::string problem =
+        run.steps.Logged(subject, [&] { return run.system.registry.ImportFile(regFile); });
+    run.steps.Record(subject, problem.empty(), problem.empty() ? "完成" : "失败：" + problem);
+    if (!problem.empty()) {
+        run.report.AddFailure(texts::kImportFailed + problem);
+    }
+}
+
+// The saved list with the old root rewritten into the new one, imported from a copy.
+void ImportRewritten(CommandRun& run, const std::string& file, const std::string& oldRoot,
+                     const std::string& newRoot) {
+    const std::string copy = run.steps.Logged(
+        file, [&] { return run.system.registry.RewrittenCopy(file, oldRoot, newRoot); });
+    run.steps.Record(file, true,
+                     "完成，根目录 " + AnsiToUtf8(oldRoot) + " → " + AnsiToUtf8(newRoot) +
+                         "，写入 " + AnsiToUtf8(copy));
+    ImportRegistryFile(run, copy);
+    run.system.registry.RemoveCopy(copy);
+}
+
+// A notice: its heading, then one indented line per name, the first few only when there are
+// many; the rest are counted.
+std::string NamedList(const std::string& heading, const std::vector<std::string>& names) {
+    std::string text = heading;
+    for (const std::string& line :
+         FirstLinesCounted(names, CommandReport::kNamedSkips, texts::kMoreMissingBefore,
+                           texts::kMoreMissingAfter)) {
+        text += "\n  ";
+        text += line;
+    }
+    return text;
+}
+
+// After a restore: the packages its lists register that are not here, and the GetIt packages
+// the backup had that are not installed here, each named in a notice.
+void NoteWhatIsMissing(CommandRun& run, const TDelphiItem& item, const BackupSet& set) {
+    const CommandSystem& system = run.system;
+    // Once the files are back: a package the lists register that is still not here is one the
+    // IDE will fail to load. The log names each. Without a root the lists were not imported,
+    // and $(DELPHI) and $(BDS) name nothing to look for.
+    const std::vector<std::string> packages =
+        system.packages.IsFullPath(InstallationRootOf(item.AppPath()))
+            ? system.checks.MissingPackages(item)
+            : std::vector<std::string>();
+    std::vector<std::string> shown;
+    for (const std::string& path : packages) {
+        run.steps.Record(path, true, "注意：已注册，但本机上没有此文件");
+        shown.push_back(ShownPath(path));
+    }
+    if (!shown.empty()) {
+        run.report.AddNotice(
+            NamedList(ShownPath(item.DelphiName()) + texts::kMissingPackages, shown));
+    }
+    if (item.VersionKey().empty() || !system.store.FileExists(set.GetItList())) {
+        return;
+    }
+    const std::vector<GetItPackage> getIt = NotInstalled(
+        system.store.ReadGetItList(set.GetItList()), system.checks.InstalledGetItPackages(item));
+    if (getIt.empty()) {
+        return;
+    }
+    // The command line installs them all, however many the notice names.
+    shown = {ShownPath(GetItInstallCommand(getIt))};
+    for (const GetItPackage& package : getIt) {
+        run.steps.Record(set.GetItList(), true, "注意：GetIt包未安装：" + AnsiToUtf8(package.id));
+        shown.push_back(ShownPath(GetItPackageText(package)));
+    }
+    run.report.AddNotice(NamedList(ShownPath(item.DelphiName()) + texts::kMissingGetIt, shown));
+}
+
+void RestoreInstallation(RestoreRun& run, const TDelphiItem& item) {
+    if (!VersionFolderAccepted(run, item)) {
+        return;
+    }
+    const CommandSystem& system = run.system;
+    const BackupSet set = run.folder.Installation(item.Version());
+    // Nothing to restore from: no undo set is made and nothing is imported.
+    if (!system.store.HasBackup(set)) {
+        run.steps.Record(set.Folder(), false, "失败：没有备份");
+        run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kNoBackupToRestore);
+        return;
+    }
+    system.store.CreateFolders(run.folder, set);
+    // Before anything changes: what the restore replaces, so that it can be undone. Without a
+    // usable package folder no file is restored, so none is saved either.
+    const auto usable = [&](const std::string& folder) {
+        return !folder.empty() && !HoldsUnexpandedMacro(folder) &&
+               system.packages.IsFullPath(folder) &&
+               RiskOfPackageFolder(folder, system.packages.WindowsFolder()) ==
+                   PackageFolderRisk::None;
+    };
+    const bool packagesGo = usable(item.BplPath());
+    const bool packages64Go =
+        usable(item.BplPath64()) && system.store.FileExists(set.PackageArchive64());
+    UndoTarget undo = InstallationUndo(run.folder, item);
+    undo.globalsKey = item.GlobalsKey();
+    if (packages64Go) {
+        undo.archive64 = set.PackageArchive64();
+    }
+    SaveUndo(run, item.DelphiName(), undo, packagesGo ? set.PackageArchive() : std::string());
+    const std::string oldRoot = system.store.ReadRootPath(set);
+    const std::string newRoot = InstallationRootOf(item.AppPath());
+    // The saved list is rewritten into a copy: the backup itself stays as it was saved, so a
+    // later restore to yet another place starts again from the root the backup records. A
+    // root that is unknown now (no App value) would rewrite every package path into a
+    // relative one; that list is not imported.
+    if (!oldRoot.empty() && !system.packages.IsFullPath(newRoot)) {
+        run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kUnknownRoot);
+    } else {
+        ImportRewritten(run, set.KnownPackagesFile(), oldRoot, newRoot);
+    }
+    ImportRegistryFile(run, set.LibraryFile());
+    // The other lists, as the package list: only those the backup holds (a backup of an older
+    // Bokarin holds none), each replacing its key whole.
+    for (const TSetupKey setupKey : kSetupKeys) {
+        const std::string file = set.SetupKeyFile(setupKey);
+        if (!system.store.FileExists(file)) {
+            continue;
+        }
+        if (!oldRoot.empty() && !system.packages.IsFullPath(newRoot)) {
+            run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kUnknownRoot);
+        } else {
+            ImportRewritten(run, file, oldRoot, newRoot);
+        }
+    }
+
+    // The IDE keeps a copy of its settings in EnvOptions.proj and would put its old lists back
+    // from there: the flag makes it read the registry at its next start.
+    if (!item.GlobalsKey().empty()) {
+        const std::string subject = item.GlobalsKey() + "\\" + kForceEnvOptionsUpdate;
+        try {
+            run.steps.Logged(subject, [&] {
+                system.registry.WriteString(item.GlobalsKey(), kForceEnvOptionsUpdate, "1");
+            });
+            run.steps.Record(subject, true, "完成，设为 1");
+        } catch (const ERegistryException&) {
+            run.report.AddFailure(ShownPath(item.DelphiName()) + "：" + texts::kImportFailed +
+                                  "HKEY_CURRENT_USER\\" + ShownPath(subject));
+        }
+    }
+    if (InstallationPackageFolderAccepted(run, item, item.BplPath())) {
+        ExtractPackages(run, set.PackageArchive(), item.BplPath());
+    }
+    // Into the folder the Win64 library names on this machine, whatever it named at backup.
+    if (system.store.FileExists(set.PackageArchive64())) {
+        if (item.BplPath64().empty()) {
+            run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kNoPackageFolderBefore +
+                                  ShownPath("Library\\Win64") + texts::kNoPackageFolderAfter);
+        } else if (InstallationPackageFolderAccepted(run, item, item.BplPath64())) {
+            ExtractPackages(run, set.PackageArchive64(), item.BplPath64());
+        }
+    }
+    NoteWhatIsMissing(run, item, set);
+}
+
+void RestoreSystemFolder(RestoreRun& run) {
+    const std::string archive = run.folder.SystemFolder().PackageArchive();
+    if (!run.system.store.FileExists(archive)) {
+        return;
+    }
+    const std::string folder = run.system.packages.SystemPackageFolder();
+    if (PackageFolderAccepted(run, kSystemFolderOwner, folder) &&
+        SystemFolderWritable(run, folder)) {
+        SaveUndo(run, kSystemFolderOwner, SystemUndo(run.folder, folder), archive);
+        ExtractPackages(run, archive, folder);
+    }
+}
+
+void NoteUndo(CommandRun& run, const std::string& owner, UndoOutcome outcome,
+              const std::string& problem) {
+    if (outcome == UndoOutcome::NothingSaved) {
+        run.report.AddFailure(ShownPath(owner) + texts::kNothingToUndo);
+    } else if (outcome == UndoOutcome::Failed) {
+        run.report.AddFailure(ShownPath(owner) + texts::kUndoFailed + problem);
+    }
+}
+
+void UndoOne(RestoreRun& run, const std::string& owner, const UndoTarget& target,
+             bool quietWhenNone) {
+    const std::string& folder = target.undoSet.Folder();
+    const std::optional<UndoRecord> record = LastRestoreSet(run, target);
+    if (!record) {
+        if (!quietWhenNone) {
+            run.steps.Record(folder, true, UndoOutcomeText(UndoOutcome::NothingSaved));
+            NoteUndo(run, owner, UndoOutcome::NothingSaved, "");
+        }
+        return;
+    }
+    std::string problem;
+    UndoSetJobs jobs(run, folder);
+    const UndoOutcome outcome =
+        run.steps.Logged(folder, [&] { return run.system.undo.Apply(*record, problem, jobs); });
+    run.steps.Record(folder, outcome != UndoOutcome::Failed,
+                     UndoOutcomeText(outcome) + (outcome == UndoOutcome::Failed ? problem : ""));
+    if (outcome == UndoOutcome::Done) {
+        ++run.undoSets;
+    }
+    NoteUndo(run, owner, outcome, problem);
+}
+
+void UndoInstallation(RestoreRun& run, const TDelphiItem& item) {
+    if (!VersionFolderAccepted(run, item)) {
+        return;
+    }
+    UndoOne(run, item.DelphiName(), InstallationUndo(run.folder, item), false);
+}
+
+void UndoSystemFolder(RestoreRun& run) {
+    const std::string folder = run.system.packages.SystemPackageFolder();
+    const UndoTarget target = SystemUndo(run.folder, folder);
+    // Only a set the last restore left has a step to leave out.
+    if (LastRestoreSet(run, target) && !SystemFolderWritable(run, folder)) {
+        return;
+    }
+    // No set of the system folder: the last restore did not reach it.
+    UndoOne(run, kSystemFolderOwner, target, true);
+}
+
+} // namespace
+
+CommandReport Commands::Restore(const Selection& selection, CommandProgress& progress) const {
+    RestoreRun run(*this, "restore", progress);
+    run.made = system_.undo.Now();
+    // One mark per restore command, even for two in one second.
+    run.mark = run.made;
+    for (int n = 2; run.previous && run.previous->restore == run.mark; ++n) {
+        run.mark = run.made + " #" + std::to_string(n);
+    }
+    run.Walk(
+        selection, [&run](const TDelphiItem& item) { RestoreInstallation(run, item); },
+        [&run] { RestoreSystemFolder(run); });
+    CommandReport report = run.Finish();
+    // The sets this command saved are now the ones an undo puts back; whether it finished
+    // decides whether a later restore may replace them.
+    if (run.undoSets > 0) {
+        try {
+            system_.undo.WriteLast(
+                folder_, {run.mark, run.made, report.Complete() && report.FailedSteps() == 0});
+        } catch (const std::exception& error) {
+            report.AddFailure(texts::kUndoRecordNotSaved + AnsiToUtf8(error.what()));
+        }
+    }
+    return report;
+}
+
+UndoPlan Commands::PlanUndo(const Selection& selection) const {
+    UndoPlan plan;
+    const RestoreRun run(*this, "undo");
+    if (!run.previous) {
+        return plan;
+    }
+    plan.made = run.previous->made;
+    for (int i = 0; i < selection.Count(); ++i) {
+        const TDelphiItem* item = selection.Selected(i);
+        if (item == nullptr || !IsVersionFolderName(item->Version())) {
+            continue;
+        }
+        if (const auto record = LastRestoreSet(run, InstallationUndo(folder_, *item))) {
+            plan.anything = true;
+            if (record->stamp.keptOver ||
+                system_.undo.BackedUpSince(*record, folder_.Installation(item->Version()))) {
+                plan.changedSince.push_back(item->DelphiName());
+            }
+        }
+    }
+    plan.anything =
+        plan.anything ||
+        LastRestoreSet(run, SystemUndo(folder_, system_.packages.SystemPackageFolder()));
+    return plan;
+}
+
+CommandReport Commands::Undo(const Selection& selection, CommandProgress& progress) const {
+    RestoreRun run(*this, "undo", progress);
+    run.Walk(
+        selection, [&run](const TDelphiItem& item) { UndoInstallation(run, item); },
+        [&run] { UndoSystemFolder(run); });
+    CommandReport report = run.Finish();
+    if (run.undoSets > 0) {
+        report.AddInformation(texts::kUndoneRestoreBefore + run.previous->made +
+                              texts::kUndoneRestoreAfter);
+    }
+    return report;
+}
+
+bool Commands::HasUndoSet(const TDelphiItem& item) const {
+    const RestoreRun run(*this, "undo");
+    return IsVersionFolderName(item.Version()) &&
+           LastRestoreSet(run, InstallationUndo(folder_, item)).has_value();
+}
+
+} // namespace bk

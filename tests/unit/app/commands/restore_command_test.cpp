@@ -1,0 +1,166 @@
+// The restore command: root rewrite, registry imports, extraction, and its failure paths.
+#include "fake_system.h"
+
+#include <gtest/gtest.h>
+
+namespace bk {
+namespace {
+
+using test::Log;
+
+class RestoreCommand : public ::testing::Test {
+protected:
+    RestoreCommand() : services(log), commands(services) {
+        services.rootPaths["7"] = "C:\\Old\\D7\\";
+    }
+
+    CommandReport Restore(std::vector<const TDelphiItem*> items) {
+        return commands.commands().Restore(ListedSelection(std::move(items)), progress);
+    }
+
+    Log log;
+    test::FakeServices services;
+    test::FakeCommands commands;
+    test::RecordedProgress progress;
+    const TDelphiItem d7 = test::Delphi7();
+    const TDelphiItem xe = test::DelphiXE();
+};
+
+TEST_F(RestoreCommand, RewritesImportsAndExtractsThenTheSystemArchive) {
+    services.existingFiles = {"C:\\Tool\\Backup\\System32Bpl.dat"};
+    const CommandReport report = Restore({&d7});
+
+    EXPECT_EQ(log, (Log{
+                       "ReadRootPath 7",
+                       "ReplaceRootPath C:\\Tool\\Backup\\7\\KnownPackages.reg C:\\Old\\D7\\ "
+                       "C:\\D7\\",
+                       "Import C:\\Temp\\BKR1.reg",
+                       "RemoveCopy C:\\Temp\\BKR1.reg",
+                       "Import C:\\Tool\\Backup\\7\\SearchPath.reg",
+                       "extract C:\\Tool\\Backup\\7\\Bpl.dat",
+                       "extract C:\\Tool\\Backup\\System32Bpl.dat",
+                   }));
+    ASSERT_EQ(services.jobs.size(), 2u);
+    EXPECT_EQ(services.jobs[0].folder, "C:\\D7\\Projects\\Bpl\\");
+    EXPECT_EQ(services.jobs[1].folder, "C:\\Windows\\SysWOW64\\");
+    EXPECT_EQ(report.ClosingText(), "执行任务完成！");
+}
+
+// The registry editor's answer says little: an import the registry does not hold afterwards is a
+// failed step naming the key, never the plain completion message.
+TEST_F(RestoreCommand, AnImportTheRegistryDoesNotHoldIsAFailureNamingTheKey) {
+    services.failingImports = {"C:\\Tool\\Backup\\7\\SearchPath.reg"};
+    const CommandReport report = Restore({&d7});
+    EXPECT_EQ(
+        report.ClosingText(),
+        test::FailedSteps({"注册表导入失败：HKEY_CURRENT_USER\\Software\\Borland（missing）"}));
+    EXPECT_EQ(report.ClosingIcon(), MessageIcon::Error);
+    ASSERT_EQ(services.jobs.size(), 1u); // the packages still go back
+}
+
+TEST_F(RestoreCommand, NoSystemArchiveMeansNoSystemJobAndNoError) {
+    const CommandReport report = Restore({&xe});
+    ASSERT_EQ(services.jobs.size(), 1u);
+    EXPECT_EQ(services.jobs[0].archive, "C:\\Tool\\Backup\\15.0\\Bpl.dat");
+    EXPECT_TRUE(progress.failed.empty());
+    EXPECT_EQ(report.ClosingText(), "执行任务完成！");
+}
+
+TEST_F(RestoreCommand, AFailingJobIsReportedOnceAndTheCommandGoesOn) {
+    services.existingFiles = {"C:\\Tool\\Backup\\System32Bpl.dat"};
+    services.failingArchives = {"C:\\Tool\\Backup\\7\\Bpl.dat"};
+    const CommandReport report = Restore({&d7, &xe});
+
+    EXPECT_EQ(progress.failed, std::vector<std::string>{"还原Bpl出错啦！"});
+    EXPECT_EQ(report.ClosingText(), test::FailedSteps({"还原出错：C:\\Tool\\Backup\\7\\Bpl.dat"}));
+    EXPECT_EQ(report.ClosingIcon(), MessageIcon::Error);
+    EXPECT_EQ(services.jobs.size(), 3u);
+}
+
+TEST_F(RestoreCommand, AnEscapingErrorStopsTheCommandAndIsNamed) {
+    services.existingFiles = {"C:\\Tool\\Backup\\System32Bpl.dat"};
+    services.throwIn = "ReplaceRootPath";
+    const CommandReport report = Restore({&d7, &xe});
+
+    EXPECT_EQ(report.ClosingText(),
+              test::FailedSteps({"执行中出现错误，任务已中止，其余步骤未执行"}));
+    EXPECT_EQ(report.StoppedBy(), "Cannot write ReplaceRootPath");
+    EXPECT_TRUE(services.jobs.empty());
+    for (const std::string& entry : log) {
+        EXPECT_EQ(entry.find("StartProcess"), std::string::npos) << entry;
+    }
+}
+
+TEST_F(RestoreCommand, AQuoteInTheBackupPathStartsNoRegistryEditor) {
+    TDelphiItem odd = test::DelphiXE();
+    odd.SetVersion("15\" /x");
+    const CommandReport report = Restore({&odd});
+    for (const std::string& entry : log) {
+        EXPECT_EQ(entry.find("StartProcess"), std::string::npos) << entry;
+    }
+    // The quote cannot name a folder: the version is refused before anything is done for it.
+    EXPECT_NE(report.ClosingText().find("“15\" /x”不能用作文件夹名"), std::string::npos);
+}
+
+TEST_F(RestoreCommand, FilesLeftOutAreNamedTenAtMostAndTheRestCounted) {
+    services.existingFiles = {"C:\\Tool\\Backup\\System32Bpl.dat"};
+    std::vector<TJobSkip>& left = services.skippedFiles["C:\\Tool\\Backup\\7\\Bpl.dat"];
+    for (int i = 0; i < 11; ++i) {
+        left.push_back(
+            {"C:\\D7\\Projects\\Bpl\\p" + std::to_string(i) + ".bpl", TJobSkipCause::NotReplaced});
+    }
+    services.skippedFiles["C:\\Tool\\Backup\\System32Bpl.dat"] = {
+        {"C:\\Windows\\SysWOW64\\rtl70.bpl", TJobSkipCause::Damaged},
+        {"C:\\Windows\\SysWOW64\\x.bpl", TJobSkipCause::Encrypted}};
+    const CommandReport report = Restore({&d7});
+
+    EXPECT_EQ(progress.failed.size(), 2u); // one per job
+    std::string expected = "执行任务未全部完成！\n\n以下文件被跳过：";
+    for (int i = 0; i < 10; ++i) {
+        expected += "\nC:\\D7\\Projects\\Bpl\\p" + std::to_string(i) +
+                    ".bpl（无法替换：只读、正在使用或没有权限）";
+    }
+    expected += "\n…另有3个文件";
+    EXPECT_EQ(report.ClosingText(), expected);
+    EXPECT_EQ(report.ClosingIcon(), MessageIcon::Error);
+    EXPECT_EQ(report.Skipped().size(), 13u);
+    EXPECT_EQ(report.Skipped()[12].cause, TJobSkipCause::Encrypted);
+    EXPECT_TRUE(report.Failures().empty());
+}
+
+TEST_F(RestoreCommand, AnUnknownRootImportsNoPackageListAndARelativeFolderGetsNoPackages) {
+    TDelphiItem noApp = test::Delphi7();
+    noApp.SetAppPath("");
+    // Below the current drive's root: what "$(DELPHI)\\Projects\\Bpl" gives without a root.
+    noApp.SetBplPath("\\Projects\\Bpl\\");
+    const CommandReport report = Restore({&noApp, &xe});
+
+    for (const std::string& entry : log) {
+        EXPECT_EQ(entry.find("ReplaceRootPath C:\\Tool\\Backup\\7\\"), std::string::npos) << entry;
+        EXPECT_EQ(entry.find("extract C:\\Tool\\Backup\\7\\"), std::string::npos) << entry;
+    }
+    // The other installation goes on as ever.
+    ASSERT_EQ(services.jobs.size(), 1u);
+    EXPECT_EQ(services.jobs[0].archive, "C:\\Tool\\Backup\\15.0\\Bpl.dat");
+    EXPECT_EQ(report.ClosingText(),
+              test::FailedSteps(
+                  {"Delphi 7的安装目录未知（注册表中没有有效的App值），未还原其包列表",
+                   "Delphi 7的包文件夹不是完整路径（“\\Projects\\Bpl\\”），未处理其包文件"}));
+}
+
+TEST_F(RestoreCommand, AVersionTextThatLeavesTheBackupFolderIsRefused) {
+    TDelphiItem odd = test::DelphiXE();
+    odd.SetVersion("..\\..\\x");
+    const CommandReport report = Restore({&d7, &odd});
+
+    for (const std::string& entry : log) {
+        EXPECT_EQ(entry.find("x\\"), std::string::npos) << entry;
+    }
+    ASSERT_EQ(services.jobs.size(), 1u);
+    EXPECT_EQ(services.jobs[0].archive, "C:\\Tool\\Backup\\7\\Bpl.dat");
+    EXPECT_EQ(report.ClosingText(),
+              test::FailedSteps({"Delphi XE的版本号“..\\..\\x”不能用作文件夹名，已跳过该版本"}));
+}
+
+} // namespace
+} // namespace bk

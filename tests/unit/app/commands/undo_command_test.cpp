@@ -1,0 +1,209 @@
+// The undo set around the restore command, and the undo command: one restore command's sets go
+// back together, only the last command's, to where they were taken from.
+#include "fake_system.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace bk {
+namespace {
+
+using test::Log;
+
+const char kD7Undo[] = "C:\\Tool\\Backup\\7\\Undo\\";
+const char kXeUndo[] = "C:\\Tool\\Backup\\15.0\\Undo\\";
+const char kSystemUndo[] = "C:\\Tool\\Backup\\Undo\\";
+
+class UndoAroundRestore : public testing::Test {
+protected:
+    UndoAroundRestore() : services(log), commands(services) {
+        services.existingFiles = {"C:\\Tool\\Backup\\System32Bpl.dat"};
+    }
+    CommandReport Restore(std::vector<const TDelphiItem*> items) {
+        return commands.commands().Restore(ListedSelection(std::move(items)), progress);
+    }
+    CommandReport Undo(std::vector<const TDelphiItem*> items) {
+        return commands.commands().Undo(ListedSelection(std::move(items)), progress);
+    }
+
+    Log log;
+    test::UndoServices services;
+    test::FakeCommands commands;
+    test::SilentProgress progress;
+    const TDelphiItem d7 = test::Delphi7();
+    const TDelphiItem xe = test::DelphiXE();
+};
+
+TEST_F(UndoAroundRestore, TheUndoSetIsSavedBeforeTheRestoreChangesAnything) {
+    Restore({&d7});
+    EXPECT_EQ(log, (Log{
+                       "SaveUndoSet C:\\Tool\\Backup\\7\\Undo\\ C:\\Tool\\Backup\\7\\Bpl.dat "
+                       "2026-12-15 10:00:00",
+                       "ReadRootPath 7",
+                       "ReplaceRootPath C:\\Tool\\Backup\\7\\KnownPackages.reg  C:\\D7\\",
+                       "Import C:\\Temp\\BKR1.reg",
+                       "RemoveCopy C:\\Temp\\BKR1.reg",
+                       "Import C:\\Tool\\Backup\\7\\SearchPath.reg",
+                       "extract C:\\Tool\\Backup\\7\\Bpl.dat",
+                       "SaveUndoSet C:\\Tool\\Backup\\Undo\\ C:\\Tool\\Backup\\System32Bpl.dat "
+                       "2026-12-15 10:00:00",
+                       "extract C:\\Tool\\Backup\\System32Bpl.dat",
+                   }));
+    // The command is the last restore now, finished whole.
+    ASSERT_TRUE(services.lastRestore.has_value());
+    EXPECT_EQ(services.lastRestore->restore, "2026-12-15 10:00:00");
+    EXPECT_TRUE(services.lastRestore->complete);
+    // Each set knows where it was taken from.
+    EXPECT_EQ(services.sets.at(kD7Undo).target.packageFolder, "C:\\D7\\Projects\\Bpl\\");
+    EXPECT_EQ(services.sets.at(kD7Undo).target.knownPackagesKey,
+              "Software\\Borland\\delphi\\7.0\\Known Packages");
+    EXPECT_EQ(services.sets.at(kSystemUndo).target.packageFolder, "C:\\Windows\\SysWOW64\\");
+
+    // A second restore in the same second is another command all the same.
+    Restore({&d7});
+    EXPECT_EQ(services.lastRestore->restore, "2026-12-15 10:00:00 #2");
+}
+
+TEST_F(UndoAroundRestore, NoRestoreGoesAheadWithoutAWayBack) {
+    services.failSave = true;
+    const CommandReport report = Restore({&d7});
+    EXPECT_TRUE(services.jobs.empty());
+    for (const std::string& entry : log) {
+        EXPECT_EQ(entry.find("Import"), std::string::npos) << entry;
+    }
+    EXPECT_EQ(report.StoppedBy(), "Cannot save the undo set");
+    EXPECT_EQ(report.ClosingText(),
+              test::FailedSteps({"执行中出现错误，任务已中止，其余步骤未执行"}));
+    EXPECT_FALSE(services.lastRestore.has_value());
+}
+
+TEST_F(UndoAroundRestore, ARestoreAfterAFailedOneKeepsTheWayBackToBeforeTheFirst) {
+    services.failingArchives = {"C:\\Tool\\Backup\\7\\Bpl.dat"};
+    Restore({&d7});
+    ASSERT_TRUE(services.lastRestore.has_value());
+    EXPECT_FALSE(services.lastRestore->complete);
+
+    // Run again over the half-changed state: the first set stays, now this command's.
+    services.failingArchives.clear();
+    services.now = "2026-12-15 10:05:00";
+    log.clear();
+    const CommandReport report = Restore({&d7});
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0], "KeepUndoSet C:\\Tool\\Backup\\7\\Undo\\ 2026-12-15 10:05:00");
+    EXPECT_EQ(services.sets.at(kD7Undo).stamp.made, "2026-12-15 10:00:00");
+    // The system folder's set was that restore's too.
+    const std::string kept = "：上次还原（2026-12-15 10:00:00）未全部完成，已保留那次还原之前的"
+                             "撤销信息；撤销将回到那次还原之前的状态";
+    EXPECT_EQ(report.ClosingText(), "执行任务完成！\n\nDelphi 7" + kept + "\n\nSystem32" + kept);
+    EXPECT_TRUE(services.lastRestore->complete);
+
+    // Finished whole, the next restore saves a set of its own again.
+    services.now = "2026-12-15 10:10:00";
+    log.clear();
+    Restore({&d7});
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0].rfind("SaveUndoSet C:\\Tool\\Backup\\7\\Undo\\", 0), 0u) << log[0];
+}
+
+TEST_F(UndoAroundRestore, UndoPutsBackTheLastCommandsSetsOnlyAndSaysWhenItWasMade) {
+    // Delphi 7 and the system folder were restored last, Delphi XE by an earlier command.
+    services.Seed(kD7Undo, "D:\\Moved\\Bpl\\", "R2");
+    services.Seed(kXeUndo, "C:\\XE\\Bpl\\", "R1");
+    services.Seed(kSystemUndo, "C:\\Windows\\SysWOW64\\", "R2");
+    services.lastRestore = LastRestore{"R2", "2026-12-02 08:30:00", true};
+    const CommandReport report = Undo({&d7, &xe});
+    // Each goes back to the folder it was taken from, not to where the package folder is now.
+    EXPECT_EQ(log, (Log{
+                       "ApplyUndoSet C:\\Tool\\Backup\\7\\Undo\\ D:\\Moved\\Bpl\\",
+                       "ApplyUndoSet C:\\Tool\\Backup\\Undo\\ C:\\Windows\\SysWOW64\\",
+                   }));
+    EXPECT_EQ(report.ClosingText(), test::FailedSteps({"Delphi XE：没有可撤销的还原"}) +
+                                        "\n\n已撤销 2026-12-02 08:30:00 的还原");
+
+    // Put back whole, the sets are used up.
+    EXPECT_EQ(Undo({&d7, &xe}).ClosingText(),
+              test::FailedSteps({"Delphi 7：没有可撤销的还原", "Delphi XE：没有可撤销的还原"}));
+}
+
+TEST_F(UndoAroundRestore, FailedUndoStepsAreNamed) {
+    services.Seed(kD7Undo, "C:\\D7\\Projects\\Bpl\\", "R1");
+    services.Seed(kSystemUndo, "C:\\Windows\\SysWOW64\\", "R1");
+    services.lastRestore = LastRestore{"R1", "2026-12-02 08:30:00", true};
+    services.outcomes = {{kD7Undo, UndoOutcome::Failed}, {kSystemUndo, UndoOutcome::Failed}};
+    const CommandReport report = Undo({&d7});
+    EXPECT_EQ(
+        report.ClosingText(),
+        test::FailedSteps({"Delphi 7：撤销还原出错：cannot delete from C:\\D7\\Projects\\Bpl\\",
+                           "System32：撤销还原出错：cannot delete from C:\\Windows\\SysWOW64\\"}));
+    EXPECT_EQ(report.ClosingIcon(), MessageIcon::Error);
+}
+
+// Backed up again since the restore, or restored again over a failed one: an undo would throw
+// away what changed since, so the plan names the installation.
+TEST_F(UndoAroundRestore, ThePlanNamesTheInstallationsChangedSince) {
+    EXPECT_FALSE(commands.commands().PlanUndo(ListedSelection({&d7, &xe})).anything);
+
+    services.Seed(kD7Undo, "C:\\D7\\Projects\\Bpl\\", "R1");
+    services.Seed(kXeUndo, "C:\\XE\\Bpl\\", "R1");
+    services.lastRestore = LastRestore{"R1", "2026-12-02 08:30:00", true};
+    UndoPlan plan = commands.commands().PlanUndo(ListedSelection({&d7, &xe}));
+    EXPECT_TRUE(plan.anything);
+    EXPECT_EQ(plan.made, "2026-12-02 08:30:00");
+    EXPECT_TRUE(plan.changedSince.empty());
+
+    services.backedUpSince = {kD7Undo};
+    services.sets.at(kXeUndo).stamp.keptOver = true;
+    plan = commands.commands().PlanUndo(ListedSelection({&d7, &xe}));
+    EXPECT_EQ(plan.changedSince, (std::vector<std::string>{"Delphi 7", "Delphi XE"}));
+    EXPECT_TRUE(log.empty()); // a plan changes nothing
+}
+
+// Undo sets whose archive work is done by the jobs the restore and the undo hand them.
+class ArchivingUndoServices : public test::UndoServices {
+public:
+    using UndoServices::UndoServices;
+    void Save(const UndoTarget& target, const std::string& archive, const UndoStamp& stamp,
+              ArchiveJobs& jobs) override {
+        std::unique_ptr<CompressJob> job = jobs.NewCompressJob();
+        job->SetFiles(target.packageFolder + "a.bpl\r\n");
+        job->SetArchiveName(target.undoSet.PackageArchive());
+        job->Execute();
+        UndoServices::Save(target, archive, stamp, jobs);
+    }
+    UndoOutcome Apply(const UndoRecord& record, std::string& problem, ArchiveJobs& jobs) override {
+        std::unique_ptr<ExtractJob> job = jobs.NewExtractJob();
+        job->SetArchiveName(record.target.undoSet.PackageArchive());
+        job->SetDestFolder(record.target.packageFolder);
+        job->Execute();
+        return UndoServices::Apply(record, problem, jobs);
+    }
+};
+
+TEST(UndoSetArchiveJobs, ComeFromTheJobsSeamAndAreLoggedUnderTheSet) {
+    Log log;
+    ArchivingUndoServices services(log);
+    test::FakeCommands commands(services);
+    test::SilentProgress progress;
+    const TDelphiItem d7 = test::Delphi7();
+    commands.commands().Restore(ListedSelection({&d7}), progress);
+    commands.commands().Undo(ListedSelection({&d7}), progress);
+
+    ASSERT_EQ(services.jobs.size(), 3u);
+    EXPECT_EQ(services.jobs[0].kind, "compress");
+    EXPECT_EQ(services.jobs[0].archive, std::string(kD7Undo) + "Bpl.dat");
+    EXPECT_EQ(services.jobs[2].kind, "extract");
+    EXPECT_EQ(services.jobs[2].archive, std::string(kD7Undo) + "Bpl.dat");
+    const std::vector<std::string> lines = commands.LogLines();
+    const auto logged = [&](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(
+        logged("| restore | Delphi 7 | " + std::string(kD7Undo) + " | 完成，处理了 2 个文件"));
+    EXPECT_TRUE(logged("| undo | Delphi 7 | " + std::string(kD7Undo) + " | 完成，处理了 2 个文件"));
+}
+
+} // namespace
+} // namespace bk
