@@ -35,11 +35,6 @@ const char* UndoOutcomeText(UndoOutcome outcome) {
     return "";
 }
 
-// The full path of one of the installation's set-up keys; empty when it keeps none.
-std::string SetupKeyPath(const TDelphiItem& item, TSetupKey key) {
-    return item.VersionKey().empty() ? std::string() : item.VersionKey() + "\\" + SetupKeyName(key);
-}
-
 } // namespace
 
 Commands::Commands(BackupFolder folder, CommandSystem system, CommandLog& log)
@@ -176,20 +171,19 @@ void Commands::BackUpInstallation(const TDelphiItem& item) {
                           texts::kDamagedKeptAfter);
     }
     const BackupSet& staging = staged.set;
-    if (!ExportKey(item, item.KnownPackagesKey(), staging.KnownPackagesFile(),
-                   set.KnownPackagesFile()) ||
-        !ExportKey(item, item.LibraryKey(), staging.LibraryFile(), set.LibraryFile())) {
+    if (!ExportKey(item, KnownPackagesRow(), staging, set) ||
+        !ExportKey(item, LibraryRow(), staging, set)) {
         system_.store.DiscardStaging(staging);
         return;
     }
     // The other lists the IDEs keep, each saved only when it is there: a restore then never
     // creates a key the installation did not have.
-    for (const TSetupKey setupKey : kSetupKeys) {
-        const std::string key = SetupKeyPath(item, setupKey);
+    for (const TSavedKey& setupKey : SetupKeys()) {
+        const std::string key = SavedKeyPath(item, setupKey);
         if (key.empty() || !system_.registry.KeyExists(key)) {
             continue;
         }
-        if (!ExportKey(item, key, staging.SetupKeyFile(setupKey), set.SetupKeyFile(setupKey))) {
+        if (!ExportKey(item, setupKey, staging, set)) {
             system_.store.DiscardStaging(staging);
             return;
         }
@@ -325,8 +319,8 @@ void Commands::RestoreInstallation(const TDelphiItem& item) {
     ImportRegistryFile(set.LibraryFile());
     // The other lists, as the package list: only those the backup holds (a backup of an older
     // Bokarin holds none), each replacing its key whole.
-    for (const TSetupKey setupKey : kSetupKeys) {
-        const std::string file = set.SetupKeyFile(setupKey);
+    for (const TSavedKey& setupKey : SetupKeys()) {
+        const std::string file = set.KeyFile(setupKey);
         if (!system_.store.FileExists(file)) {
             continue;
         }
@@ -629,10 +623,13 @@ bool Commands::InstallationPackageFolderAccepted(const TDelphiItem& item,
     return false;
 }
 
-bool Commands::ExportKey(const TDelphiItem& item, const std::string& key, const std::string& file,
-                         const std::string& shownFile) {
+bool Commands::ExportKey(const TDelphiItem& item, const TSavedKey& saved, const BackupSet& staging,
+                         const BackupSet& set) {
+    const std::string key = SavedKeyPath(item, saved);
+    const std::string file = staging.KeyFile(saved);
+    const std::string shownFile = set.KeyFile(saved);
     try {
-        steps_->Logged(key, [&] { system_.registry.ExportKey(key, file); });
+        steps_->Logged(key, [&] { system_.registry.ExportKey(key, file, saved.replacedWhole); });
     } catch (const ERegistryException&) {
         // The earlier export in the file stays as it was; the rest of this installation's
         // backup is left too, so its files stay one consistent set.

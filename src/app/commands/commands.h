@@ -150,10 +150,11 @@ private:
     bool VersionFolderAccepted(const TDelphiItem& item);
     bool PackageFolderAccepted(const std::string& owner, const std::string& folder);
     bool InstallationPackageFolderAccepted(const TDelphiItem& item, const std::string& folder);
-    // A registry export into file (logged as shownFile, where it goes at the end); false, a
+    // The installation's saved key exported into its file of staging (logged as the set's, where
+    // it goes at the end), with the deletion line when a restore replaces it whole; false, a
     // failed step and a failure in the report when the key cannot be read or the file written.
-    bool ExportKey(const TDelphiItem& item, const std::string& key, const std::string& file,
-                   const std::string& shownFile);
+    bool ExportKey(const TDelphiItem& item, const TSavedKey& saved, const BackupSet& staging,
+                   const BackupSet& set);
 
     void AddCheckLine(const std::string& owner, const std::string& path, bool ok,
                       const std::string& finding);
