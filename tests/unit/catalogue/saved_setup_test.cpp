@@ -96,14 +96,18 @@ TEST(SavedKeys, EveryRowAsItsTestRowHasIt) {
     }
     EXPECT_EQ(&KnownPackagesRow(), &keys[0]);
     EXPECT_EQ(&LibraryRow(), &keys[1]);
+    // The set-up keys: the rows saved only when the key is there, in the table's order.
     std::vector<std::string> setupKeys;
     for (const TSavedKey& key : SetupKeys()) {
         setupKeys.push_back(key.name);
     }
-    EXPECT_EQ(setupKeys,
-              (std::vector<std::string>{"Known Packages x64", "Disabled Packages",
-                                        "Disabled Packages x64", "Experts", "Experts x64",
-                                        "Environment Variables", "Environment Variables x64"}));
+    std::vector<std::string> expected;
+    for (const KeyRow& row : kKeyRows) {
+        if (!row.everyBackup) {
+            expected.push_back(row.name);
+        }
+    }
+    EXPECT_EQ(setupKeys, expected);
 }
 
 // Each key exported as a backup exports it comes back from its file as the same key, whole where
