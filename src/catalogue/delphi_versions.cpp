@@ -1,6 +1,7 @@
 // The table of Delphi versions, in release order.
 #include "catalogue/delphi_versions.h"
 
+#include "catalogue/saved_setup.h"
 #include "platform/code_page.h"
 
 #include <string_view>
@@ -94,11 +95,11 @@ std::string CustomVersionKey(const TDelphiVersion& version, const std::string& k
 }
 
 std::string KnownPackagesKey(const std::string& versionKey) {
-    return versionKey + "\\Known Packages";
+    return versionKey + "\\" + KnownPackagesRow().name;
 }
 
 std::string LibraryKey(const std::string& versionKey) {
-    return versionKey + "\\Library";
+    return versionKey + "\\" + LibraryRow().name;
 }
 
 std::string PackageOutputKey(const TDelphiVersion& version, const std::string& versionKey) {
@@ -149,26 +150,6 @@ std::string CustomVersionText(const TDelphiVersion& version, const std::string& 
     }
     text.append(")");
     return Utf8ToAnsi(text);
-}
-
-const char* SetupKeyName(TSetupKey key) {
-    switch (key) {
-    case TSetupKey::KnownPackages64:
-        return "Known Packages x64";
-    case TSetupKey::DisabledPackages:
-        return "Disabled Packages";
-    case TSetupKey::DisabledPackages64:
-        return "Disabled Packages x64";
-    case TSetupKey::Experts:
-        return "Experts";
-    case TSetupKey::Experts64:
-        return "Experts x64";
-    case TSetupKey::EnvironmentVariables:
-        return "Environment Variables";
-    case TSetupKey::EnvironmentVariables64:
-        return "Environment Variables x64";
-    }
-    return "";
 }
 
 } // namespace bk

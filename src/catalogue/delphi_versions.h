@@ -78,29 +78,4 @@ inline constexpr char kWin64DefaultPackageOutput[] = "$(BDSCOMMONDIR)\\Bpl\\Win6
 std::string CustomDelphiName(const TDelphiVersion& version, const std::string& keyName);
 std::string CustomVersionText(const TDelphiVersion& version, const std::string& keyName);
 
-// The keys below the version key, beside "Known Packages" and "Library", that hold the user's
-// set-up: saved and restored whole, each in a file of its own. The " x64" ones are the 64-bit
-// IDE's (12.3 and later), read beside the 32-bit IDE's. "Known IDE Packages" (and its twin) is
-// the IDE's own plumbing and no part of them.
-enum class TSetupKey {
-    KnownPackages64,
-    DisabledPackages,
-    DisabledPackages64,
-    Experts,
-    Experts64,
-    EnvironmentVariables,
-    EnvironmentVariables64,
-};
-inline constexpr TSetupKey kSetupKeys[] = {
-    TSetupKey::KnownPackages64,
-    TSetupKey::DisabledPackages,
-    TSetupKey::DisabledPackages64,
-    TSetupKey::Experts,
-    TSetupKey::Experts64,
-    TSetupKey::EnvironmentVariables,
-    TSetupKey::EnvironmentVariables64,
-};
-// The key's name below the version key, as the IDE writes it ("Known Packages x64").
-const char* SetupKeyName(TSetupKey key);
-
 } // namespace bk

@@ -11,19 +11,26 @@ namespace bk {
 
 namespace {
 
-TIdeSetting SettingOf(const TDelphiItem& item, TIdeBits ide) {
-    // The 64-bit IDE takes its own variables where it has them.
-    std::string variables;
-    if (!item.VersionKey().empty()) {
-        variables = item.VersionKey() + "\\Environment Variables";
-        if (ide == TIdeBits::Ide64 && TRegistry().KeyExists(variables + " x64")) {
-            variables += " x64";
+// The path of the installation's key of a kind for the IDE of a platform; empty when the table
+// has no such key or the installation keeps none.
+std::string KeyPathOf(const TDelphiItem& item, TKeyKind kind, TPlatform ide) {
+    const TSavedKey* key = SavedKeyOf(kind, ide);
+    return key != nullptr ? SavedKeyPath(item, *key) : std::string();
+}
+
+TIdeSetting SettingOf(const TDelphiItem& item, TPlatform ide) {
+    // The 64-bit IDE takes its own variables where it has them, else the 32-bit IDE's.
+    std::string variables = KeyPathOf(item, TKeyKind::Variables, TPlatform::Win32);
+    if (ide != TPlatform::Win32) {
+        const std::string own = KeyPathOf(item, TKeyKind::Variables, ide);
+        if (!own.empty() && TRegistry().KeyExists(own)) {
+            variables = own;
         }
     }
     TIdeSetting setting = IdeSettingOf(item.AppPath(), variables);
     // Only the versions with a library per platform know $(Platform).
     if (!item.BplPath64().empty()) {
-        setting.platform = ide == TIdeBits::Ide64 ? "Win64" : "Win32";
+        setting.platform = ide == TPlatform::Win64 ? "Win64" : "Win32";
     }
     return setting;
 }
@@ -47,21 +54,18 @@ std::vector<std::string> RegisteredNames(const std::string& key) {
 
 } // namespace
 
-std::string RegisteredPackagesKey(const TDelphiItem& item, TIdeBits ide) {
-    if (ide == TIdeBits::Ide32) {
-        return item.KnownPackagesKey();
-    }
-    return item.VersionKey().empty() ? std::string() : item.VersionKey() + "\\Known Packages x64";
+std::string RegisteredPackagesKey(const TDelphiItem& item, TPlatform ide) {
+    return KeyPathOf(item, TKeyKind::PackageList, ide);
 }
 
 std::string RegisteredPackagePath(const TDelphiItem& item, const std::string& registered,
-                                  TIdeBits ide) {
+                                  TPlatform ide) {
     return Expanded(item, SettingOf(item, ide), registered);
 }
 
 std::vector<std::string> MissingPackageFiles(const TDelphiItem& item,
                                              const std::vector<std::string>& registered,
-                                             TIdeBits ide) {
+                                             TPlatform ide) {
     std::vector<std::string> missing;
     const TIdeSetting setting = SettingOf(item, ide);
     for (const std::string& name : registered) {
@@ -77,9 +81,12 @@ std::vector<std::string> MissingPackageFiles(const TDelphiItem& item,
 
 std::vector<std::string> MissingRegisteredPackages(const TDelphiItem& item) {
     std::vector<std::string> missing;
-    for (const TIdeBits ide : {TIdeBits::Ide32, TIdeBits::Ide64}) {
+    for (const TSavedKey& list : SavedKeys()) {
+        if (list.kind != TKeyKind::PackageList) {
+            continue;
+        }
         const std::vector<std::string> lacking =
-            MissingPackageFiles(item, RegisteredNames(RegisteredPackagesKey(item, ide)), ide);
+            MissingPackageFiles(item, RegisteredNames(SavedKeyPath(item, list)), list.platform);
         missing.insert(missing.end(), lacking.begin(), lacking.end());
     }
     return missing;

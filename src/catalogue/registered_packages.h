@@ -2,34 +2,34 @@
 #pragma once
 
 #include "catalogue/delphi_item.h"
+#include "catalogue/saved_setup.h"
 
 #include <string>
 #include <vector>
 
 namespace bk {
 
-// Which IDE's list: the 32-bit one's "Known Packages", or the 64-bit one's "Known Packages x64".
-enum class TIdeBits { Ide32, Ide64 };
-
-// The key of the IDE's package list; empty when the installation keeps no version key (a 64-bit
-// list needs one).
-std::string RegisteredPackagesKey(const TDelphiItem& item, TIdeBits ide);
+// Each function takes the IDE by its platform: Win32 for the 32-bit IDE, Win64 for the 64-bit one.
+//
+// The key of the IDE's package list (the table's package list of its platform); empty when the
+// installation keeps no version key (a 64-bit list needs one).
+std::string RegisteredPackagesKey(const TDelphiItem& item, TPlatform ide);
 
 // The registered name as the IDE loads it: its $(NAME)s resolved as for the package folder,
 // from the IDE's own variables ("Environment Variables x64" for the 64-bit IDE where it has them)
 // and $(Platform) the IDE's own platform. A name nothing gives a value stays as written.
 std::string RegisteredPackagePath(const TDelphiItem& item, const std::string& registered,
-                                  TIdeBits ide);
+                                  TPlatform ide);
 
 // Those of the registered names whose file is not on this machine, as full paths (expanded; one
 // with a name that cannot be expanded as written, since the IDE cannot load it either). A bare
 // file name, which the IDE looks for along the DLL search path, is not judged.
 std::vector<std::string> MissingPackageFiles(const TDelphiItem& item,
                                              const std::vector<std::string>& registered,
-                                             TIdeBits ide);
+                                             TPlatform ide);
 
-// The same for both of the installation's lists as the registry holds them now, the 32-bit
-// IDE's first.
+// The same for every package list of the table as the registry holds it now, in the table's order
+// (the 32-bit IDE's first).
 std::vector<std::string> MissingRegisteredPackages(const TDelphiItem& item);
 
 } // namespace bk

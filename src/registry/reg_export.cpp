@@ -8,7 +8,8 @@
 
 namespace bk {
 
-void ExportRegKey(RegistryRoot root, const std::string& keyPath, const std::string& fileName) {
+void ExportRegKey(RegistryRoot root, const std::string& keyPath, const std::string& fileName,
+                  bool replaceWhole) {
     std::string path = keyPath;
     if (!path.empty() && path.back() == '\\') {
         path.pop_back();
@@ -16,7 +17,7 @@ void ExportRegKey(RegistryRoot root, const std::string& keyPath, const std::stri
     TMemoryStream text;
     TRegKeyWriter writer(root, text);
     writer.WriteHeader();
-    writer.WriteRegKey(path);
+    writer.WriteRegKey(path, replaceWhole);
     try {
         SaveFileReplacing(fileName, text.Bytes());
     } catch (const EFCreateError&) {

@@ -9,13 +9,15 @@
 namespace bk {
 
 // Writes "REGEDIT4" and the blocks of keyPath (one trailing backslash removed) and all its
-// subkeys below root to fileName.
+// subkeys below root to fileName. With replaceWhole the key's block opens with its deletion line:
+// importing the file then replaces the key whole instead of adding to it.
 //
 // The file is replaced only once the whole export has been written: a registry read error
 // (ERegistryException, which propagates; also raised for a key of the tree that exists but
 // cannot be read, access denied) or a failed write (EWriteError) leaves an earlier export of the
 // same name as it was, so a failed backup never destroys the last good one. A file that cannot be
 // created at all is skipped silently, as the backup goes on without it.
-void ExportRegKey(RegistryRoot root, const std::string& keyPath, const std::string& fileName);
+void ExportRegKey(RegistryRoot root, const std::string& keyPath, const std::string& fileName,
+                  bool replaceWhole = false);
 
 } // namespace bk

@@ -13,22 +13,6 @@ bool HoldsLineBreak(const std::string& text) {
     return text.find_first_of("\r\n") != std::string::npos;
 }
 
-// The IDE's lists that a restore replaces whole, as it does the package list: the disabled
-// packages, the experts and the IDE's own variables, the 32-bit IDE's and the 64-bit one's.
-bool ReplacedWhole(const std::string& keyPath) {
-    static const char* const kLists[] = {
-        "\\Disabled Packages", "\\Disabled Packages x64", "\\Experts",
-        "\\Experts x64",       "\\Environment Variables", "\\Environment Variables x64",
-    };
-    for (const std::string list : kLists) {
-        if (keyPath.size() >= list.size() &&
-            keyPath.compare(keyPath.size() - list.size(), list.size(), list) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 TRegKeyWriter::TRegKeyWriter(RegistryRoot root, TStream& out)
@@ -48,11 +32,11 @@ void TRegKeyWriter::WriteLine(const std::string& line) {
     }
 }
 
-void TRegKeyWriter::WriteRegKey(const std::string& keyPath) {
+void TRegKeyWriter::WriteRegKey(const std::string& keyPath, bool replaceWhole) {
     WriteLine("");
-    // On import the deletion line empties the package list first, so packages registered
-    // after the backup do not survive a restore.
-    if (keyPath.find("\\Known Packages") != std::string::npos || ReplacedWhole(keyPath)) {
+    // On import the deletion line takes the key away with its subkeys first, so values and keys
+    // added after the export do not survive (packages registered since a backup, say).
+    if (replaceWhole) {
         WriteLine("[-" + rootName_ + "\\" + keyPath + "]");
     }
     WriteLine("[" + rootName_ + "\\" + keyPath + "]");

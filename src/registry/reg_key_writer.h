@@ -15,13 +15,11 @@ public:
 
     // The "REGEDIT4" line that opens a file.
     void WriteHeader();
-    // One block for keyPath (an empty line, the deletion line for a "\Known Packages" path
-    // and for the IDE's other lists a restore replaces whole, "\Disabled Packages", "\Experts",
-    // "\Environment Variables" and their " x64" twins,
-    // the key line, one line per value), then the blocks of its subkeys. A key that does not
-    // exist gives its header lines only; one that exists but cannot be read raises
+    // One block for keyPath (an empty line, the deletion line when the caller replaces the key
+    // whole on import, the key line, one line per value), then the blocks of its subkeys. A key
+    // that does not exist gives its header lines only; one that exists but cannot be read raises
     // ERegistryException, like every other registry read error.
-    void WriteRegKey(const std::string& keyPath);
+    void WriteRegKey(const std::string& keyPath, bool replaceWhole = false);
 
     // False once a write to out has fallen short.
     bool WriteOk() const { return writeOk_; }

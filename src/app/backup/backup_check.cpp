@@ -97,8 +97,25 @@ InstallationDescription DescribeInstallation(const TDelphiItem& item, const Back
 
 std::vector<FileCheck> VerifyBackup(const BackupSet& set) {
     std::vector<FileCheck> checks;
-    checks.push_back(CheckRegFile(set.KnownPackagesFile()));
-    checks.push_back(CheckRegFile(set.LibraryFile()));
+    // What every backup saves is missing when it is not there; the later files are checked only
+    // when they are: a backup of an older Bokarin, or of a key or folder that was not there, has
+    // none.
+    const auto checkKeys = [&](bool everyBackup) {
+        for (const TSavedKey& key : SavedKeys()) {
+            if (key.everyBackup == everyBackup && (everyBackup || FileExists(set.KeyFile(key)))) {
+                checks.push_back(CheckRegFile(set.KeyFile(key)));
+            }
+        }
+    };
+    const auto checkArchives = [&](bool everyBackup) {
+        for (const TSavedFolder& folder : SavedFolders()) {
+            const std::string archive = set.FolderArchive(folder);
+            if (folder.everyBackup == everyBackup && (everyBackup || FileExists(archive))) {
+                checks.push_back(CheckArchive(archive));
+            }
+        }
+    };
+    checkKeys(true);
     const std::string config = set.ConfigFile();
     if (!FileExists(config)) {
         checks.push_back({config, false, "缺少"});
@@ -107,16 +124,9 @@ std::vector<FileCheck> VerifyBackup(const BackupSet& set) {
     } else {
         checks.push_back({config, true, "正常"});
     }
-    checks.push_back(CheckArchive(set.PackageArchive()));
-    // The later files: a backup of an older Bokarin, or of a key that was not there, has none.
-    for (const std::string& file : set.SetupKeyFiles()) {
-        if (FileExists(file)) {
-            checks.push_back(CheckRegFile(file));
-        }
-    }
-    if (FileExists(set.PackageArchive64())) {
-        checks.push_back(CheckArchive(set.PackageArchive64()));
-    }
+    checkArchives(true);
+    checkKeys(false);
+    checkArchives(false);
     if (FileExists(set.GetItList())) {
         const std::optional<size_t> size = GetItListSize(set.GetItList());
         checks.push_back({set.GetItList(), size.has_value(),

@@ -47,45 +47,40 @@ bool IsDeviceName(const std::string& name) {
 BackupSet::BackupSet(std::string folder, Kind kind)
     : folder_(AnsiWithTrailingBackslash(std::move(folder))), kind_(kind) {}
 
-std::string BackupSet::PackageArchive() const {
-    return folder_ + (kind_ == Kind::SystemFolder ? "System32Bpl.dat" : "Bpl.dat");
-}
-
-std::string BackupSet::SetupKeyFile(TSetupKey key) const {
-    switch (key) {
-    case TSetupKey::KnownPackages64:
-        return folder_ + "KnownPackages64.reg";
-    case TSetupKey::DisabledPackages:
-        return folder_ + "DisabledPackages.reg";
-    case TSetupKey::DisabledPackages64:
-        return folder_ + "DisabledPackages64.reg";
-    case TSetupKey::Experts:
-        return folder_ + "Experts.reg";
-    case TSetupKey::Experts64:
-        return folder_ + "Experts64.reg";
-    case TSetupKey::EnvironmentVariables:
-        return folder_ + "EnvironmentVariables.reg";
-    case TSetupKey::EnvironmentVariables64:
-        return folder_ + "EnvironmentVariables64.reg";
+std::string BackupSet::FolderArchive(const TSavedFolder& folder) const {
+    // The system folder's packages lie in the backup root beside the installations' folders.
+    if (kind_ == Kind::SystemFolder && &folder == &PackageFolderRow(TPlatform::Win32)) {
+        return folder_ + "System32Bpl.dat";
     }
-    return {};
+    return folder_ + folder.archive;
 }
 
 std::vector<std::string> BackupSet::SetupKeyFiles() const {
     std::vector<std::string> files;
-    for (const TSetupKey key : kSetupKeys) {
-        files.push_back(SetupKeyFile(key));
+    for (const TSavedKey& key : SetupKeys()) {
+        files.push_back(KeyFile(key));
     }
     return files;
 }
 
 std::vector<std::string> BackupSet::Files() const {
-    std::vector<std::string> files = {KnownPackagesFile(), LibraryFile(), ConfigFile(),
-                                      PackageArchive()};
-    for (const std::string& file : SetupKeyFiles()) {
-        files.push_back(file);
+    std::vector<std::string> files;
+    // What every backup saves, with the root record, first; then what it saves when it is there.
+    for (const bool everyBackup : {true, false}) {
+        for (const TSavedKey& key : SavedKeys()) {
+            if (key.everyBackup == everyBackup) {
+                files.push_back(KeyFile(key));
+            }
+        }
+        if (everyBackup) {
+            files.push_back(ConfigFile());
+        }
+        for (const TSavedFolder& folder : SavedFolders()) {
+            if (folder.everyBackup == everyBackup) {
+                files.push_back(FolderArchive(folder));
+            }
+        }
     }
-    files.push_back(PackageArchive64());
     files.push_back(GetItList());
     return files;
 }

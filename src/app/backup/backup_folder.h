@@ -2,7 +2,7 @@
 // backup holds, plus the root folder record of Config.dat.
 #pragma once
 
-#include "catalogue/delphi_versions.h"
+#include "catalogue/saved_setup.h"
 
 #include <string>
 #include <vector>
@@ -22,26 +22,38 @@ public:
     const std::string& Folder() const { return folder_; }
     Kind GetKind() const { return kind_; }
 
-    // The "Known Packages" key as REGEDIT4 text.
-    std::string KnownPackagesFile() const { return folder_ + "KnownPackages.reg"; }
-    // The "Library" key as REGEDIT4 text.
-    std::string LibraryFile() const { return folder_ + "SearchPath.reg"; }
-    // One more of the version's set-up keys as REGEDIT4 text ("Experts.reg", the 64-bit IDE's
-    // "Experts64.reg"); there is none when the key was not there at backup time.
-    std::string SetupKeyFile(TSetupKey key) const;
+    // A saved key as REGEDIT4 text, by the table's file name ("Experts64.reg"). A key saved only
+    // when it is there has no file when it was not there at backup time.
+    std::string KeyFile(const TSavedKey& key) const { return folder_ + key.fileName; }
+    // The "Known Packages" key, the "Library" key.
+    std::string KnownPackagesFile() const { return KeyFile(KnownPackagesRow()); }
+    std::string LibraryFile() const { return KeyFile(LibraryRow()); }
+    // The files of the keys saved only when they are there, in the table's order.
     std::vector<std::string> SetupKeyFiles() const;
     // The installation's root folder at backup time.
     std::string ConfigFile() const { return folder_ + "Config.dat"; }
+    // A saved folder's files, by the table's archive name ("Bpl64.dat"); the system folder's
+    // packages are "System32Bpl.dat".
+    std::string FolderArchive(const TSavedFolder& folder) const;
     // The package files: "Bpl.dat", or "System32Bpl.dat" for the system folder.
-    std::string PackageArchive() const;
+    std::string PackageArchive() const { return FolderArchive(PackageFolderRow(TPlatform::Win32)); }
     // The 64-bit IDE's package files, from the package folder of "Library\Win64".
-    std::string PackageArchive64() const { return folder_ + "Bpl64.dat"; }
+    std::string PackageArchive64() const {
+        return FolderArchive(PackageFolderRow(TPlatform::Win64));
+    }
     // The packages GetIt had installed at backup time (a list, never written back).
     std::string GetItList() const { return folder_ + "GetIt.ini"; }
-    // An undo set's list of the files its restore added.
-    std::string AddedFilesList() const { return folder_ + "Added.txt"; }
-    // The same for the Win64 package folder.
-    std::string AddedFilesList64() const { return folder_ + "Added64.txt"; }
+    // An undo set's list of the files its restore added to a saved folder.
+    std::string AddedFilesList(const TSavedFolder& folder) const {
+        return folder_ + folder.addedList;
+    }
+    // The same for the Win32 and the Win64 package folder.
+    std::string AddedFilesList() const {
+        return AddedFilesList(PackageFolderRow(TPlatform::Win32));
+    }
+    std::string AddedFilesList64() const {
+        return AddedFilesList(PackageFolderRow(TPlatform::Win64));
+    }
     // An undo set's record of where it belongs: the restore that made it, when, and the package
     // folder and keys it was taken from.
     std::string UndoRecordFile() const { return folder_ + "Undo.ini"; }
@@ -50,7 +62,8 @@ public:
     // Where a backup writes its new files before they take the place of these, all at once.
     BackupSet Staging() const { return BackupSet(folder_ + "Staging\\", kind_); }
     // The files of the set in the order a backup writes them: the four every backup has held
-    // since the first, then the later ones.
+    // since the first (the keys and folders every backup saves, and the root record), then the
+    // later ones.
     std::vector<std::string> Files() const;
 
 private:

@@ -99,17 +99,36 @@ bool SameValue(const RegValue& a, const RegValue& b) {
     return a.type == b.type && a.data == b.data;
 }
 
-// The restore imports the saved package list (and each of the other lists it replaces whole)
-// with the deletion line first: values of the current key that the file lacks go away.
-void CompareReplacedList(const TDelphiItem& item, const BackupSet& set, const std::string& file,
-                         const std::string& keyPath, const std::string& label,
-                         std::vector<std::string>& out) {
+// How /diff names a key's changes: the package list and the library by what they hold, the
+// others by the key's name.
+std::string Label(const TSavedKey& key) {
+    if (&key == &KnownPackagesRow()) {
+        return "注册包";
+    }
+    if (&key == &LibraryRow()) {
+        return "库设置";
+    }
+    return key.name;
+}
+
+// The saved key's text as the restore imports it: root rewritten where the table says so.
+std::string RestoredText(const TDelphiItem& item, const BackupSet& set, const TSavedKey& key) {
+    const std::string text = ReadWholeFile(set.KeyFile(key));
+    return key.rootRewritten
+               ? RewriteRootPath(text, ReadRootPath(set), InstallationRootOf(item.AppPath()))
+               : text;
+}
+
+// A key the restore replaces whole is imported with the deletion line first: values of the
+// current key that the file lacks go away.
+void CompareReplacedList(const TDelphiItem& item, const BackupSet& set, const TSavedKey& key,
+                         const std::string& keyPath, std::vector<std::string>& out) {
+    const std::string file = set.KeyFile(key);
     if (!FileExists(file)) {
         return;
     }
-    const std::string oldRoot = ReadRootPath(set);
-    const std::string newRoot = InstallationRootOf(item.AppPath());
-    const std::string text = RewriteRootPath(ReadWholeFile(file), oldRoot, newRoot);
+    const std::string label = Label(key);
+    const std::string text = RestoredText(item, set, key);
     bool found = false;
     const Values saved = SavedValues(file, text, keyPath, found);
     if (!found) {
@@ -132,19 +151,20 @@ void CompareReplacedList(const TDelphiItem& item, const BackupSet& set, const st
     }
 }
 
-// The library settings are imported over the current ones: values are added or changed,
-// never removed.
-void CompareLibrary(const TDelphiItem& item, const BackupSet& set, std::vector<std::string>& out) {
-    const std::string file = set.LibraryFile();
+// A key the restore does not replace whole (the library settings) is imported over the current
+// one, subkeys and all: values are added or changed, never removed.
+void CompareMergedKey(const TDelphiItem& item, const BackupSet& set, const TSavedKey& key,
+                      const std::string& keyPath, std::vector<std::string>& out) {
+    const std::string file = set.KeyFile(key);
     if (!FileExists(file)) {
         return;
     }
-    const std::string text = ReadWholeFile(file);
-    const auto keys = ParseRegFileText(text);
+    const std::string label = Label(key);
+    const auto keys = ParseRegFileText(RestoredText(item, set, key));
     if (!keys) {
         throw std::runtime_error(file + " is not a REGEDIT4 file");
     }
-    const std::string prefix = UpperAscii(item.LibraryKey());
+    const std::string prefix = UpperAscii(keyPath);
     for (const RegFileKey& block : *keys) {
         const std::string path = UpperAscii(block.path);
         if (block.remove || block.root != HKEY_CURRENT_USER_KEY ||
@@ -160,13 +180,19 @@ void CompareLibrary(const TDelphiItem& item, const BackupSet& set, std::vector<s
             const auto now = current.find(Key(value.name));
             const std::string name = AnsiToUtf8(where + (value.name.empty() ? "@" : value.name));
             if (now == current.end()) {
-                out.push_back("库设置 添加 " + name + " = " + Shown(value.value));
+                out.push_back(label + " 添加 " + name + " = " + Shown(value.value));
             } else if (!SameValue(now->second.second, value.value)) {
-                out.push_back("库设置 更改 " + name + "：" + Shown(now->second.second) + " → " +
+                out.push_back(label + " 更改 " + name + "：" + Shown(now->second.second) + " → " +
                               Shown(value.value));
             }
         }
     }
+}
+
+// How /diff names a saved folder's files: the Win32 packages' as they always were, the others'
+// by their platform.
+std::string FilesLabel(const TSavedFolder& folder) {
+    return folder.platform == TPlatform::Win64 ? "Win64文件" : "文件";
 }
 
 // label names the platform's files ("文件", "Win64文件").
@@ -215,30 +241,31 @@ std::set<std::string> RestoredFiles(const TDelphiItem& item, const BackupSet& se
             files.insert(UpperAscii(WithTrailingBackslash(folder) + entry.name));
         }
     };
-    add(set.PackageArchive(), item.BplPath());
-    add(set.PackageArchive64(), item.BplPath64());
+    for (const TSavedFolder& folder : SavedFolders()) {
+        add(set.FolderArchive(folder), SavedFolderPath(item, folder));
+    }
     return files;
 }
 
 // The packages the saved list registers (as the restore imports it, root rewritten) whose file
 // this machine lacks and the restore does not bring back.
 void FindMissingPackages(const TDelphiItem& item, const BackupSet& set,
-                         const std::set<std::string>& restored, const std::string& file,
-                         TIdeBits ide, const std::string& label, std::vector<std::string>& out) {
-    const std::string keyPath = RegisteredPackagesKey(item, ide);
+                         const std::set<std::string>& restored, const TSavedKey& list,
+                         std::vector<std::string>& out) {
+    const std::string keyPath = SavedKeyPath(item, list);
+    const std::string file = set.KeyFile(list);
     if (keyPath.empty() || !FileExists(file)) {
         return;
     }
-    const std::string text =
-        RewriteRootPath(ReadWholeFile(file), ReadRootPath(set), InstallationRootOf(item.AppPath()));
     bool found = false;
     std::vector<std::string> names;
-    for (const auto& [key, value] : SavedValues(file, text, keyPath, found)) {
+    for (const auto& [key, value] :
+         SavedValues(file, RestoredText(item, set, list), keyPath, found)) {
         names.push_back(value.first);
     }
-    for (const std::string& path : MissingPackageFiles(item, names, ide)) {
+    for (const std::string& path : MissingPackageFiles(item, names, list.platform)) {
         if (restored.count(UpperAscii(path)) == 0) {
-            out.push_back(label + " 缺少文件 " + AnsiToUtf8(path));
+            out.push_back(Label(list) + " 缺少文件 " + AnsiToUtf8(path));
         }
     }
 }
@@ -248,10 +275,11 @@ void FindMissingPackages(const TDelphiItem& item, const BackupSet& set,
 std::vector<std::string> PreviewRestoreFindings(const TDelphiItem& item, const BackupSet& set) {
     std::vector<std::string> out;
     const std::set<std::string> restored = RestoredFiles(item, set);
-    FindMissingPackages(item, set, restored, set.KnownPackagesFile(), TIdeBits::Ide32, "注册包",
-                        out);
-    FindMissingPackages(item, set, restored, set.SetupKeyFile(TSetupKey::KnownPackages64),
-                        TIdeBits::Ide64, SetupKeyName(TSetupKey::KnownPackages64), out);
+    for (const TSavedKey& key : SavedKeys()) {
+        if (key.kind == TKeyKind::PackageList) {
+            FindMissingPackages(item, set, restored, key, out);
+        }
+    }
     if (!item.VersionKey().empty() && FileExists(set.GetItList())) {
         const std::vector<GetItPackage> missing =
             NotInstalled(ReadGetItList(set.GetItList()), InstalledGetItPackages(item.VersionKey()));
@@ -267,18 +295,25 @@ std::vector<std::string> PreviewRestoreFindings(const TDelphiItem& item, const B
 
 std::vector<std::string> PreviewRestore(const TDelphiItem& item, const BackupSet& set) {
     std::vector<std::string> out;
-    CompareReplacedList(item, set, set.KnownPackagesFile(), item.KnownPackagesKey(), "注册包", out);
-    CompareLibrary(item, set, out);
-    if (!item.VersionKey().empty()) {
-        for (const TSetupKey key : kSetupKeys) {
-            CompareReplacedList(item, set, set.SetupKeyFile(key),
-                                item.VersionKey() + "\\" + SetupKeyName(key), SetupKeyName(key),
-                                out);
+    // In the order the restore imports the keys and extracts the archives.
+    for (const TSavedKey& key : SavedKeys()) {
+        const std::string keyPath = SavedKeyPath(item, key);
+        if (keyPath.empty()) {
+            continue;
+        }
+        if (key.replacedWhole) {
+            CompareReplacedList(item, set, key, keyPath, out);
+        } else {
+            CompareMergedKey(item, set, key, keyPath, out);
         }
     }
-    CompareFiles(set.PackageArchive(), item.BplPath(), out);
-    if (!item.BplPath64().empty()) {
-        CompareFiles(set.PackageArchive64(), item.BplPath64(), out, "Win64文件");
+    // A folder every backup saves is compared as the restore would extract it; the others only
+    // where the installation has the folder.
+    for (const TSavedFolder& folder : SavedFolders()) {
+        const std::string path = SavedFolderPath(item, folder);
+        if (folder.everyBackup || !path.empty()) {
+            CompareFiles(set.FolderArchive(folder), path, out, FilesLabel(folder));
+        }
     }
     return out;
 }

@@ -24,20 +24,12 @@ namespace bk {
 
 namespace {
 
-// The key exported as it is now, with its deletion line first: importing it replaces the key
-// whole, dropping values and subkeys that a restore added.
+// The key exported as it is now, with its deletion line first, whatever a backup does with it:
+// importing it replaces the key whole, dropping values and subkeys that a restore added.
 void ExportReplacingKey(const std::string& key, const std::string& file) {
-    ExportRegKey(HKEY_CURRENT_USER_KEY, key, file);
+    ExportRegKey(HKEY_CURRENT_USER_KEY, key, file, true);
     if (!FileExists(file)) {
         throw Exception("Cannot create file \"" + file + "\"");
-    }
-    std::string text = ReadWholeFile(file);
-    const std::string deletion = "[-" + RootKeyName(HKEY_CURRENT_USER_KEY) + "\\" + key + "]";
-    if (text.find(deletion) == std::string::npos) {
-        const size_t header = text.find("\r\n");
-        text.insert(header == std::string::npos ? text.size() : header + 2,
-                    "\r\n" + deletion + "\r\n");
-        SaveFileReplacing(file, text);
     }
 }
 
@@ -115,16 +107,16 @@ void SaveUndoFiles(const UndoTarget& target, const std::string& archive, const B
         ExportReplacingKey(target.libraryKey, staging.LibraryFile());
     }
     if (!target.versionKey.empty()) {
-        for (const TSetupKey setupKey : kSetupKeys) {
-            const std::string key = target.versionKey + "\\" + SetupKeyName(setupKey);
+        for (const TSavedKey& setupKey : SetupKeys()) {
+            const std::string key = SetupKeyPath(target.versionKey, setupKey);
             TRegistry registry;
             registry.SetRootKey(HKEY_CURRENT_USER_KEY);
             if (registry.OpenKey(key, false)) {
                 registry.CloseKey();
-                ExportReplacingKey(key, staging.SetupKeyFile(setupKey));
+                ExportReplacingKey(key, staging.KeyFile(setupKey));
             } else {
                 // The restore may create it: the undo takes it away again.
-                SaveFileReplacing(staging.SetupKeyFile(setupKey),
+                SaveFileReplacing(staging.KeyFile(setupKey),
                                   "REGEDIT4\r\n\r\n[-" + RootKeyName(HKEY_CURRENT_USER_KEY) + "\\" +
                                       key + "]\r\n");
             }
@@ -305,10 +297,9 @@ UndoOutcome ApplyUndoSet(const UndoRecord& record, std::string& problem, Archive
         problem += "the undo set does not say which package folder it belongs to; ";
         return UndoOutcome::Failed;
     }
-    bool ok = ImportWaited(set.KnownPackagesFile(), problem);
-    ok = ImportWaited(set.LibraryFile(), problem) && ok;
-    for (const std::string& file : set.SetupKeyFiles()) {
-        ok = ImportWaited(file, problem) && ok;
+    bool ok = true;
+    for (const TSavedKey& key : SavedKeys()) {
+        ok = ImportWaited(set.KeyFile(key), problem) && ok;
     }
 
     ok = PutPackagesBack(set.PackageArchive(), set.AddedFilesList(), target.packageFolder, problem,

@@ -11,11 +11,6 @@ namespace bk {
 
 namespace {
 
-// The full path of one of the installation's set-up keys; empty when it keeps none.
-std::string SetupKeyPath(const TDelphiItem& item, TSetupKey key) {
-    return item.VersionKey().empty() ? std::string() : item.VersionKey() + "\\" + SetupKeyName(key);
-}
-
 // The GetIt packages installed now, into the staged backup; false, with a failure in the
 // report, when the list cannot be written.
 bool SaveGetItList(CommandRun& run, const TDelphiItem& item, const BackupSet& staging,
@@ -77,21 +72,19 @@ void BackUpInstallation(CommandRun& run, const TDelphiItem& item) {
                              texts::kDamagedKeptAfter);
     }
     const BackupSet& staging = staged.set;
-    if (!ExportKey(run, item, item.KnownPackagesKey(), staging.KnownPackagesFile(),
-                   set.KnownPackagesFile()) ||
-        !ExportKey(run, item, item.LibraryKey(), staging.LibraryFile(), set.LibraryFile())) {
+    if (!ExportKey(run, item, KnownPackagesRow(), staging, set) ||
+        !ExportKey(run, item, LibraryRow(), staging, set)) {
         system.store.DiscardStaging(staging);
         return;
     }
     // The other lists the IDEs keep, each saved only when it is there: a restore then never
     // creates a key the installation did not have.
-    for (const TSetupKey setupKey : kSetupKeys) {
-        const std::string key = SetupKeyPath(item, setupKey);
+    for (const TSavedKey& setupKey : SetupKeys()) {
+        const std::string key = SavedKeyPath(item, setupKey);
         if (key.empty() || !system.registry.KeyExists(key)) {
             continue;
         }
-        if (!ExportKey(run, item, key, staging.SetupKeyFile(setupKey),
-                       set.SetupKeyFile(setupKey))) {
+        if (!ExportKey(run, item, setupKey, staging, set)) {
             system.store.DiscardStaging(staging);
             return;
         }

@@ -69,9 +69,9 @@ public:
 class RegistryAccess {
 public:
     virtual ~RegistryAccess() = default;
-    // Exports a key as REGEDIT4 text; ERegistryException when the key cannot be read (the file
-    // is then left as it was).
-    virtual void ExportKey(const std::string& key, const std::string& file) = 0;
+    // Exports a key as REGEDIT4 text, with the deletion line first when a restore replaces it
+    // whole; ERegistryException when the key cannot be read (the file is then left as it was).
+    virtual void ExportKey(const std::string& key, const std::string& file, bool replaceWhole) = 0;
     // Whether the key is there (an optional set-up key is saved only then).
     virtual bool KeyExists(const std::string& key) = 0;
     // Writes a string value, creating the key; ERegistryException when it cannot.

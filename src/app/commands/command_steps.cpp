@@ -71,10 +71,14 @@ bool SystemFolderWritable(CommandRun& run, const std::string& folder) {
     return false;
 }
 
-bool ExportKey(CommandRun& run, const TDelphiItem& item, const std::string& key,
-               const std::string& file, const std::string& shownFile) {
+bool ExportKey(CommandRun& run, const TDelphiItem& item, const TSavedKey& saved,
+               const BackupSet& staging, const BackupSet& set) {
+    const std::string key = SavedKeyPath(item, saved);
+    const std::string file = staging.KeyFile(saved);
+    const std::string shownFile = set.KeyFile(saved);
     try {
-        run.steps.Logged(key, [&] { run.system.registry.ExportKey(key, file); });
+        run.steps.Logged(key,
+                         [&] { run.system.registry.ExportKey(key, file, saved.replacedWhole); });
     } catch (const ERegistryException&) {
         // The earlier export in the file stays as it was; the rest of this installation's
         // backup is left too, so its files stay one consistent set.

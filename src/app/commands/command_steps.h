@@ -4,6 +4,7 @@
 
 #include "app/commands/command_run.h"
 #include "catalogue/delphi_item.h"
+#include "catalogue/saved_setup.h"
 #include "jobs/archive_job.h"
 
 #include <string>
@@ -22,10 +23,11 @@ bool InstallationPackageFolderAccepted(CommandRun& run, const TDelphiItem& item,
 // False, with the step reported as skipped, when the system folder may not be written.
 bool SystemFolderWritable(CommandRun& run, const std::string& folder);
 
-// A registry export into file (logged as shownFile, where it goes at the end); false, a failed
-// step and a failure in the report when the key cannot be read or the file written.
-bool ExportKey(CommandRun& run, const TDelphiItem& item, const std::string& key,
-               const std::string& file, const std::string& shownFile);
+// The installation's saved key exported into its file in staging (logged as the file in set,
+// where it goes at the end); false, a failed step and a failure in the report when the key cannot
+// be read or the file written.
+bool ExportKey(CommandRun& run, const TDelphiItem& item, const TSavedKey& saved,
+               const BackupSet& staging, const BackupSet& set);
 
 // The job tells the run's progress how far it is and, at once, that it failed (failedText).
 void Wire(CommandRun& run, ArchiveJob& job, const char* failedText);

@@ -233,8 +233,8 @@ void RestoreInstallation(RestoreRun& run, const TDelphiItem& item) {
     ImportRegistryFile(run, set.LibraryFile());
     // The other lists, as the package list: only those the backup holds (a backup of an older
     // Bokarin holds none), each replacing its key whole.
-    for (const TSetupKey setupKey : kSetupKeys) {
-        const std::string file = set.SetupKeyFile(setupKey);
+    for (const TSavedKey& setupKey : SetupKeys()) {
+        const std::string file = set.KeyFile(setupKey);
         if (!system.store.FileExists(file)) {
             continue;
         }

@@ -86,8 +86,8 @@ bool SystemSeams::IsFullPath(const std::string& path) {
     return bk::IsFullPath(path);
 }
 
-void SystemSeams::ExportKey(const std::string& key, const std::string& file) {
-    ExportRegKey(HKEY_CURRENT_USER_KEY, key, file);
+void SystemSeams::ExportKey(const std::string& key, const std::string& file, bool replaceWhole) {
+    ExportRegKey(HKEY_CURRENT_USER_KEY, key, file, replaceWhole);
 }
 
 bool SystemSeams::KeyExists(const std::string& key) {

@@ -42,7 +42,7 @@ public:
     std::string WindowsFolder() override;
     bool IsFullPath(const std::string& path) override;
 
-    void ExportKey(const std::string& key, const std::string& file) override;
+    void ExportKey(const std::string& key, const std::string& file, bool replaceWhole) override;
     bool KeyExists(const std::string& key) override;
     void WriteString(const std::string& key, const std::string& name,
                      const std::string& value) override;

@@ -60,6 +60,8 @@ public:
     std::set<std::string> failingImports;                      // these files' imports fail
     std::set<std::string> heldFiles; // backup files another program holds: not replaced
     std::map<std::string, std::string> damagedOnStaging; // archive set aside as, by archive
+    // The keys exported with the deletion line first, for a restore to replace them whole.
+    std::set<std::string> keysReplacedWhole;
     int tempCopies = 0;
     std::string throwIn; // name of the helper that raises, once reached
     std::vector<JobRecord> jobs;
@@ -144,11 +146,14 @@ public:
                path.rfind("\\\\", 0) == 0;
     }
 
-    void ExportKey(const std::string& key, const std::string& file) override {
+    void ExportKey(const std::string& key, const std::string& file, bool replaceWhole) override {
         if (unreadableKeys.count(key) > 0) {
             throw ERegistryException("Cannot read registry key '" + key + "'");
         }
         Call("ExportRegKey " + key + " " + file);
+        if (replaceWhole) {
+            keysReplacedWhole.insert(key);
+        }
         existingFiles.insert(file);
     }
     bool KeyExists(const std::string& key) override { return existingKeys.count(key) > 0; }

@@ -72,18 +72,18 @@ TEST_F(RegisteredPackages, NamesEveryRegisteredFileThatIsNotHereExpanded) {
         "$(NOSUCHVAR)\\x.bpl",                         // cannot be expanded: the IDE cannot load it
         "dclusr.bpl", // found along the DLL search path: not judged
     };
-    EXPECT_EQ(MissingPackageFiles(item_, registered, TIdeBits::Ide32),
+    EXPECT_EQ(MissingPackageFiles(item_, registered, TPlatform::Win32),
               (std::vector<std::string>{root_ + "bin\\dclgone.bpl", common_ + "Bpl\\Vendor.bpl",
                                         "$(NOSUCHVAR)\\x.bpl"}));
 }
 
 TEST_F(RegisteredPackages, TheSixtyFourBitIdeUsesItsOwnVariablesAndPlatform) {
     const std::vector<std::string> registered = {"$(DEVEXPRESS)\\Bpl\\$(Platform)\\dxCore.bpl"};
-    EXPECT_TRUE(MissingPackageFiles(item_, registered, TIdeBits::Ide64).empty());
+    EXPECT_TRUE(MissingPackageFiles(item_, registered, TPlatform::Win64).empty());
     // Without variables of its own it takes the 32-bit IDE's, which name no Win64 build.
     TRegistry().DeleteKey(std::string(kVersionKey) + "\\Environment Variables x64");
     EXPECT_EQ(
-        MissingPackageFiles(item_, registered, TIdeBits::Ide64),
+        MissingPackageFiles(item_, registered, TPlatform::Win64),
         (std::vector<std::string>{scratch_.SystemPath("DevEx") + "\\Bpl\\Win64\\dxCore.bpl"}));
 }
 

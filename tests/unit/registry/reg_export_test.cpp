@@ -22,9 +22,10 @@ fs::path TestData(const std::string& name) {
     return test::SourcePath() / "tests" / "unit" / "registry" / "testdata" / name;
 }
 
-std::string Export(const std::string& keyPath, const test::ScratchFolder& folder) {
+std::string Export(const std::string& keyPath, const test::ScratchFolder& folder,
+                   bool replaceWhole = false) {
     const std::string file = folder.SystemPath("out.reg");
-    ExportRegKey(HKEY_CURRENT_USER_KEY, keyPath, file);
+    ExportRegKey(HKEY_CURRENT_USER_KEY, keyPath, file, replaceWhole);
     return test::ReadFile(folder.Path() / "out.reg");
 }
 
@@ -59,7 +60,7 @@ TEST(RegExport, KnownPackagesMatchesTheHandWrittenFile) {
                          "Borland \"ActionBar\" Components");
 
     test::ScratchFolder folder;
-    EXPECT_EQ(Export(key, folder), test::ReadFile(TestData("known_packages.reg")));
+    EXPECT_EQ(Export(key, folder, true), test::ReadFile(TestData("known_packages.reg")));
 }
 
 TEST(RegExport, LayoutOfKeysValuesAndSubkeys) {
@@ -93,40 +94,28 @@ TEST(RegExport, AMissingKeyGivesItsHeaderLinesOnly) {
     test::ScratchRegistryKey scratch(kBase);
     test::ScratchFolder folder;
     const std::string key = kBase + "\\Missing\\Known Packages";
-    EXPECT_EQ(Export(key, folder), "REGEDIT4\r\n\r\n[-HKEY_CURRENT_USER\\" + key +
-                                       "]\r\n[HKEY_CURRENT_USER\\" + key + "]\r\n");
+    const std::string head = "[HKEY_CURRENT_USER\\" + key + "]\r\n";
+    EXPECT_EQ(Export(key, folder), "REGEDIT4\r\n\r\n" + head);
+    EXPECT_EQ(Export(key, folder, true),
+              "REGEDIT4\r\n\r\n[-HKEY_CURRENT_USER\\" + key + "]\r\n" + head);
 }
 
-// The IDE's lists a restore replaces whole start with their deletion line; the IDE's own
-// plumbing and the library settings do not.
-TEST(RegExport, TheListsARestoreReplacesStartWithTheirDeletionLine) {
-    const struct {
-        const char* name;
-        bool deleted;
-    } cases[] = {
-        {"Known Packages x64", true},
-        {"Disabled Packages", true},
-        {"Disabled Packages x64", true},
-        {"Experts", true},
-        {"Experts x64", true},
-        {"Environment Variables", true},
-        {"Environment Variables x64", true},
-        {"Known IDE Packages", false},
-        {"Known IDE Packages x64", false},
-        {"Library\\Win64", false},
-    };
+// Whether a key is replaced whole on import is the caller's to say, whatever the key's name: the
+// deletion line then opens the key's block, and takes its subkeys away with it.
+TEST(RegExport, TheDeletionLineOpensTheKeyWhenTheCallerReplacesItWhole) {
     test::ScratchRegistryKey scratch(kBase);
     test::ScratchFolder folder;
-    for (const auto& c : cases) {
-        const std::string key = kBase + "\\BDS\\37.0\\" + c.name;
+    for (const std::string name : {"Known Packages", "Experts", "Any Key"}) {
+        const std::string key = kBase + "\\" + name;
         TRegistry registry;
-        ASSERT_TRUE(registry.OpenKey(key, true));
+        ASSERT_TRUE(registry.OpenKey(key + "\\Sub", true));
         registry.WriteString("BDSCOMMONDIR", "C:\\Users\\Public");
-        const std::string deletion = "[-HKEY_CURRENT_USER\\" + key + "]\r\n";
-        EXPECT_EQ(Export(key, folder), "REGEDIT4\r\n\r\n" + (c.deleted ? deletion : "") +
-                                           "[HKEY_CURRENT_USER\\" + key +
-                                           "]\r\n\"BDSCOMMONDIR\"=\"C:\\\\Users\\\\Public\"\r\n")
-            << c.name;
+        const std::string blocks = "[HKEY_CURRENT_USER\\" + key + "]\r\n\r\n[HKEY_CURRENT_USER\\" +
+                                   key + "\\Sub]\r\n\"BDSCOMMONDIR\"=\"C:\\\\Users\\\\Public\"\r\n";
+        EXPECT_EQ(Export(key, folder), "REGEDIT4\r\n\r\n" + blocks) << name;
+        EXPECT_EQ(Export(key, folder, true),
+                  "REGEDIT4\r\n\r\n[-HKEY_CURRENT_USER\\" + key + "]\r\n" + blocks)
+            << name;
     }
 }
 

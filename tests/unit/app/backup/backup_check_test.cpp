@@ -27,6 +27,9 @@ protected:
         WriteRootPath(set_, root_);
     }
 
+    // A file of the backup, by its name.
+    std::string File(const char* name) const { return set_.Folder() + name; }
+
     void WriteList(const std::string& file, const std::string& key, const std::string& values) {
         test::WriteFile(test::ToHostPath(file), "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\" +
                                                     std::string(kCheckedVersionKey) + "\\" + key +
@@ -41,28 +44,28 @@ protected:
 };
 
 TEST_F(BothIdesBackup, VerifyChecksEveryLaterFileTheBackupHolds) {
-    WriteList(set_.SetupKeyFile(TSetupKey::KnownPackages64), "Known Packages x64", "");
-    test::WriteFile(test::ToHostPath(set_.SetupKeyFile(TSetupKey::Experts64)), "not a reg file");
+    WriteList(File("KnownPackages64.reg"), "Known Packages x64", "");
+    test::WriteFile(test::ToHostPath(File("Experts64.reg")), "not a reg file");
     test::WriteFile(test::ToHostPath(set_.PackageArchive64()), "PK\x03\x04 cut short");
     std::map<std::string, std::string> findings;
     for (const FileCheck& check : VerifyBackup(set_)) {
         findings[check.path] = (check.ok ? "ok " : "bad ") + check.finding;
     }
-    EXPECT_EQ(findings[set_.SetupKeyFile(TSetupKey::KnownPackages64)], "ok 正常");
-    EXPECT_EQ(findings[set_.SetupKeyFile(TSetupKey::Experts64)], "bad 不是REGEDIT4文件");
+    EXPECT_EQ(findings[File("KnownPackages64.reg")], "ok 正常");
+    EXPECT_EQ(findings[File("Experts64.reg")], "bad 不是REGEDIT4文件");
     EXPECT_EQ(findings[set_.PackageArchive64()].rfind("bad 损坏：", 0), 0u)
         << findings[set_.PackageArchive64()];
     // Files the backup does not hold are no finding; the original four always are.
-    EXPECT_EQ(findings.count(set_.SetupKeyFile(TSetupKey::DisabledPackages)), 0u);
+    EXPECT_EQ(findings.count(File("DisabledPackages.reg")), 0u);
     EXPECT_EQ(findings[set_.KnownPackagesFile()], "bad 缺少");
     EXPECT_EQ(findings.size(), 7u);
 }
 
 TEST_F(BothIdesBackup, DiffNamesTheChangesOfEachLaterListByItsKey) {
-    WriteList(set_.SetupKeyFile(TSetupKey::KnownPackages64), "Known Packages x64",
+    WriteList(File("KnownPackages64.reg"), "Known Packages x64",
               "\"C:\\\\Bpl\\\\Win64\\\\Kept.bpl\"=\"Kept\"\r\n"
               "\"C:\\\\Bpl\\\\Win64\\\\Back.bpl\"=\"Back\"\r\n");
-    WriteList(set_.SetupKeyFile(TSetupKey::EnvironmentVariables), "Environment Variables",
+    WriteList(File("EnvironmentVariables.reg"), "Environment Variables",
               "\"DEVEXPRESS\"=\"C:\\\\DevEx\"\r\n");
     {
         TRegistry registry;

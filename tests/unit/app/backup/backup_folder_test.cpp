@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace bk {
@@ -37,6 +38,35 @@ TEST(BackupLayout, EveryFileOfEverySetHasItsFixedName) {
     EXPECT_EQ(system.PackageArchive(), "C:\\Tool\\Backup\\System32Bpl.dat");
     EXPECT_EQ(system.UndoSet().Folder(), "C:\\Tool\\Backup\\Undo\\");
     EXPECT_EQ(system.UndoSet().PackageArchive(), "C:\\Tool\\Backup\\Undo\\Bpl.dat");
+}
+
+// The four files every backup has held since the first keep their places; every key and folder
+// of the table has its one file after them, each spelled by the table, in undo sets too.
+TEST(BackupLayout, TheOldFourFilesFirstThenEverySavedKeyAndFolderOnce) {
+    const BackupSet d13 = BackupFolder("C:\\Tool\\Backup").Installation("BDS37.0");
+    const std::string at = "C:\\Tool\\Backup\\BDS37.0\\";
+    const std::vector<std::string> files = d13.Files();
+    ASSERT_GE(files.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(files.begin(), files.begin() + 4),
+              (std::vector<std::string>{at + "KnownPackages.reg", at + "SearchPath.reg",
+                                        at + "Config.dat", at + "Bpl.dat"}));
+    EXPECT_EQ(files.back(), at + "GetIt.ini");
+    const auto once = [&](const std::string& file) {
+        return std::count(files.begin(), files.end(), file) == 1;
+    };
+    for (const TSavedKey& key : SavedKeys()) {
+        EXPECT_EQ(d13.KeyFile(key), at + key.fileName);
+        EXPECT_EQ(d13.UndoSet().KeyFile(key), at + "Undo\\" + key.fileName);
+        EXPECT_TRUE(once(d13.KeyFile(key))) << key.name;
+    }
+    for (const TSavedFolder& folder : SavedFolders()) {
+        EXPECT_EQ(d13.FolderArchive(folder), at + folder.archive);
+        EXPECT_EQ(d13.UndoSet().AddedFilesList(folder), at + "Undo\\" + folder.addedList);
+        EXPECT_TRUE(once(d13.FolderArchive(folder))) << folder.archive;
+    }
+    EXPECT_EQ(files.size(), SavedKeys().size() + SavedFolders().size() + 2);
+    EXPECT_EQ(d13.PackageArchive64(), at + "Bpl64.dat");
+    EXPECT_EQ(d13.UndoSet().AddedFilesList64(), at + "Undo\\Added64.txt");
 }
 
 // The Backup folder beside this test program, removed before and after each test.

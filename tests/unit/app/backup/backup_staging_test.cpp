@@ -65,11 +65,11 @@ TEST_F(Staging, AFileThatCannotBeReplacedLeavesEveryOldFileAsItWas) {
 // A key that is gone since the last backup must not come back with a restore: its file goes
 // with the commit, and stays when the commit fails.
 TEST_F(Staging, AKeyFileTheNewBackupLacksGoesWithTheCommitOnly) {
-    const std::string experts = set.SetupKeyFile(TSetupKey::Experts);
+    const std::string experts = set.Folder() + "Experts.reg";
     for (const bool fails : {true, false}) {
         const StagedBackup staged = BeginStaging(set, false);
         WriteNew(staged.set);
-        fs::remove(test::ToHostPath(staged.set.SetupKeyFile(TSetupKey::Experts)));
+        fs::remove(test::ToHostPath(staged.set.Folder() + "Experts.reg"));
         if (fails) {
             fs::create_directories(test::ToHostPath(set.LibraryFile() + ".old\\x"));
             EXPECT_EQ(CommitStaging(staged.set, set), set.LibraryFile());
@@ -79,8 +79,8 @@ TEST_F(Staging, AKeyFileTheNewBackupLacksGoesWithTheCommitOnly) {
             EXPECT_EQ(CommitStaging(staged.set, set), "");
             EXPECT_FALSE(fs::exists(test::ToHostPath(experts)));
             EXPECT_FALSE(fs::exists(test::ToHostPath(experts + ".old")));
-            EXPECT_EQ(test::ReadFile(test::ToHostPath(set.SetupKeyFile(TSetupKey::Experts64))),
-                      "new " + staged.set.SetupKeyFile(TSetupKey::Experts64));
+            EXPECT_EQ(test::ReadFile(test::ToHostPath(set.Folder() + "Experts64.reg")),
+                      "new " + staged.set.Folder() + "Experts64.reg");
         }
     }
 }

@@ -1,5 +1,6 @@
 // The commands' path helpers: %NAME% expansion, doubled backslashes, package lists, root rewrites.
 #include "app/backup/root_rewrite.h"
+#include "catalogue/saved_setup.h"
 #include "platform/file_system.h"
 #include "platform/reg_import.h"
 #include "platform/registry.h"
@@ -37,7 +38,7 @@ TEST(ReplaceRootPath, RewritesAnExportedPackageListWhateverTheLetterCase) {
 
     test::ScratchFolder folder;
     const std::string file = folder.SystemPath("KnownPackages.reg");
-    ExportRegKey(HKEY_CURRENT_USER_KEY, key, file);
+    ExportRegKey(HKEY_CURRENT_USER_KEY, key, file, KnownPackagesRow().replacedWhole);
     const std::string saved = test::ReadFile(folder.Path() / "KnownPackages.reg");
     const std::string copy =
         ReplaceRootPathInTempCopy(file, "c:\\PROGRAM FILES\\borland\\DELPHI7\\", "D:\\Delphi 7\\");

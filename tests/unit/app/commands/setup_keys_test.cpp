@@ -49,6 +49,11 @@ TEST_F(SetupKeys, ABackupSavesEachKeyThatIsThereIntoItsOwnFileAndNoOther) {
                  "EnvironmentVariables.reg",
              "ExportRegKey " + Key("Environment Variables x64") + " " + staging +
                  "EnvironmentVariables64.reg"}));
+    // Each list is saved for a restore to replace it whole; the library is imported over.
+    EXPECT_EQ(services.keysReplacedWhole,
+              (std::set<std::string>{Key("Known Packages"), Key("Known Packages x64"),
+                                     Key("Disabled Packages"), Key("Environment Variables"),
+                                     Key("Environment Variables x64")}));
     const std::vector<std::string> lines = commands.LogLines();
     const auto logged = [&](const std::string& text) {
         for (const std::string& line : lines) {

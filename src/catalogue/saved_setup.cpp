@@ -1,0 +1,104 @@
+// The saved keys and folders, one row each; adding one is a row here and one in its test.
+#include "catalogue/saved_setup.h"
+
+#include <stdexcept>
+
+namespace bk {
+
+namespace {
+
+using enum TPlatform;
+using enum TKeyKind;
+
+// The file names are those the backups written so far hold: a restore finds them by these names.
+constexpr TSavedKey kSavedKeys[] = {
+    // name, file, platform, kind, every backup, the record's key, replaced whole, root rewritten
+    {"Known Packages", "KnownPackages.reg", Win32, PackageList, true,
+     &TDelphiItem::KnownPackagesKey, true, true},
+    {"Library", "SearchPath.reg", Both, Settings, true, &TDelphiItem::LibraryKey, false, false},
+    {"Known Packages x64", "KnownPackages64.reg", Win64, PackageList, false, nullptr, true, true},
+    {"Disabled Packages", "DisabledPackages.reg", Win32, Settings, false, nullptr, true, true},
+    {"Disabled Packages x64", "DisabledPackages64.reg", Win64, Settings, false, nullptr, true,
+     true},
+    {"Experts", "Experts.reg", Win32, Settings, false, nullptr, true, true},
+    {"Experts x64", "Experts64.reg", Win64, Settings, false, nullptr, true, true},
+    {"Environment Variables", "EnvironmentVariables.reg", Win32, Variables, false, nullptr, true,
+     true},
+    {"Environment Variables x64", "EnvironmentVariables64.reg", Win64, Variables, false, nullptr,
+     true, true},
+};
+
+constexpr TSavedFolder kSavedFolders[] = {
+    // kind, platform, archive, added list, every backup, the installation's folder
+    {TFolderKind::Packages, Win32, "Bpl.dat", "Added.txt", true, &TDelphiItem::BplPath},
+    {TFolderKind::Packages, Win64, "Bpl64.dat", "Added64.txt", false, &TDelphiItem::BplPath64},
+};
+
+const TSavedKey& RowOfRecordKey(const std::string& (TDelphiItem::*itemKey)() const) {
+    for (const TSavedKey& key : kSavedKeys) {
+        if (key.itemKey == itemKey) {
+            return key;
+        }
+    }
+    throw std::logic_error("no saved key for a key of the installation's record");
+}
+
+} // namespace
+
+std::span<const TSavedKey> SavedKeys() {
+    return kSavedKeys;
+}
+
+std::vector<std::reference_wrapper<const TSavedKey>> SetupKeys() {
+    std::vector<std::reference_wrapper<const TSavedKey>> keys;
+    for (const TSavedKey& key : kSavedKeys) {
+        if (!key.everyBackup) {
+            keys.emplace_back(key);
+        }
+    }
+    return keys;
+}
+
+const TSavedKey& KnownPackagesRow() {
+    return RowOfRecordKey(&TDelphiItem::KnownPackagesKey);
+}
+
+const TSavedKey& LibraryRow() {
+    return RowOfRecordKey(&TDelphiItem::LibraryKey);
+}
+
+const TSavedKey* SavedKeyOf(TKeyKind kind, TPlatform platform) {
+    for (const TSavedKey& key : kSavedKeys) {
+        if (key.kind == kind && key.platform == platform) {
+            return &key;
+        }
+    }
+    return nullptr;
+}
+
+std::string SavedKeyPath(const TDelphiItem& item, const TSavedKey& key) {
+    return key.itemKey != nullptr ? (item.*key.itemKey)() : SetupKeyPath(item.VersionKey(), key);
+}
+
+std::string SetupKeyPath(const std::string& versionKey, const TSavedKey& key) {
+    return versionKey.empty() ? std::string() : versionKey + "\\" + key.name;
+}
+
+std::span<const TSavedFolder> SavedFolders() {
+    return kSavedFolders;
+}
+
+const TSavedFolder& PackageFolderRow(TPlatform platform) {
+    for (const TSavedFolder& folder : kSavedFolders) {
+        if (folder.kind == TFolderKind::Packages && folder.platform == platform) {
+            return folder;
+        }
+    }
+    throw std::logic_error("no package folder for the platform");
+}
+
+std::string SavedFolderPath(const TDelphiItem& item, const TSavedFolder& folder) {
+    return (item.*folder.folder)();
+}
+
+} // namespace bk
