@@ -2,10 +2,12 @@
 #include "app/backup/root_rewrite.h"
 
 #include "platform/exceptions.h"
+#include "platform/file_handle.h"
 #include "platform/file_replace.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "platform/path.h"
+#include "platform/temp_file.h"
 #include "platform/text_case.h"
 
 namespace bk {
@@ -94,21 +96,19 @@ void ReplaceRootPath(const std::string& file, const std::string& oldRoot,
 
 std::string ReplaceRootPathInTempCopy(const std::string& file, const std::string& oldRoot,
                                       const std::string& newRoot) {
-    const std::string reserved = MakeUniqueTempFile(TempFolder(), "BKR");
-    if (reserved.empty()) {
+    const std::string text =
+        RewriteRootPath(FileExists(file) ? ReadWholeFile(file) : "", oldRoot, newRoot);
+    TempFile copy = TempFile::In(TempFolder(), "BKR");
+    if (!copy.Created()) {
         throw EFCreateError("Cannot create a temporary file in " + TempFolder());
     }
-    // The unique name is reserved by the empty file; the copy takes it with ".reg" added, so
-    // that the registry editor sees a registry file.
-    std::string target = reserved + ".reg";
-    if (!RenameFile(reserved, target)) {
-        target = reserved;
-    }
-    try {
-        ReplaceRootPath(file, oldRoot, newRoot, target);
-    } catch (...) {
-        RemoveFile(target);
-        throw;
+    copy.Open().WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
+    // The unique name is the temporary file's, with ".reg" added so that the registry editor
+    // sees a registry file. Not committed to the disk: the copy is imported and removed at once.
+    const std::string target = copy.Path() + ".reg";
+    if (!copy.Keep(target)) {
+        throw EFCreateError("Cannot create file \"" + target + "\". " +
+                            SysErrorMessage(LastOSError()));
     }
     return target;
 }
