@@ -2,7 +2,6 @@
 #include "app/backup/root_rewrite.h"
 
 #include "platform/exceptions.h"
-#include "platform/file_handle.h"
 #include "platform/file_replace.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
@@ -96,20 +95,14 @@ void ReplaceRootPath(const std::string& file, const std::string& oldRoot,
 
 std::string ReplaceRootPathInTempCopy(const std::string& file, const std::string& oldRoot,
                                       const std::string& newRoot) {
-    const std::string text =
-        RewriteRootPath(FileExists(file) ? ReadWholeFile(file) : "", oldRoot, newRoot);
-    TempFile copy = TempFile::In(TempFolder(), "BKR");
-    if (!copy.Created()) {
+    // The empty temporary file holds a unique name while the copy is written under it with
+    // ".reg" added, so that the registry editor sees a registry file; it goes on return.
+    const TempFile reserved = TempFile::In(TempFolder(), "BKR");
+    if (!reserved.Created()) {
         throw EFCreateError("Cannot create a temporary file in " + TempFolder());
     }
-    copy.Open().WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
-    // The unique name is the temporary file's, with ".reg" added so that the registry editor
-    // sees a registry file. Not committed to the disk: the copy is imported and removed at once.
-    const std::string target = copy.Path() + ".reg";
-    if (!copy.Keep(target)) {
-        throw EFCreateError("Cannot create file \"" + target + "\". " +
-                            SysErrorMessage(LastOSError()));
-    }
+    const std::string target = reserved.Path() + ".reg";
+    ReplaceRootPath(file, oldRoot, newRoot, target);
     return target;
 }
 
