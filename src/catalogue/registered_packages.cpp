@@ -54,11 +54,6 @@ std::string RegisteredPackagesKey(const TDelphiItem& item, TIdeBits ide) {
     return item.VersionKey().empty() ? std::string() : item.VersionKey() + "\\Known Packages x64";
 }
 
-std::string RegisteredPackagePath(const TDelphiItem& item, const std::string& registered,
-                                  TIdeBits ide) {
-    return Expanded(item, SettingOf(item, ide), registered);
-}
-
 std::vector<std::string> MissingPackageFiles(const TDelphiItem& item,
                                              const std::vector<std::string>& registered,
                                              TIdeBits ide) {

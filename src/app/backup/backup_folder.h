@@ -20,7 +20,6 @@ public:
 
     // With a trailing backslash.
     const std::string& Folder() const { return folder_; }
-    Kind GetKind() const { return kind_; }
 
     // The "Known Packages" key as REGEDIT4 text.
     std::string KnownPackagesFile() const { return folder_ + "KnownPackages.reg"; }

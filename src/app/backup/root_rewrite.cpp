@@ -8,6 +8,7 @@
 #include "platform/path.h"
 #include "platform/temp_file.h"
 #include "platform/text_case.h"
+#include "registry/reg_text.h"
 
 namespace bk {
 
@@ -65,24 +66,11 @@ std::string ReadWholeFile(const std::string& path) {
     return bytes;
 }
 
-std::string DoubleBackslash(const std::string& text) {
-    std::string result;
-    result.reserve(text.size() + 16);
-    for (char c : text) {
-        result += c;
-        if (c == '\\') {
-            result += '\\';
-        }
-    }
-    return result;
-}
-
 std::string RewriteRootPath(const std::string& text, const std::string& oldRoot,
                             const std::string& newRoot) {
     std::string rewritten = NormaliseLineEnds(text);
     if (!newRoot.empty()) {
-        rewritten =
-            ReplaceIgnoringCase(rewritten, DoubleBackslash(oldRoot), DoubleBackslash(newRoot));
+        rewritten = ReplaceIgnoringCase(rewritten, RegEscape(oldRoot), RegEscape(newRoot));
     }
     return NormaliseLineEnds(rewritten);
 }
