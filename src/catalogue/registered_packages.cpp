@@ -58,11 +58,6 @@ std::string RegisteredPackagesKey(const TDelphiItem& item, TPlatform ide) {
     return KeyPathOf(item, TKeyKind::PackageList, ide);
 }
 
-std::string RegisteredPackagePath(const TDelphiItem& item, const std::string& registered,
-                                  TPlatform ide) {
-    return Expanded(item, SettingOf(item, ide), registered);
-}
-
 std::vector<std::string> MissingPackageFiles(const TDelphiItem& item,
                                              const std::vector<std::string>& registered,
                                              TPlatform ide) {

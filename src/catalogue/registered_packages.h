@@ -15,12 +15,9 @@ namespace bk {
 // installation keeps no version key (a 64-bit list needs one).
 std::string RegisteredPackagesKey(const TDelphiItem& item, TPlatform ide);
 
-// The registered name as the IDE loads it: its $(NAME)s resolved as for the package folder,
-// from the IDE's own variables ("Environment Variables x64" for the 64-bit IDE where it has them)
-// and $(Platform) the IDE's own platform. A name nothing gives a value stays as written.
-std::string RegisteredPackagePath(const TDelphiItem& item, const std::string& registered,
-                                  TPlatform ide);
-
+// A registered name is taken as the IDE loads it: its $(NAME)s resolved as for the package
+// folder, from the IDE's own variables ("Environment Variables x64" for the 64-bit IDE where it
+// has them) and $(Platform) the IDE's own platform. A name nothing gives a value stays as written.
 // Those of the registered names whose file is not on this machine, as full paths (expanded; one
 // with a name that cannot be expanded as written, since the IDE cannot load it either). A bare
 // file name, which the IDE looks for along the DLL search path, is not judged.

@@ -29,12 +29,10 @@ void TCompressData::SetOnFile(TJobFileEvent handler) {
 }
 
 void TCompressData::SetFiles(const std::string& files) {
-    files_ = files;
     zipper_->FilesList = SplitLines(files);
 }
 
-bool TCompressData::Execute() {
-    skipped_.clear();
+bool TCompressData::Run() {
     verifyFailed_ = false;
     damagedKeptAs_.clear();
     // A file the writer cannot open is left out while it goes on: the backup then lacks it,
@@ -43,55 +41,42 @@ bool TCompressData::Execute() {
                                      bool&) {
         skipped_.push_back({fname, TJobSkipCause::Unreadable});
     };
-    bool stored = false;
-    try {
-        zipper_->SetZipName(archiveName_);
-        zipper_->RecreateDirs = true;
-        // The backup holds the package files as they are now, also when one went back to an
-        // earlier release.
-        zipper_->ReplaceChangedEntries = true;
-        zipper_->SetStorePaths(true);
-        zipper_->Password.clear();
-        zipper_->Recurse = true;
-        // Turns StorePaths and Recurse on with it; all three end up true.
-        zipper_->SetRelativePaths(true);
-        zipper_->SetRootDir(sourceFolder_);
-        // An archive that cannot be opened for update would fail every later backup too;
-        // it is kept under another name, never deleted, and a fresh one is written.
-        if (FileExists(archiveName_) && !ArchiveOpensForUpdate(archiveName_)) {
-            damagedKeptAs_ = SetDamagedArchiveAside(archiveName_);
-        }
-        // Only an archive that reads back whole counts as saved, and it is read back before it
-        // takes the old one's place: a backup that fails its test never costs the last good one.
-        bool checked = false;
-        zipper_->OnCheckArchive = [this, &checked](TObject*, const std::string& archiveFile) {
-            checked = true;
-            verifyFailed_ = !ArchiveIsIntact(archiveFile);
-            return !verifyFailed_;
-        };
-        zipper_->Zip();
-        // An update that changed nothing wrote nothing; the archive as it stands is the backup.
-        if (!checked) {
-            verifyFailed_ = !ArchiveIsIntact(archiveName_);
-        }
-        stored = !verifyFailed_;
-    } catch (...) {
-        // The job's contract: whatever went wrong ends here, as one callback and false.
+    zipper_->SetZipName(archiveName_);
+    zipper_->RecreateDirs = true;
+    // The backup holds the package files as they are now, also when one went back to an
+    // earlier release.
+    zipper_->ReplaceChangedEntries = true;
+    zipper_->SetStorePaths(true);
+    zipper_->Password.clear();
+    zipper_->Recurse = true;
+    // Turns StorePaths and Recurse on with it; all three end up true.
+    zipper_->SetRelativePaths(true);
+    zipper_->SetRootDir(sourceFolder_);
+    // An archive that cannot be opened for update would fail every later backup too; it is
+    // kept under another name, never deleted, and a fresh one is written.
+    if (FileExists(archiveName_) && !ArchiveOpensForUpdate(archiveName_)) {
+        damagedKeptAs_ = SetDamagedArchiveAside(archiveName_);
     }
-    zipper_->OnSkippingFile = nullptr;
-    zipper_->OnCheckArchive = nullptr;
-    if (stored && skipped_.empty()) {
-        return true;
+    // Only an archive that reads back whole counts as saved, and it is read back before it
+    // takes the old one's place: a backup that fails its test never costs the last good one.
+    bool checked = false;
+    zipper_->OnCheckArchive = [this, &checked](TObject*, const std::string& archiveFile) {
+        checked = true;
+        verifyFailed_ = !ArchiveIsIntact(archiveFile);
+        return !verifyFailed_;
+    };
+    zipper_->Zip();
+    // An update that changed nothing wrote nothing; the archive as it stands is the backup.
+    if (!checked) {
+        verifyFailed_ = !ArchiveIsIntact(archiveName_);
     }
-    if (onError_) {
-        onError_(this);
-    }
-    return false;
+    return !verifyFailed_;
 }
 
-} // namespace bk
-
-namespace bk {
+void TCompressData::Finish() {
+    zipper_->OnSkippingFile = nullptr;
+    zipper_->OnCheckArchive = nullptr;
+}
 
 std::unique_ptr<CompressJob> MakeCompressJob() {
     return std::make_unique<TCompressData>();

@@ -33,11 +33,10 @@ std::string TUnCompressData::DestinationOf(const std::string& entryOrPath) const
     return WithTrailingBackslash(destFolder_) + entryOrPath;
 }
 
-bool TUnCompressData::Execute() {
+bool TUnCompressData::Run() {
     // An entry that is damaged, encrypted or whose destination cannot be replaced is left out
     // by the reader, which goes on with the next one. For a restore that is a failure all the
     // same: the package file it stood for is not back, and the user must hear which one.
-    skipped_.clear();
     unzipper_->OnBadCRC = [this](TObject*, uint32_t, uint32_t, int32_t index) {
         skipped_.push_back(
             {DestinationOf(unzipper_->Entry(index).FullName()), TJobSkipCause::Damaged});
@@ -48,25 +47,23 @@ bool TUnCompressData::Execute() {
                                                       ? TJobSkipCause::Encrypted
                                                       : TJobSkipCause::NotReplaced});
     };
-    bool finished = false;
-    try {
-        unzipper_->Password.clear();
-        // A backup is one file: one without an end record (cut short, or emptied) is not an
-        // archive to restore from, never an archive that holds no packages.
-        unzipper_->IncompleteZipMode = izAssumeNotAZip;
-        unzipper_->SetZipName(archiveName_);
-        unzipper_->OpenArchive();
-        unzipper_->FilesList.push_back("*.*");
-        unzipper_->DoAll = false;
-        unzipper_->SetDestDir(destFolder_);
-        unzipper_->RecreateDirs = true;
-        unzipper_->OverwriteMode = Always;
-        unzipper_->RetainAttributes = true;
-        unzipper_->UnZip();
-        finished = true;
-    } catch (...) {
-        // The job's contract: whatever went wrong ends here, as one callback and false.
-    }
+    unzipper_->Password.clear();
+    // A backup is one file: one without an end record (cut short, or emptied) is not an
+    // archive to restore from, never an archive that holds no packages.
+    unzipper_->IncompleteZipMode = izAssumeNotAZip;
+    unzipper_->SetZipName(archiveName_);
+    unzipper_->OpenArchive();
+    unzipper_->FilesList.push_back("*.*");
+    unzipper_->DoAll = false;
+    unzipper_->SetDestDir(destFolder_);
+    unzipper_->RecreateDirs = true;
+    unzipper_->OverwriteMode = Always;
+    unzipper_->RetainAttributes = true;
+    unzipper_->UnZip();
+    return true;
+}
+
+void TUnCompressData::Finish() {
     unzipper_->OnBadCRC = nullptr;
     unzipper_->OnSkippingFile = nullptr;
     // So is a package file whose entry a damaged directory still names but whose data the
@@ -74,18 +71,7 @@ bool TUnCompressData::Execute() {
     for (const std::string& lost : unzipper_->LostEntries) {
         skipped_.push_back({DestinationOf(lost), TJobSkipCause::Damaged});
     }
-    if (finished && skipped_.empty()) {
-        return true;
-    }
-    if (onError_) {
-        onError_(this);
-    }
-    return false;
 }
-
-} // namespace bk
-
-namespace bk {
 
 std::unique_ptr<ExtractJob> MakeExtractJob() {
     return std::make_unique<TUnCompressData>();

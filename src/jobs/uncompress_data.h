@@ -2,14 +2,14 @@
 // false result and one error callback.
 #pragma once
 
-#include "jobs/archive_job.h"
+#include "jobs/archive_job_base.h"
 #include "zip/unzipper.h"
 
 #include <memory>
 
 namespace bk {
 
-class TUnCompressData : public TObject, public ExtractJob {
+class TUnCompressData : public TArchiveJobBase<ExtractJob> {
 public:
     TUnCompressData();
     ~TUnCompressData() override;
@@ -21,35 +21,25 @@ public:
     // Progress and completion go straight to the reader's events; errors stay with the job.
     void SetOnProgress(TJobProgressEvent handler) override;
     void SetOnComplete(TJobCompleteEvent handler) override;
-    void SetOnError(TJobErrorEvent handler) override { onError_ = std::move(handler); }
     void SetOnFile(TJobFileEvent handler) override;
 
-    void SetArchiveName(const std::string& archiveName) override { archiveName_ = archiveName; }
-    const std::string& ArchiveName() const { return archiveName_; }
     void SetDestFolder(const std::string& folder) override { destFolder_ = folder; }
-    const std::string& DestFolder() const { return destFolder_; }
 
-    // Opens the archive and extracts every entry into DestFolder, replacing existing files and
-    // keeping the stored attributes. True when every entry was extracted intact; false (after
-    // the error callback, when set) when it raised, or an entry was left out: its data was
-    // damaged, it was encrypted, or its destination could not be replaced.
-    bool Execute() override;
-
-    // What the last Execute left out, in archive order.
-    const std::vector<TJobSkip>& Skipped() const override { return skipped_; }
-
-    TUnZipper& UnZipper() { return *unzipper_; }
+protected:
+    // Opens the archive and extracts every entry into the destination folder, replacing
+    // existing files and keeping the stored attributes. The job fails when it raised, or an
+    // entry was left out (Skipped, in archive order): its data was damaged, it was encrypted,
+    // or its destination could not be replaced.
+    bool Run() override;
+    void Finish() override;
 
 private:
     // Where an entry (named as the reader reports it: a destination path, or an entry name
-    // for an encrypted one) lands below DestFolder.
+    // for an encrypted one) lands below the destination folder.
     std::string DestinationOf(const std::string& entryOrPath) const;
 
     std::unique_ptr<TUnZipper> unzipper_;
-    std::string archiveName_;
     std::string destFolder_;
-    TJobErrorEvent onError_;
-    std::vector<TJobSkip> skipped_;
 };
 
 } // namespace bk

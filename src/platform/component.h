@@ -1,4 +1,4 @@
-// The component root: an object with an owner.
+// The component root of the archive engine's classes.
 #pragma once
 
 #include "platform/persistent.h"
@@ -7,13 +7,7 @@ namespace bk {
 
 class TComponent : public TPersistent {
 public:
-    explicit TComponent(TComponent* owner = nullptr) : owner_(owner) {}
-
     std::string ClassName() const override { return "TComponent"; }
-    TComponent* Owner() const { return owner_; }
-
-private:
-    TComponent* owner_;
 };
 
 } // namespace bk

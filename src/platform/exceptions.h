@@ -13,7 +13,7 @@ public:
     std::string Message() const { return what(); }
 };
 
-// Stream failures: a read or write that could not be completed, a bad seek, a put-back overflow.
+// Stream failures: a read or write that could not be completed, a bad seek.
 class EStreamError : public Exception {
 public:
     using Exception::Exception;
@@ -37,15 +37,10 @@ public:
     using EStreamError::EStreamError;
 };
 
-// An operating-system call that failed, with the system's own error code.
+// An operating-system call that failed; the message carries the system's own text.
 class EOSError : public Exception {
 public:
-    EOSError(const std::string& message, unsigned long errorCode)
-        : Exception(message), errorCode_(errorCode) {}
-    unsigned long ErrorCode() const { return errorCode_; }
-
-private:
-    unsigned long errorCode_;
+    using Exception::Exception;
 };
 
 } // namespace bk

@@ -67,14 +67,6 @@ std::string ThirtyTwoBitView(const std::string& path);
 std::string MakeUniqueTempFile(const std::string& folder, const std::string& prefix,
                                unsigned unique = 0);
 
-// What kind of drive a root such as "C:\" is. POSIX has no drives: a path starting with '\'
-// is fixed, anything else has no root.
-enum class DriveKind { Unknown, NoRootDir, Removable, Fixed, Remote, CdRom, RamDisk };
-DriveKind GetDriveKind(const std::string& root);
-
-// The volume label of a root such as "C:\"; false when it cannot be read. POSIX: always the
-// empty label.
-bool ReadVolumeLabel(const std::string& root, std::string& label);
 // While alive, the system shows no "insert a disk" or "drive not ready" boxes: such errors go
 // back to the caller as failed calls. POSIX has no such boxes.
 class CriticalErrorsSilenced {

@@ -1,4 +1,5 @@
-// Waiting for the instance lock, and the lock names of folders: the portable half.
+// Taking, waiting for and giving back the instance lock, and the lock names of folders: the
+// portable half.
 #include "platform/instance_lock.h"
 
 #include <chrono>
@@ -6,6 +7,23 @@
 #include <thread>
 
 namespace bk {
+
+InstanceLock::InstanceLock() = default;
+
+InstanceLock::~InstanceLock() {
+    Release();
+}
+
+bool InstanceLock::TryAcquire(const std::string& name) {
+    if (!Held()) {
+        impl_ = Take(name);
+    }
+    return Held();
+}
+
+void InstanceLock::Release() {
+    impl_.reset();
+}
 
 bool InstanceLock::Acquire(const std::string& name, uint32_t timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

@@ -34,8 +34,17 @@ public:
     bool Held() const { return impl_ != nullptr; }
 
 private:
+    // The platform's held lock; deleting it gives the lock back.
     struct Impl;
-    std::unique_ptr<Impl> impl_;
+    struct ImplDeleter {
+        void operator()(Impl* impl) const;
+    };
+    using HeldLock = std::unique_ptr<Impl, ImplDeleter>;
+    // The platform's half of TryAcquire: the lock of that name, or nothing when another holds
+    // it or it cannot be made.
+    static HeldLock Take(const std::string& name);
+
+    HeldLock impl_;
 };
 
 // The folder's path as the file system names it, whatever the spelling it was given in: full,

@@ -4,6 +4,7 @@
 #include "platform/code_page.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace bk {
 
@@ -61,6 +62,66 @@ std::string WithoutTrailingBackslash(std::string path) {
 
 namespace {
 
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+// The length of the drive or share prefix: "C:", or "\\server\share" (the separator after
+// the share not included); 0 when there is none. A share starts with two like separators and a
+// name: "\/x" and "\\\x" are a root's separator and what follows it.
+size_t PrefixLength(const std::string& path) {
+    if (path.size() >= 2 && path[1] == ':') {
+        return 2;
+    }
+    if (path.size() <= 2 || !IsSeparator(path[0]) || path[1] != path[0] || IsSeparator(path[2])) {
+        return 0;
+    }
+    // The server's name, then the share's after one separator.
+    size_t end = path.find_first_of("\\/", 2);
+    if (end != std::string::npos) {
+        end = path.find_first_of("\\/", end + 1);
+    }
+    return end == std::string::npos ? path.size() : end;
+}
+
+} // namespace
+
+std::string RemoveDots(const std::string& path) {
+    size_t at = PrefixLength(path);
+    std::string result = path.substr(0, at);
+    for (char& c : result) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    if (at < path.size() && IsSeparator(path[at])) {
+        result += '\\';
+        ++at;
+    }
+    std::vector<std::string> parts;
+    while (at < path.size()) {
+        size_t end = path.find_first_of("\\/", at);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        std::string part = path.substr(at, end - at);
+        if (part == "..") {
+            if (!parts.empty()) {
+                parts.pop_back();
+            }
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(std::move(part));
+        }
+        at = end + 1;
+    }
+    for (size_t i = 0; i < parts.size(); ++i) {
+        result += (i > 0 ? "\\" : "") + parts[i];
+    }
+    return result;
+}
+
+namespace {
+
 // UTF-16 units of the first byteCount bytes of a UTF-8 text: the character positions the
 // parent rule counts in.
 size_t Utf16Length(const std::string& utf8, size_t byteCount) {
@@ -97,6 +158,10 @@ std::string AnsiWithTrailingBackslash(const std::string& path) {
 
 std::string AnsiWithoutTrailingBackslash(const std::string& path) {
     return AnsiEndsWithBackslash(path) ? path.substr(0, path.size() - 1) : path;
+}
+
+std::string AnsiRemoveDots(const std::string& path) {
+    return Utf8ToAnsi(RemoveDots(AnsiToUtf8(path)));
 }
 
 std::string AnsiParentFolderOf(const std::string& path) {

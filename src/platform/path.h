@@ -36,6 +36,15 @@ std::string FolderPrefixOf(const std::string& folder);
 // The path without one trailing backslash, if it has one ("C:\A\\" gives "C:\A\").
 std::string WithoutTrailingBackslash(std::string path);
 
+// The path with its "." parts dropped and each ".." taking the part before it away, as the
+// system resolves them; a ".." with no part before it is dropped too (nothing climbs above the
+// root, and a relative path is taken from its start the same way). The drive or share prefix
+// ("C:", "\\server\share") and the backslash after it stay; slashes count as backslashes and
+// come back as backslashes, repeated ones as one, and no backslash is left at the end but the
+// root's ("C:\a\.\b\..\c\" gives "C:\a\c", "C:\a\.." gives "C:\", "a\.." gives "").
+// Pure text: nothing looks at the disk.
+std::string RemoveDots(const std::string& path);
+
 // Whether a path names one place whatever the current folder and drive are. Windows: "C:\..."
 // or "\\server\share\..."; "\x" (below the current drive's root), "C:x" and "x" are not.
 // POSIX, where "\" is the file system's root: a path starting with "\".
@@ -51,6 +60,9 @@ std::string AnsiFolderPartOf(const std::string& path);
 // WithTrailingBackslash and WithoutTrailingBackslash for ANSI text.
 std::string AnsiWithTrailingBackslash(const std::string& path);
 std::string AnsiWithoutTrailingBackslash(const std::string& path);
+// RemoveDots for ANSI text: a double-byte character whose trail byte has a backslash's value
+// stays whole.
+std::string AnsiRemoveDots(const std::string& path);
 
 // The parent of a folder path: "C:\Tools\D7\Bin\" and "C:\Tools\D7\Bin" both give
 // "C:\Tools\D7\"; a folder directly below a drive root gives itself without its final

@@ -21,20 +21,6 @@ RunResult WaitForExit(StartedProcess process, uint32_t timeoutMs) {
     return result;
 }
 
-std::string DescribeRun(const RunResult& result) {
-    switch (result.status) {
-    case RunStatus::Done:
-        return "done";
-    case RunStatus::NotStarted:
-        return "did not start";
-    case RunStatus::TimedOut:
-        return "still running when the wait ran out, left running and no longer waited for";
-    case RunStatus::Failed:
-        return "failed with exit code " + std::to_string(result.exitCode);
-    }
-    return {};
-}
-
 namespace {
 
 // Quoted as the C runtime's and CommandLineToArgvW's parsers split it again: backslashes are

@@ -58,11 +58,6 @@ struct RunResult {
 // less, about 49 days. A process that was not started gives NotStarted.
 RunResult WaitForExit(StartedProcess process, uint32_t timeoutMs);
 
-// The outcome in a few English words for logs and problem texts: "done", "did not start",
-// "still running when the wait ran out, left running and no longer waited for", "failed with
-// exit code N".
-std::string DescribeRun(const RunResult& result);
-
 // The command line that starts program (a full path) with these arguments, as Windows
 // programs split it again: a switch (an argument starting with '/') as it is, the program and
 // every other argument quoted, so that a path holding a blank or a comma stays one argument

@@ -60,7 +60,6 @@ public:
 
     // Changing the root closes any open key.
     void SetRootKey(RegistryRoot root);
-    RegistryRoot RootKey() const { return root_; }
 
     // A path with a leading backslash, or any path while no key is open, is taken below the
     // root; otherwise below the open key. On failure the previous key stays open.

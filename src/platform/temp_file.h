@@ -41,7 +41,6 @@ public:
     // until Close, Keep or Discard. A caller that puts a buffer in front writes it out before
     // any of them. Raises EFCreateError when the file cannot be opened.
     TFileStream& Open();
-    bool IsOpen() const { return stream_ != nullptr; }
 
     // Closes the stream; with commit, first asks the system to put the file's bytes on the
     // disk. False when the commit fails (LastOSError() says why); the stream is closed anyway.

@@ -245,9 +245,4 @@ std::optional<std::vector<TRegKeyMismatch>> RegFileMismatches(const std::string&
     return RegTextMismatches(text);
 }
 
-bool KeyMatchesRegFile(const std::string& fileName) {
-    const auto mismatches = RegFileMismatches(fileName);
-    return mismatches && mismatches->empty();
-}
-
 } // namespace bk

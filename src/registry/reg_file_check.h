@@ -27,7 +27,4 @@ std::optional<std::vector<TRegKeyMismatch>> RegTextMismatches(const std::string&
 // The same for the file fileName; nothing when it cannot be read or is not REGEDIT4 text.
 std::optional<std::vector<TRegKeyMismatch>> RegFileMismatches(const std::string& fileName);
 
-// True when fileName is a REGEDIT4 file and every key it writes or deletes matches.
-bool KeyMatchesRegFile(const std::string& fileName);
-
 } // namespace bk

@@ -26,10 +26,7 @@ void TRegKeyWriter::WriteHeader() {
 
 void TRegKeyWriter::WriteLine(const std::string& line) {
     const std::string bytes = line + "\r\n";
-    if (out_.Write(bytes.data(), static_cast<int32_t>(bytes.size())) !=
-        static_cast<int32_t>(bytes.size())) {
-        writeOk_ = false;
-    }
+    out_.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
 }
 
 void TRegKeyWriter::WriteRegKey(const std::string& keyPath, bool replaceWhole) {

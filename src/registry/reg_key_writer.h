@@ -21,9 +21,6 @@ public:
     // ERegistryException, like every other registry read error.
     void WriteRegKey(const std::string& keyPath, bool replaceWhole = false);
 
-    // False once a write to out has fallen short.
-    bool WriteOk() const { return writeOk_; }
-
 private:
     void WriteLine(const std::string& line);
     // The data part of a value line, read as its type asks.
@@ -32,7 +29,6 @@ private:
     TRegistry registry_;
     TStream& out_;
     std::string rootName_;
-    bool writeOk_ = true;
 };
 
 } // namespace bk

@@ -80,8 +80,6 @@ public:
     std::optional<TZip64EndRecord> Zip64End;
     std::optional<TZip64Locator> Zip64Locator;
 
-    int64_t RecordSize() const { return kEndRecordSize + CommentLength; }
-
 private:
     const TZip64EndRecord* Zip64Record() const;
     TZip64EndRecord& EnsureZip64End();

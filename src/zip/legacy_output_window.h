@@ -19,7 +19,6 @@ class TLegacyOutputWindow {
 public:
     explicit TLegacyOutputWindow(TDecodeChannel& channel);
 
-    uint64_t Produced() const { return produced_; }
     bool Full() const { return produced_ >= limit_; }
     uint64_t Remaining() const { return limit_ - produced_; }
 

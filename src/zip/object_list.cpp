@@ -39,19 +39,6 @@ void TObjectList::SetCapacity(int32_t capacity) {
     items_.shrink_to_fit();
 }
 
-void TObjectList::SetCount(int32_t count) {
-    if (count < 0 || count > kMaxListSize) {
-        IndexError(count);
-    }
-    if (count > Capacity()) {
-        SetCapacity(count);
-    }
-    for (int32_t i = count_; i < count; ++i) {
-        items_[static_cast<size_t>(i)] = nullptr;
-    }
-    count_ = count;
-}
-
 void TObjectList::InsertAt(int32_t index, TObject* item) {
     if (count_ == Capacity()) {
         Grow();
@@ -111,18 +98,6 @@ void TObjectList::Clear() {
     count_ = 0;
     items_.clear();
     items_.shrink_to_fit();
-}
-
-TObject* TObjectList::Neighbour(TObject* item, bool forward) const {
-    if (item == nullptr) {
-        return forward ? First() : Last();
-    }
-    const int32_t index = TObjectList::IndexOf(item);
-    if (index < 0) {
-        throw EListError("tObject " + item->ClassName() + " not in item list");
-    }
-    const int32_t next = forward ? index + 1 : index - 1;
-    return next >= 0 && next < count_ ? items_[static_cast<size_t>(next)] : nullptr;
 }
 
 // --- sorted list ------------------------------------------------------------------------

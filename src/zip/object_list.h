@@ -29,13 +29,8 @@ public:
     // Frees every item (when owning) in index order, then releases the storage.
     void Clear();
     virtual void FreeItem(TObject* item);
-    TObject* First() const { return Get(0); }
-    TObject* Last() const { return Get(count_ - 1); }
-    // The item after (forward) or before the given one; with none, First or Last.
-    TObject* Neighbour(TObject* item, bool forward) const;
 
     void SetCapacity(int32_t capacity);
-    void SetCount(int32_t count);
     int32_t Count() const { return count_; }
     int32_t Capacity() const { return static_cast<int32_t>(items_.size()); }
 

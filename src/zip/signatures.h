@@ -1,4 +1,4 @@
-// The record signatures of the ZIP format, set once at start-up.
+// The record signatures of the ZIP format.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +11,7 @@ constexpr uint32_t kEndRecordSignature = 0x06054B50;
 constexpr uint32_t kZip64EndRecordSignature = 0x06064B50;
 constexpr uint32_t kZip64LocatorSignature = 0x07064B50;
 
-// The signatures in use. They start at the standard values; SetSignatures may replace the
-// first three (a 0 keeps the standard value), which the system never does.
+// The signatures in use: the standard values, with the bytes the scans look for.
 struct TZipSignatures {
     uint32_t central = kCentralHeaderSignature;
     uint32_t local = kLocalHeaderSignature;
@@ -24,6 +23,5 @@ struct TZipSignatures {
 };
 
 const TZipSignatures& ZipSignatures();
-void SetSignatures(uint32_t central, uint32_t local, uint32_t end);
 
 } // namespace bk

@@ -13,9 +13,8 @@ namespace bk {
 void CommitFileToDisk(const std::string& path) {
     ScopedFileHandle handle(FileOpen(path, fmOpenReadWrite | fmShareDenyNone));
     if (!handle.IsValid() || !FileCommit(handle.Get())) {
-        const unsigned long code = LastOSError();
-        throw EOSError("Cannot write file \"" + path + "\" to the disk. " + SysErrorMessage(code),
-                       code);
+        throw EOSError("Cannot write file \"" + path + "\" to the disk. " +
+                       SysErrorMessage(LastOSError()));
     }
 }
 

@@ -21,24 +21,8 @@ namespace bk {
 
 // --- CRC-32 -----------------------------------------------------------------------------
 
-uint32_t CRC32Update(uint8_t byte, uint32_t crcRegister) {
-    static const auto table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k) {
-                c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            }
-            t[n] = c;
-        }
-        return t;
-    }();
-    return table[(crcRegister ^ byte) & 0xFF] ^ (crcRegister >> 8);
-}
-
 uint32_t CRC32UpdateBlock(const void* buffer, size_t length, uint32_t crcRegister) {
-    // zlib's crc32 works on the complemented register and gives the same values as the
-    // byte-wise table, several bytes at a time.
+    // zlib's crc32 works on the complemented register, several bytes at a time.
     const auto* bytes = static_cast<const Bytef*>(buffer);
     uLong crc = ~crcRegister & 0xFFFFFFFFu;
     while (length > 0) {
@@ -56,8 +40,7 @@ void TUnZipper::CRC32UpdateBuffer(const void* buffer, size_t length) {
 
 // --- life -------------------------------------------------------------------------------
 
-TUnZipper::TUnZipper(TComponent* owner)
-    : TComponent(owner), endCentral_(std::make_unique<TEndCentral>()) {
+TUnZipper::TUnZipper() : endCentral_(std::make_unique<TEndCentral>()) {
     workingHeader_ = NewHeader();
 }
 
@@ -192,19 +175,6 @@ std::string TUnZipper::EntryComment(int32_t index) {
         CloseArchiveFile();
     }
     return comment;
-}
-
-void TUnZipper::SetEntryComment(int32_t index, const std::string& text) {
-    TZipHeaderInfo& entry = Entry(index);
-    if (entry.HasFileComment() && entry.FileComment() == text) {
-        return;
-    }
-    if (text.empty()) {
-        entry.ClearFileComment();
-    } else {
-        entry.SetFileComment(text);
-    }
-    endCentral_->CommentChanged = true;
 }
 
 std::string TUnZipper::ArchiveComment() {

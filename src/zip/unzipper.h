@@ -23,7 +23,6 @@ class TExtractionState;
 
 enum TUZOverwriteMode : uint8_t { Prompt, Always, Never, ifNewer, ifOlder };
 enum TIncompleteZipMode : uint8_t { izAssumeMulti, izAssumeBad, izAssumeNotAZip };
-enum TBlockMode : uint8_t { bmStandard, bmClassic };
 enum TMultiMode : uint8_t { mmNone, mmSpan, mmBlocks };
 enum TSkipReason : uint8_t {
     srBadPassword,
@@ -57,12 +56,11 @@ using THandleMessage =
                        const std::string& msg2, uint32_t flags, int32_t& result)>;
 
 // The standard reflected CRC-32 (polynomial 0xEDB88320) of bytes, continuing from register.
-uint32_t CRC32Update(uint8_t byte, uint32_t crcRegister);
 uint32_t CRC32UpdateBlock(const void* buffer, size_t length, uint32_t crcRegister);
 
 class TUnZipper : public TComponent {
 public:
-    explicit TUnZipper(TComponent* owner = nullptr);
+    TUnZipper();
     ~TUnZipper() override;
     TUnZipper(const TUnZipper&) = delete;
     TUnZipper& operator=(const TUnZipper&) = delete;
@@ -94,7 +92,6 @@ public:
     bool RetainAttributes = true;
     bool ReplaceReadOnly = false;
     bool FlushFilesOnClose = false;
-    TBlockMode BlockMode = bmStandard;
     TOEMConvert OEMConvert = oemAlways;
 
     // --- published events ---
@@ -137,7 +134,6 @@ public:
     std::string EntryName(int32_t index) const;
     TDateTime EntryDateTime(int32_t index) const;
     std::string EntryComment(int32_t index);
-    void SetEntryComment(int32_t index, const std::string& text);
     std::string ArchiveComment();
     void SetArchiveComment(const std::string& text);
     std::string MakeRelative(const std::string& path) const;
@@ -157,7 +153,6 @@ public:
     TEndCentral& EndCentral() { return *endCentral_; }
     TZipHeaderInfo& WorkingHeader() { return *workingHeader_; }
     TStream* ArchiveStream() const;
-    TMultiMode MultiDiskMode() const { return GetMultiDiskMode(); }
 
     // Opens the archive file when it is closed and reads the directory when none is loaded or
     // the file changed since.

@@ -121,11 +121,6 @@ void TZipHeaderInfo::SetFileComment(const std::string& value) {
     FileCommentLength = static_cast<uint16_t>(fileComment_->size());
 }
 
-void TZipHeaderInfo::ClearFileComment() {
-    fileComment_.reset();
-    FileCommentLength = 0;
-}
-
 void TZipHeaderInfo::NameToStored(std::string& name) {
     switch (NameCodePage) {
     case oemAlways: {

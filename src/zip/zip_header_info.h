@@ -83,9 +83,7 @@ public:
     void SetDiskNumberStart(uint32_t value);
 
     // The fields as they stand (escape values included).
-    uint32_t CompressedSizeField() const { return compressedSizeField_; }
     uint32_t UncompressedSizeField() const { return uncompressedSizeField_; }
-    uint32_t LocalHeaderOffsetField() const { return localHeaderOffsetField_; }
     uint16_t DiskNumberField() const { return diskNumberField_; }
 
     const std::string& FileName() const { return fileName_; }
@@ -97,19 +95,12 @@ public:
     bool HasFileComment() const { return fileComment_.has_value(); }
     const std::string& FileComment() const;
     void SetFileComment(const std::string& value);
-    void ClearFileComment();
 
     const TZip64Info* Zip64Info() const { return zip64Info_.get(); }
     TZip64Info& EnsureZip64Info();
 
     bool IsEncrypted() const { return (Flags & kFlagEncrypted) != 0; }
     bool HasDataDescriptor() const { return (Flags & kFlagDataDescriptor) != 0; }
-    int64_t LocalHeaderSize() const {
-        return kLocalHeaderFixedSize + FileNameLength + LocalExtraLength;
-    }
-    int64_t CentralHeaderSize() const {
-        return kCentralHeaderFixedSize + FileNameLength + CentralExtraLength + FileCommentLength;
-    }
 
     uint16_t VersionMadeBy = 45;
     uint16_t VersionNeeded = 20;

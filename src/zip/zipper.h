@@ -42,7 +42,7 @@ bool NameInList(const std::vector<std::string>& masks, const std::string& path);
 
 class TZipper : public TUnZipper {
 public:
-    explicit TZipper(TComponent* owner = nullptr);
+    TZipper();
     ~TZipper() override;
 
     std::string ClassName() const override { return "TZipper"; }
@@ -59,14 +59,8 @@ public:
     void SetRelativePaths(bool value);
     bool StoreVolumes() const { return storeVolumes_; }
     void SetStoreVolumes(bool value);
-    bool IncludeHiddenFiles() const { return (attributeMask_ & 0x02) != 0; }
     void SetIncludeHiddenFiles(bool value) { SetMaskBit(0x02, value); }
-    bool IncludeSysFiles() const { return (attributeMask_ & 0x04) != 0; }
-    void SetIncludeSysFiles(bool value) { SetMaskBit(0x04, value); }
-    bool IncludeReadOnlyFiles() const { return (attributeMask_ & 0x01) != 0; }
     void SetIncludeReadOnlyFiles(bool value) { SetMaskBit(0x01, value); }
-    bool IncludeArchiveFiles() const { return (attributeMask_ & 0x20) != 0; }
-    void SetIncludeArchiveFiles(bool value) { SetMaskBit(0x20, value); }
     uint32_t AttributeMask() const { return attributeMask_; }
 
     int PackLevel = 6;
@@ -100,10 +94,6 @@ public:
 
     // Creates each file the writer writes. Tests put a fault-injecting one here.
     TCreateArchiveFile CreateArchiveFile;
-
-    // The progress counters of the running operation.
-    int64_t BytesToDo() const { return bytesToDo_; }
-    int64_t BytesDone() const { return bytesDone_; }
 
     // The name rules of the file list (used by the update to match files with entries).
     std::string StoredFolderOf(const std::string& path);

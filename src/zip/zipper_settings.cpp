@@ -5,7 +5,7 @@
 
 namespace bk {
 
-TZipper::TZipper(TComponent* owner) : TUnZipper(owner) {}
+TZipper::TZipper() = default;
 
 TZipper::~TZipper() = default;
 

@@ -192,13 +192,6 @@ bool TS_BufferStream::WriteOut() {
     return taken == pending;
 }
 
-void TS_BufferStream::PutBack(uint8_t byte) {
-    if (position_ <= 0) {
-        throw EStreamError("Putback overflow");
-    }
-    buffer_[static_cast<size_t>(--position_)] = byte;
-}
-
 int64_t TS_BufferStream::LogicalSize() {
     return std::max(inner_.GetSize(), innerPosition_ + PendingCount());
 }

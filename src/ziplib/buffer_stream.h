@@ -50,8 +50,6 @@ public:
     virtual bool Refill();
     // Passes the pending bytes on; true when the inner stream took all of them.
     virtual bool WriteOut();
-    // Steps back one byte and stores it there; EStreamError "Putback overflow" at the start.
-    virtual void PutBack(uint8_t byte);
 
     // The larger of the inner stream's size and the logical position.
     int64_t LogicalSize();

@@ -16,11 +16,9 @@ bool IsRealFolder(const TSearchRec& entry) {
 
 } // namespace
 
-TSearchData::TSearchData(const std::string& folder, uint32_t attributeMask,
-                         const std::string& pattern)
-    : folder_(FolderPrefixOf(folder)), pattern_(pattern) {
+TSearchData::TSearchData(const std::string& folder, uint32_t attributeMask)
+    : folder_(FolderPrefixOf(folder)) {
     lastResult_ = listing_.First(folder_ + "*.*", attributeMask);
-    nothingFound_ = lastResult_ != 0;
 }
 
 void TSearchData::Advance() {
@@ -45,8 +43,7 @@ TDirSearch::TDirSearch(const std::string& folder, uint32_t attributeMask, bool r
         start.resize(restBegin);
         wildPartIndex_ = 0;
     }
-    levels_.push_back(std::make_unique<TSearchData>(
-        start, attributeMask_, wildFolderParts_.empty() ? filePattern_ : wildFolderParts_[0]));
+    levels_.push_back(std::make_unique<TSearchData>(start, attributeMask_));
 }
 
 std::string TDirSearch::NextFoundPath(TSearchRec& found) {
@@ -77,11 +74,8 @@ std::string TDirSearch::NextFoundPath(TSearchRec& found) {
                 continue;
             }
             ++wildPartIndex_;
-            const std::string& pattern = depth + 1 < wildCount
-                                             ? wildFolderParts_[static_cast<size_t>(wildPartIndex_)]
-                                             : filePattern_;
             levels_.push_back(std::make_unique<TSearchData>(level.Folder() + level.Current().Name,
-                                                            attributeMask_, pattern));
+                                                            attributeMask_));
             continue;
         }
         if (!recurse_) {
@@ -93,8 +87,7 @@ std::string TDirSearch::NextFoundPath(TSearchRec& found) {
             const TSearchRec& entry = level.Current();
             if (recurse_ && IsRealFolder(entry)) {
                 const std::string subfolder = level.Folder() + entry.Name;
-                levels_.push_back(
-                    std::make_unique<TSearchData>(subfolder, attributeMask_, filePattern_));
+                levels_.push_back(std::make_unique<TSearchData>(subfolder, attributeMask_));
                 return subfolder + '\\';
             }
             if ((entry.Attr & faDirectory) == 0) {

@@ -14,27 +14,19 @@ class TSearchData {
 public:
     // Starts listing folder + "*.*" with the attribute mask (see TDirSearch). A '\' is appended
     // to the folder unless it ends in one; the empty folder stands for the current folder.
-    TSearchData(const std::string& folder, uint32_t attributeMask, const std::string& pattern);
+    TSearchData(const std::string& folder, uint32_t attributeMask);
 
     // Moves to the next entry; nothing once the listing is exhausted.
     void Advance();
 
     bool Exhausted() const { return lastResult_ != 0; }
-    // 0 while an entry is current, else the system's code that ended the listing.
-    int LastResult() const { return lastResult_; }
-    // Set when the very first lookup failed (the folder is missing, empty of matches, or
-    // cannot be read).
-    bool NothingFound() const { return nothingFound_; }
     const std::string& Folder() const { return folder_; }
-    const std::string& Pattern() const { return pattern_; }
     const TSearchRec& Current() const { return listing_.Entry(); }
 
 private:
     std::string folder_;
-    std::string pattern_;
     FolderListing listing_;
     int lastResult_ = 0;
-    bool nothingFound_ = false;
 };
 
 // Expands folder + file pattern into the matching files, and in recursive mode the subfolders
@@ -65,8 +57,6 @@ public:
     // (folder + name) and found receives the file's entry; for a subfolder (recursive mode), the
     // subfolder's path followed by '\', and found is left as it was.
     std::string NextFoundPath(TSearchRec& found);
-
-    const std::vector<std::string>& WildFolderParts() const { return wildFolderParts_; }
 
 private:
     std::vector<std::unique_ptr<TSearchData>> levels_; // back() is the current level

@@ -9,24 +9,6 @@ bool ContainsWildcardChar(const std::string& text) {
     return text.find_first_of("*?<>|") != std::string::npos;
 }
 
-std::string TailText(const std::string& text, int64_t n) {
-    if (n <= 0) {
-        return {};
-    }
-    if (static_cast<uint64_t>(n) >= text.size()) {
-        return text;
-    }
-    return text.substr(text.size() - static_cast<size_t>(n));
-}
-
-std::string HeadText(const std::string& text, int64_t n) {
-    if (n <= 0) {
-        return {};
-    }
-    return text.substr(0, static_cast<uint64_t>(n) < text.size() ? static_cast<size_t>(n)
-                                                                 : text.size());
-}
-
 int PercentOf(int64_t part, int64_t whole) {
     if (whole <= 0) {
         return 0;
@@ -39,22 +21,6 @@ int PercentOf(int64_t part, int64_t whole) {
     }
     // A negative part is no progress at all.
     return percent <= 0.0 ? 0 : static_cast<int>(percent);
-}
-
-void BackslashesToSlashes(std::string& text) {
-    for (char& c : text) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
-}
-
-void SlashesToBackslashes(std::string& text) {
-    for (char& c : text) {
-        if (c == '/') {
-            c = '\\';
-        }
-    }
 }
 
 } // namespace bk

@@ -8,6 +8,7 @@
 #include "platform/instance_lock.h"
 #include "platform/module_path.h"
 #include "platform/path.h"
+#include "platform/text.h"
 
 #include <string_view>
 
@@ -23,15 +24,7 @@ void CreateIfMissing(const std::string& folder) {
 
 bool IsDeviceName(const std::string& name) {
     // The part before the first dot decides: "NUL.txt" is the device too.
-    std::string stem = name.substr(0, name.find('.'));
-    while (!stem.empty() && stem.back() == ' ') {
-        stem.pop_back();
-    }
-    for (char& c : stem) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
+    const std::string stem = UpperAscii(TrimRight(name.substr(0, name.find('.')), " "));
     static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
     for (const char* device : kDevices) {
         if (stem == device) {

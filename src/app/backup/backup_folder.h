@@ -20,7 +20,6 @@ public:
 
     // With a trailing backslash.
     const std::string& Folder() const { return folder_; }
-    Kind GetKind() const { return kind_; }
 
     // A saved key as REGEDIT4 text, by the table's file name ("Experts64.reg"). A key saved only
     // when it is there has no file when it was not there at backup time.

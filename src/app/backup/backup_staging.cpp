@@ -1,6 +1,7 @@
 // Staging a backup's new files and putting them in place as one set.
 #include "app/backup/backup_staging.h"
 
+#include "app/backup/rename_commit.h"
 #include "jobs/archive_check.h"
 #include "platform/exceptions.h"
 #include "platform/file_handle.h"
@@ -14,11 +15,6 @@
 namespace bk {
 
 namespace {
-
-// The old file's name while the new one takes its place.
-std::string AsideName(const std::string& path) {
-    return path + ".old";
-}
 
 void CopyFileInto(const std::string& source, const std::string& target) {
     TFileStream in(source, fmOpenRead | fmShareDenyWrite);
@@ -63,56 +59,19 @@ StagedBackup BeginStaging(const BackupSet& set, bool withArchive) {
 }
 
 std::string CommitStaging(const BackupSet& staging, const BackupSet& set) {
-    std::vector<std::string> setAside; // the set's files renamed aside so far
-    std::vector<std::string> putIn;    // the new files renamed in so far
-    std::string failed;
     const std::vector<std::string> targets = set.Files();
     const std::vector<std::string> sources = staging.Files();
-    // Every old file goes aside first: a file another program holds open fails here, before
-    // any new file has taken a place.
     // A set-up key that was there at the last backup and is gone now leaves no file: a restore
     // must not bring the key back. No GetIt packages now: none are missing after a restore.
     std::vector<std::string> goneWhenAbsent = set.SetupKeyFiles();
     goneWhenAbsent.push_back(set.GetItList());
-    const auto goesWithoutNew = [&](const std::string& target) {
-        return std::find(goneWhenAbsent.begin(), goneWhenAbsent.end(), target) !=
-               goneWhenAbsent.end();
-    };
-    for (size_t i = 0; i < targets.size() && failed.empty(); ++i) {
-        if ((!FileExists(sources[i]) && !goesWithoutNew(targets[i])) || !FileExists(targets[i])) {
-            continue;
-        }
-        RemoveFile(AsideName(targets[i]));
-        if (RenameFile(targets[i], AsideName(targets[i]))) {
-            setAside.push_back(targets[i]);
-        } else {
-            failed = targets[i];
-        }
+    std::vector<RenameReplacement> replacements;
+    for (size_t i = 0; i < targets.size(); ++i) {
+        replacements.push_back({sources[i], targets[i],
+                                std::find(goneWhenAbsent.begin(), goneWhenAbsent.end(),
+                                          targets[i]) != goneWhenAbsent.end()});
     }
-    for (size_t i = 0; i < targets.size() && failed.empty(); ++i) {
-        if (!FileExists(sources[i])) {
-            continue;
-        }
-        if (RenameFile(sources[i], targets[i])) {
-            putIn.push_back(targets[i]);
-        } else {
-            failed = targets[i];
-        }
-    }
-    if (!failed.empty()) {
-        // Back as it was: the new files out of the way, the old ones in their places.
-        for (const std::string& target : putIn) {
-            RemoveFile(target);
-        }
-        for (const std::string& target : setAside) {
-            RenameFile(AsideName(target), target);
-        }
-    } else {
-        for (const std::string& target : setAside) {
-            FileSetAttr(AsideName(target), faArchive);
-            RemoveFile(AsideName(target));
-        }
-    }
+    const std::string failed = CommitByRenames(replacements);
     DiscardStaging(staging);
     return failed;
 }

@@ -22,41 +22,12 @@ std::string ExtensionOf(const std::string& name) {
     return dot != std::string::npos && name[dot] == '.' ? name.substr(dot) : std::string();
 }
 
-// The path's folder names with "." dropped and ".." taking the one before it away, upper-cased
-// (A to Z), each followed by a backslash; the drive or share prefix is kept as it is written.
+// The path with "." and ".." worked out and upper-cased (A to Z), each folder name followed by
+// a backslash, slashes turned into backslashes; the drive prefix (prefixLength bytes: "C:\",
+// "C:" or "\") is kept.
 std::string Normalised(const std::string& path, size_t prefixLength) {
-    std::vector<std::string> names;
-    size_t at = prefixLength;
-    while (at <= path.size()) {
-        size_t end = path.find_first_of("\\/", at);
-        if (end == std::string::npos) {
-            end = path.size();
-        }
-        const std::string name = path.substr(at, end - at);
-        if (name == "..") {
-            if (!names.empty()) {
-                names.pop_back();
-            }
-        } else if (!name.empty() && name != ".") {
-            names.push_back(name);
-        }
-        at = end + 1;
-    }
-    std::string result = path.substr(0, prefixLength);
-    for (char& c : result) {
-        if (c == '/') {
-            c = '\\';
-        }
-    }
-    for (const std::string& name : names) {
-        result += name + "\\";
-    }
-    for (char& c : result) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return result;
+    const std::string result = UpperAscii(AnsiRemoveDots(path));
+    return result.size() > prefixLength ? result + "\\" : result;
 }
 
 // The length of the drive part: "C:" and its backslash, or a lone leading backslash.

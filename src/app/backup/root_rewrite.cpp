@@ -6,7 +6,9 @@
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "platform/path.h"
+#include "platform/temp_file.h"
 #include "platform/text_case.h"
+#include "registry/reg_text.h"
 
 namespace bk {
 
@@ -64,24 +66,11 @@ std::string ReadWholeFile(const std::string& path) {
     return bytes;
 }
 
-std::string DoubleBackslash(const std::string& text) {
-    std::string result;
-    result.reserve(text.size() + 16);
-    for (char c : text) {
-        result += c;
-        if (c == '\\') {
-            result += '\\';
-        }
-    }
-    return result;
-}
-
 std::string RewriteRootPath(const std::string& text, const std::string& oldRoot,
                             const std::string& newRoot) {
     std::string rewritten = NormaliseLineEnds(text);
     if (!newRoot.empty()) {
-        rewritten =
-            ReplaceIgnoringCase(rewritten, DoubleBackslash(oldRoot), DoubleBackslash(newRoot));
+        rewritten = ReplaceIgnoringCase(rewritten, RegEscape(oldRoot), RegEscape(newRoot));
     }
     return NormaliseLineEnds(rewritten);
 }
@@ -94,22 +83,14 @@ void ReplaceRootPath(const std::string& file, const std::string& oldRoot,
 
 std::string ReplaceRootPathInTempCopy(const std::string& file, const std::string& oldRoot,
                                       const std::string& newRoot) {
-    const std::string reserved = MakeUniqueTempFile(TempFolder(), "BKR");
-    if (reserved.empty()) {
+    // The empty temporary file holds a unique name while the copy is written under it with
+    // ".reg" added, so that the registry editor sees a registry file; it goes on return.
+    const TempFile reserved = TempFile::In(TempFolder(), "BKR");
+    if (!reserved.Created()) {
         throw EFCreateError("Cannot create a temporary file in " + TempFolder());
     }
-    // The unique name is reserved by the empty file; the copy takes it with ".reg" added, so
-    // that the registry editor sees a registry file.
-    std::string target = reserved + ".reg";
-    if (!RenameFile(reserved, target)) {
-        target = reserved;
-    }
-    try {
-        ReplaceRootPath(file, oldRoot, newRoot, target);
-    } catch (...) {
-        RemoveFile(target);
-        throw;
-    }
+    const std::string target = reserved.Path() + ".reg";
+    ReplaceRootPath(file, oldRoot, newRoot, target);
     return target;
 }
 

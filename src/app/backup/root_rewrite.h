@@ -5,9 +5,6 @@
 
 namespace bk {
 
-// The text with every backslash written twice, as the REGEDIT4 export writes it.
-std::string DoubleBackslash(const std::string& text);
-
 // The whole file's bytes; the platform's stream errors when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
 

@@ -3,6 +3,7 @@
 
 #include "app/backup/archive_entries.h"
 #include "app/backup/registry_import.h"
+#include "app/backup/rename_commit.h"
 #include "app/backup/root_rewrite.h"
 #include "catalogue/delphi_versions.h"
 #include "platform/code_page.h"
@@ -186,17 +187,12 @@ void WriteRecord(const BackupSet& set, const UndoTarget& target, const UndoStamp
 }
 
 void CommitUndoSet(const std::string& folder, const std::string& staging) {
-    // The new set takes the old one's place in two renames; the old one goes last.
-    const std::string previous = folder + ".old";
-    RemoveFolderWithFiles(previous);
-    if (DirectoryExists(folder) && !RenameFile(folder, previous)) {
+    // The new set takes the old one's place in two renames; the old one goes last. One a commit
+    // cut short left aside is of no use beside the new set.
+    RemoveFolderWithFiles(AsideName(folder));
+    if (!CommitByRenames({{AnsiWithoutTrailingBackslash(staging), folder}}).empty()) {
         throw Exception("Cannot replace the undo folder \"" + folder + "\"");
     }
-    if (!RenameFile(AnsiWithoutTrailingBackslash(staging), folder)) {
-        RenameFile(previous, folder);
-        throw Exception("Cannot replace the undo folder \"" + folder + "\"");
-    }
-    RemoveFolderWithFiles(previous);
 }
 
 } // namespace

@@ -56,47 +56,18 @@ std::string FullFolderPath(const std::string& path, const std::string& currentFo
             c = '\\';
         }
     }
-    std::string root;
-    std::string rest;
     if (text.rfind("\\\\", 0) == 0) {
-        // \\server\share\...: the share is the root.
-        const size_t server = text.find('\\', 2);
-        const size_t share = server == std::string::npos ? server : text.find('\\', server + 1);
-        root = text.substr(0, share);
-        rest = share == std::string::npos ? std::string() : text.substr(share);
+        // \\server\share\...: full already, the share is the root.
     } else if (text.size() >= 2 && text[1] == ':') {
         if (text.size() > 2 && text[2] != '\\') {
             return {};
         }
-        root = text.substr(0, 2);
-        rest = text.substr(2);
     } else if (!text.empty() && text[0] == '\\') {
-        root = AnsiToUtf8(DrivePartOf(currentFolder));
-        rest = text;
+        text = AnsiToUtf8(DrivePartOf(currentFolder)) + text;
     } else {
         return FullFolderPath(AnsiWithTrailingBackslash(currentFolder) + path, currentFolder);
     }
-    std::vector<std::string> parts;
-    for (size_t at = 0; at <= rest.size();) {
-        size_t end = rest.find('\\', at);
-        if (end == std::string::npos) {
-            end = rest.size();
-        }
-        const std::string part = rest.substr(at, end - at);
-        if (part == "..") {
-            if (!parts.empty()) {
-                parts.pop_back();
-            }
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        at = end + 1;
-    }
-    std::string full = root + "\\";
-    for (const std::string& part : parts) {
-        full += part + "\\";
-    }
-    return Utf8ToAnsi(full);
+    return Utf8ToAnsi(WithTrailingBackslash(RemoveDots(text)));
 }
 
 BackupFolder ChooseBackupFolder(const std::string& named) {

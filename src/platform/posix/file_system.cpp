@@ -196,18 +196,6 @@ std::string MakeUniqueTempFile(const std::string& folder, const std::string& pre
     return Fail(EEXIST, std::string{});
 }
 
-DriveKind GetDriveKind(const std::string& root) {
-    if (root.empty() || root[0] != '\\') {
-        return DriveKind::NoRootDir;
-    }
-    return DirectoryExists(root) ? DriveKind::Fixed : DriveKind::NoRootDir;
-}
-
-bool ReadVolumeLabel(const std::string& root, std::string& label) {
-    label.clear();
-    return GetDriveKind(root) != DriveKind::NoRootDir;
-}
-
 CriticalErrorsSilenced::CriticalErrorsSilenced() : previous_(0) {}
 CriticalErrorsSilenced::~CriticalErrorsSilenced() = default;
 

@@ -22,16 +22,11 @@ struct InstanceLock::Impl {
     int fd;
 };
 
-InstanceLock::InstanceLock() = default;
-
-InstanceLock::~InstanceLock() {
-    Release();
+void InstanceLock::ImplDeleter::operator()(Impl* impl) const {
+    delete impl;
 }
 
-bool InstanceLock::TryAcquire(const std::string& name) {
-    if (Held()) {
-        return true;
-    }
+InstanceLock::HeldLock InstanceLock::Take(const std::string& name) {
     std::string file = "bokarin-";
     for (char c : name) {
         file += (c == '\\' || c == '/' || c == ':') ? '_' : c;
@@ -39,21 +34,16 @@ bool InstanceLock::TryAcquire(const std::string& name) {
     const std::string path = posix::HostPath(TempFolder()) + file + ".lock";
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
-        return false;
+        return nullptr;
     }
-    auto impl = std::make_unique<Impl>(fd);
+    HeldLock impl(new Impl(fd));
     struct flock whole {};
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
     if (fcntl(fd, F_OFD_SETLK, &whole) != 0) {
-        return false;
+        return nullptr;
     }
-    impl_ = std::move(impl);
-    return true;
-}
-
-void InstanceLock::Release() {
-    impl_.reset();
+    return impl;
 }
 
 std::string NormalizedFolderPath(const std::string& folder) {

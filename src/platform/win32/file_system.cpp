@@ -125,36 +125,6 @@ std::string MakeUniqueTempFile(const std::string& folder, const std::string& pre
     return buffer;
 }
 
-DriveKind GetDriveKind(const std::string& root) {
-    switch (GetDriveTypeA(root.c_str())) {
-    case DRIVE_NO_ROOT_DIR:
-        return DriveKind::NoRootDir;
-    case DRIVE_REMOVABLE:
-        return DriveKind::Removable;
-    case DRIVE_FIXED:
-        return DriveKind::Fixed;
-    case DRIVE_REMOTE:
-        return DriveKind::Remote;
-    case DRIVE_CDROM:
-        return DriveKind::CdRom;
-    case DRIVE_RAMDISK:
-        return DriveKind::RamDisk;
-    default:
-        return DriveKind::Unknown;
-    }
-}
-
-bool ReadVolumeLabel(const std::string& root, std::string& label) {
-    char name[MAX_PATH + 1] = {};
-    if (!GetVolumeInformationA(root.c_str(), name, sizeof name, nullptr, nullptr, nullptr, nullptr,
-                               0)) {
-        label.clear();
-        return false;
-    }
-    label = name;
-    return true;
-}
-
 CriticalErrorsSilenced::CriticalErrorsSilenced()
     : previous_(SetErrorMode(SEM_FAILCRITICALERRORS)) {}
 

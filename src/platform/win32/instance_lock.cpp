@@ -133,16 +133,12 @@ struct InstanceLock::Impl {
     win32::KernelHandle semaphore;
 };
 
-InstanceLock::InstanceLock() = default;
-
-InstanceLock::~InstanceLock() {
-    Release();
+void InstanceLock::ImplDeleter::operator()(Impl* impl) const {
+    ReleaseSemaphore(impl->semaphore.Get(), 1, nullptr);
+    delete impl;
 }
 
-bool InstanceLock::TryAcquire(const std::string& name) {
-    if (Held()) {
-        return true;
-    }
+InstanceLock::HeldLock InstanceLock::Take(const std::string& name) {
     // Kernel object names take no backslash after the namespace.
     std::string text = "Bokarin ";
     for (char c : name) {
@@ -154,23 +150,14 @@ bool InstanceLock::TryAcquire(const std::string& name) {
         semaphore = MakeSemaphore(L"Local\\" + object);
     }
     if (!semaphore) {
-        return false;
+        return nullptr;
     }
     // The unit goes back when its holder releases it or ends; a holder that crashed closes its
     // handle with its process, and the object (unit and all) goes with the last handle.
     if (WaitForSingleObject(semaphore.Get(), 0) != WAIT_OBJECT_0) {
-        return false;
+        return nullptr;
     }
-    impl_ = std::make_unique<Impl>();
-    impl_->semaphore = std::move(semaphore);
-    return true;
-}
-
-void InstanceLock::Release() {
-    if (Held()) {
-        ReleaseSemaphore(impl_->semaphore.Get(), 1, nullptr);
-        impl_.reset();
-    }
+    return HeldLock(new Impl{std::move(semaphore)});
 }
 
 std::string NormalizedFolderPath(const std::string& folder) {

@@ -179,13 +179,33 @@ TEST_F(ArchiveJobs, WithoutAnErrorHandlerTheFailureIsOnlyTheResult) {
     EXPECT_FALSE(job.Execute());
 }
 
-TEST(JobFileLines, FilesReplaceTheWritersList) {
+// Each list replaces the one before: what an earlier one named is not written.
+TEST_F(ArchiveJobs, TheLastFileListIsTheOneWritten) {
+    const auto entries = [&] {
+        TUnZipper reader;
+        reader.SetZipName(archive);
+        reader.OpenArchive();
+        std::vector<std::string> names;
+        for (int i = 0; i < reader.Count(); ++i) {
+            names.push_back(reader.EntryName(i));
+        }
+        return names;
+    };
     TCompressData job;
-    job.SetFiles("C:\\a.bpl\r\nC:\\b.bpl\r\n");
-    job.SetFiles("C:\\c.bpl\r\n");
-    EXPECT_EQ(job.Zipper().FilesList, std::vector<std::string>{"C:\\c.bpl"});
-    job.SetFiles("");
-    EXPECT_TRUE(job.Zipper().FilesList.empty());
+    job.SetFiles(FileList());
+    job.SetFiles(bpl + "SynEdit_R7.bpl\r\n");
+    job.SetSourceFolder(bpl);
+    job.SetArchiveName(archive);
+    ASSERT_TRUE(job.Execute());
+    EXPECT_EQ(entries(), std::vector<std::string>{"SynEdit_R7.bpl"});
+
+    TCompressData emptied;
+    emptied.SetFiles(FileList());
+    emptied.SetFiles("");
+    emptied.SetSourceFolder(bpl);
+    emptied.SetArchiveName(archive);
+    emptied.Execute();
+    EXPECT_EQ(entries(), std::vector<std::string>{"SynEdit_R7.bpl"});
 }
 
 } // namespace

@@ -112,7 +112,7 @@ TEST(FileSystem, ThirtyTwoBitViewMapsOnlyTheSystemFolder) {
 #endif
 }
 
-TEST(FileSystem, CurrentFolderAndDrives) {
+TEST(FileSystem, CurrentFolder) {
     ScratchFolder folder;
     const std::string before = CurrentFolder();
     ASSERT_TRUE(SetCurrentFolder(folder.SystemPath()));
@@ -120,14 +120,6 @@ TEST(FileSystem, CurrentFolderAndDrives) {
     EXPECT_TRUE(FileExists("here.txt"));
     ASSERT_TRUE(SetCurrentFolder(before));
     EXPECT_FALSE(SetCurrentFolder(folder.SystemPath("missing")));
-
-    // The drive holding the scratch folder is a fixed one with a readable label.
-    const std::string path = folder.SystemPath();
-    const std::string root = path.size() > 1 && path[1] == ':' ? path.substr(0, 3) : "\\";
-    EXPECT_EQ(GetDriveKind(root), DriveKind::Fixed);
-    std::string label;
-    EXPECT_TRUE(ReadVolumeLabel(root, label));
-    CriticalErrorsSilenced silenced;
 }
 
 } // namespace

@@ -106,6 +106,47 @@ TEST(FullPath, NamesOnePlaceWhateverIsCurrent) {
     EXPECT_EQ(IsFullPath("\\\\server\\share\\Bpl\\"), true);
 }
 
+struct DotsCase {
+    const char* path;
+    const char* expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const DotsCase& c) {
+    return out << '"' << c.path << '"';
+}
+
+constexpr DotsCase kDotsCases[] = {
+    {"C:\\a\\.\\b\\..\\c\\", "C:\\a\\c"},
+    {"C:\\a\\b\\..\\..", "C:\\"},
+    {"C:\\..\\..\\x", "C:\\x"}, // never above the root
+    {"C:\\", "C:\\"},
+    {"C:", "C:"},
+    {"C:..\\x\\.", "C:x"},      // the drive's current folder: no backslash added
+    {"c:/a//./b/", "c:\\a\\b"}, // slashes and repeated separators
+    {"\\x\\..\\..\\y", "\\y"},
+    {"a\\..\\..\\b\\.\\c", "b\\c"}, // relative: taken from its start
+    {"a\\..", ""},
+    {".", ""},
+    {"", ""},
+    {"...\\.a\\..b", "...\\.a\\..b"}, // names that only start with dots stay
+    {"\\\\server\\share\\x\\..\\..\\y", "\\\\server\\share\\y"},
+    {"\\\\server\\share", "\\\\server\\share"},
+    {"\\\\server\\share\\..", "\\\\server\\share\\"},
+    {"//server/share/a/../b", "\\\\server\\share\\b"},
+};
+
+class RemoveDotsTest : public testing::TestWithParam<DotsCase> {};
+
+TEST_P(RemoveDotsTest, DropsDotsAndClimbsBelowThePrefix) {
+    const DotsCase& c = GetParam();
+    EXPECT_EQ(RemoveDots(c.path), c.expected);
+    EXPECT_EQ(AnsiRemoveDots(c.path), c.expected);
+    // Worked out once, nothing is left to work out.
+    EXPECT_EQ(RemoveDots(c.expected), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, RemoveDotsTest, testing::ValuesIn(kDotsCases));
+
 struct ParentCase {
     const char* path;
     const char* expected;
@@ -158,6 +199,30 @@ TEST(AnsiPaths, ATrailByteIsNoBackslash) {
     EXPECT_EQ(AnsiWithTrailingBackslash(folder), folder + "\\");
     EXPECT_EQ(AnsiWithoutTrailingBackslash(folder), folder);
     EXPECT_EQ(AnsiWithoutTrailingBackslash(folder + "\\"), folder);
+}
+
+// A double-byte character whose trail byte is 0x5C, 縗 in code page 936 (0xBF 0x5C) and 表 in
+// 932 (0x95 0x5C), must stay whole: taken byte by byte, its trail byte would end a part, and
+// the ".." after it would take only its lead byte away. Where the ANSI code page does not hold
+// the character, or holds it without such a byte (UTF-8 on POSIX), the check is the plain one.
+TEST(AnsiPaths, RemoveDotsKeepsADoubleByteCharacterWhole) {
+    int held = 0;
+    for (const char* utf8 : {"\xE7\xB8\x97", "\xE8\xA1\xA8"}) { // 縗, 表
+        const std::string character = Utf8ToAnsi(utf8);
+        if (AnsiToUtf8(character) != utf8) {
+            continue;
+        }
+        ++held;
+        const std::string folder = "C:\\" + character;
+        EXPECT_EQ(AnsiRemoveDots(folder + "\\x\\.."), folder);
+        EXPECT_EQ(AnsiRemoveDots(folder + "\\."), folder);
+        EXPECT_EQ(AnsiRemoveDots("C:\\a\\..\\" + character + "\\" + character),
+                  folder + "\\" + character);
+        EXPECT_EQ(AnsiRemoveDots(folder + "\\..\\b"), "C:\\b");
+    }
+    if (held == 0) {
+        GTEST_SKIP() << "the ANSI code page holds neither character";
+    }
 }
 
 } // namespace

@@ -36,18 +36,6 @@ TEST(WaitForExit, AProcessThatNeverStartedIsNotStarted) {
     const RunResult result = WaitForExit(StartedProcess(), 1000);
     EXPECT_EQ(result.status, RunStatus::NotStarted);
     EXPECT_FALSE(result.process.Started());
-    EXPECT_EQ(DescribeRun(result), "did not start");
-}
-
-TEST(DescribeRun, NamesEveryOutcome) {
-    RunResult result;
-    result.status = RunStatus::Failed;
-    result.exitCode = 3;
-    EXPECT_EQ(DescribeRun(result), "failed with exit code 3");
-    result.status = RunStatus::TimedOut;
-    EXPECT_NE(DescribeRun(result).find("left running"), std::string::npos);
-    result.status = RunStatus::Done;
-    EXPECT_EQ(DescribeRun(result), "done");
 }
 
 } // namespace

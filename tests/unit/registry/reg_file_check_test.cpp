@@ -79,7 +79,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Seed());
         test::WriteFile(folder_.Path() / "in.reg", FileText());
         const RunResult result = ImportRegFile(File(), 120000);
-        ASSERT_EQ(result.status, RunStatus::Done) << DescribeRun(result);
+        ASSERT_EQ(result.status, RunStatus::Done) << "exit code " << result.exitCode;
     }
 
     std::string File() const { return folder_.SystemPath("in.reg"); }
@@ -97,7 +97,6 @@ protected:
 
 TEST_F(RegFileCheck, AFileImportedAsItIsMatches) {
     EXPECT_TRUE(Mismatches().empty());
-    EXPECT_TRUE(KeyMatchesRegFile(File()));
 }
 
 TEST_F(RegFileCheck, EveryChangeAfterTheImportNamesItsKey) {
@@ -185,14 +184,12 @@ TEST_F(RegFileCheck, EveryChangeAfterTheImportNamesItsKey) {
             if (!mismatches.empty()) {
                 EXPECT_EQ(mismatches[0].problem, c.problem);
             }
-            EXPECT_EQ(KeyMatchesRegFile(File()), c.keys.empty());
         }
     }
 }
 
 TEST_F(RegFileCheck, NoCheckWithoutAReadableRegedit4File) {
     EXPECT_FALSE(RegFileMismatches(folder_.SystemPath("missing.reg")).has_value());
-    EXPECT_FALSE(KeyMatchesRegFile(folder_.SystemPath("missing.reg")));
     test::WriteFile(folder_.Path() / "other.reg", "Windows Registry Editor Version 5.00\r\n");
     EXPECT_FALSE(RegFileMismatches(folder_.SystemPath("other.reg")).has_value());
 }

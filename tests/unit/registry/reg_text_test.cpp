@@ -77,6 +77,8 @@ TEST(RegText, DwordIsEightUpperCaseDigits) {
 
 TEST(RegText, EscapeDoublesBackslashesOnlyQuoteAlsoEscapesQuotes) {
     EXPECT_EQ(RegEscape("C:\\D7\\"), "C:\\\\D7\\\\");
+    EXPECT_EQ(RegEscape("\\\\"), "\\\\\\\\");
+    EXPECT_EQ(RegEscape(""), "");
     EXPECT_EQ(RegEscape("say \"hi\""), "say \"hi\"");
     EXPECT_EQ(RegQuote("C:\\D7\\"), "\"C:\\\\D7\\\\\"");
     EXPECT_EQ(RegQuote("a\"b\\\"c"), "\"a\\\"b\\\\\\\"c\"");

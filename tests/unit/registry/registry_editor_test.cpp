@@ -41,7 +41,7 @@ TEST(RegistryEditor, ImportsKeysValuesDeletionsAndContinuedLines) {
                                                 "\"typed\"=hex(7):61,00,00\r\n"
                                                 "\"num\"=dword:0000ffff\r\n"
                                                 "@=\"a \\\"quoted\\\" \\\\ text\"\r\n");
-    ASSERT_EQ(result.status, RunStatus::Done) << DescribeRun(result);
+    ASSERT_EQ(result.status, RunStatus::Done) << "exit code " << result.exitCode;
 
     EXPECT_FALSE(registry.KeyExists(kEditorBase + "\\Gone"));
     ASSERT_TRUE(registry.OpenKey(kEditorBase + "\\Kept", false));

@@ -51,19 +51,16 @@ TEST(EntryList, IndexErrorsNameTheIndex) {
         {"Put past the end", [&] { list.Put(2, nullptr); }, "List index out of bounds (2)"},
         {"Insert past count", [&] { list.Insert(3, nullptr); }, "List index out of bounds (3)"},
         {"capacity below count", [&] { list.SetCapacity(1); }, "List index out of bounds (1)"},
-        {"count negative", [&] { list.SetCount(-5); }, "List index out of bounds (-5)"},
-        {"count too large", [&] { list.SetCount(0x1FFFFFFF); },
-         "List index out of bounds (536870911)"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ListErrorText(c.action), c.message) << c.name;
     }
     TObjectList empty;
-    EXPECT_EQ(ListErrorText([&] { empty.Last(); }), "List index out of bounds (-1)");
+    EXPECT_EQ(ListErrorText([&] { empty.Get(0); }), "List index out of bounds (0)");
     EXPECT_EQ(list.Count(), 2);
 }
 
-TEST(EntryList, InsertPutIndexOfNeighbourAndOwnership) {
+TEST(EntryList, InsertPutIndexOfAndOwnership) {
     int freed = 0;
     struct Counted : TObject {
         explicit Counted(int& counter) : counter_(counter) {}
@@ -81,18 +78,13 @@ TEST(EntryList, InsertPutIndexOfNeighbourAndOwnership) {
         list.Insert(1, b);
         list.Insert(3, new Counted(freed)); // at count: appends
         EXPECT_EQ(list.IndexOf(b), 1);
-        EXPECT_EQ(list.Neighbour(nullptr, true), a);
-        EXPECT_EQ(list.Neighbour(b, true), c);
-        EXPECT_EQ(list.Neighbour(b, false), a);
-        EXPECT_EQ(list.Neighbour(a, false), nullptr);
+        EXPECT_EQ(list.Get(2), c);
         Counted stranger(freed);
-        EXPECT_EQ(ListErrorText([&] { list.Neighbour(&stranger, true); }),
-                  "tObject Counted not in item list");
+        EXPECT_EQ(list.IndexOf(&stranger), -1);
         auto* replaced = list.Get(3);
-        list.Put(3, a); // the old item is not freed by Put
+        list.Put(3, nullptr); // the old item is not freed by Put
         EXPECT_EQ(freed, 0);
         delete replaced;
-        list.SetCount(3); // lowering the count frees nothing
         EXPECT_EQ(freed, 1);
     }
     EXPECT_EQ(freed, 5); // a, b, c freed by the list; the stranger by its scope

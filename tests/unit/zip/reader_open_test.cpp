@@ -381,11 +381,6 @@ TEST(ReaderOpen, SortedViewsAndRelativePaths) {
 }
 
 TEST(ReaderOpen, CrcMatchesTheStandardCheckValue) {
-    uint32_t reg = 0xFFFFFFFF;
-    for (char c : std::string("123456789")) {
-        reg = CRC32Update(static_cast<uint8_t>(c), reg);
-    }
-    EXPECT_EQ(~reg, 0xCBF43926u);
     EXPECT_EQ(~CRC32UpdateBlock("123456789", 9, 0xFFFFFFFF), 0xCBF43926u);
 }
 

@@ -147,7 +147,6 @@ TEST(RecordsEnd, ResetAssignAndComment) {
     end.CommentPosition = 77;
     end.CommentChanged = true;
     EXPECT_EQ(end.CommentLength, 5);
-    EXPECT_EQ(end.RecordSize(), 27);
 
     TEndCentral copy;
     copy.Assign(&end);

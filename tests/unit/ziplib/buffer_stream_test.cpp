@@ -203,7 +203,7 @@ TEST(BufferStream, RefusedBytesGiveAShortCount) {
     }
 }
 
-TEST(BufferStream, BadSeekOriginAndPutBack) {
+TEST(BufferStream, BadSeekOrigin) {
     CountingStream inner(Digits(10));
     TS_BufferStream stream(inner, 16);
     try {
@@ -211,19 +211,6 @@ TEST(BufferStream, BadSeekOriginAndPutBack) {
         FAIL();
     } catch (const Exception& error) {
         EXPECT_EQ(error.Message(), "Invalid seek origin (3)");
-    }
-    EXPECT_THROW(stream.PutBack('x'), EStreamError);
-    char c = 0;
-    ASSERT_EQ(stream.Read(&c, 1), 1);
-    stream.PutBack('Z');
-    ASSERT_EQ(stream.Read(&c, 1), 1);
-    EXPECT_EQ(c, 'Z');
-    try {
-        stream.Seek(0, soBeginning);
-        stream.PutBack('x');
-        FAIL();
-    } catch (const EStreamError& error) {
-        EXPECT_EQ(error.Message(), "Putback overflow");
     }
 }
 

@@ -1,10 +1,9 @@
-// The engine's small helpers: text, percentages, DOS times, drives, short paths.
+// The engine's small helpers: wildcards, percentages, DOS times, short paths.
 #include "platform/date_time.h"
 #include "platform/file_handle.h"
 #include "platform/file_system.h"
 #include "test_support.h"
 #include "ziplib/dos_time.h"
-#include "ziplib/drives.h"
 #include "ziplib/names.h"
 #include "ziplib/text_helpers.h"
 
@@ -21,28 +20,12 @@ uint32_t Dos(int year, int month, int day, int hour, int minute, int second) {
            (static_cast<uint32_t>(minute) << 5) | static_cast<uint32_t>(second / 2);
 }
 
-TEST(TextHelpers, TextAndNumbers) {
+TEST(TextHelpers, Wildcards) {
     EXPECT_TRUE(ContainsWildcardChar("a*"));
     EXPECT_TRUE(ContainsWildcardChar("C:\\Src\\?\\Lib"));
     EXPECT_TRUE(ContainsWildcardChar("<a>"));
     EXPECT_TRUE(ContainsWildcardChar("a|b"));
     EXPECT_FALSE(ContainsWildcardChar("C:\\[x]\\a.b"));
-
-    EXPECT_EQ(TailText("abc", 5), "abc");
-    EXPECT_EQ(TailText("abc", 2), "bc");
-    EXPECT_EQ(TailText("abc", 0), "");
-    EXPECT_EQ(TailText("abc", -1), "");
-    EXPECT_EQ(HeadText("abc", 2), "ab");
-    EXPECT_EQ(HeadText("abc", 9), "abc");
-    EXPECT_EQ(Min64(-5, int64_t{1} << 40), -5);
-    EXPECT_EQ(Max64(-5, int64_t{1} << 40), int64_t{1} << 40);
-
-    std::string path = "a\\b/c\\";
-    BackslashesToSlashes(path);
-    EXPECT_EQ(path, "a/b/c/");
-    path = "a\\b/c";
-    SlashesToBackslashes(path);
-    EXPECT_EQ(path, "a\\b\\c");
 }
 
 TEST(TextHelpers, PercentOf) {
@@ -112,19 +95,6 @@ TEST(Names, OemCodePageAndShortPaths) {
                 (tail.size() <= 12 && tail.find(' ') == std::string::npos))
         << shortPath;
     EXPECT_EQ(ShortPathOf(folder.SystemPath() + "\\").back(), '\\');
-}
-
-TEST(Drives, RootsKindsAndLabels) {
-    EXPECT_EQ(DriveRootOf("C"), "C:\\");
-    EXPECT_EQ(DriveRootOf("c:"), "c:\\");
-    EXPECT_EQ(DriveRootOf("C:\\Windows"), "C:\\");
-    EXPECT_EQ(DriveRootOf("\\"), "\\");
-
-    ScratchFolder folder;
-    const std::string path = folder.SystemPath();
-    const std::string drive = path.size() > 1 && path[1] == ':' ? path.substr(0, 2) : "\\";
-    EXPECT_FALSE(IsRemovableDrive(drive));
-    EXPECT_LE(DriveLabelOf(drive).size(), 13u);
 }
 
 } // namespace

@@ -32,10 +32,6 @@ void Control::SetEnabled(bool enabled) {
     EnableWindow(hwnd_, enabled ? TRUE : FALSE);
 }
 
-bool Control::IsEnabled() const {
-    return IsWindowEnabled(hwnd_) != FALSE;
-}
-
 void Control::SetText(const std::wstring& text) {
     SetWindowTextW(hwnd_, text.c_str());
 }

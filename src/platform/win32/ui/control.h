@@ -23,7 +23,6 @@ public:
 
     HWND Handle() const { return hwnd_; }
     void SetEnabled(bool enabled);
-    bool IsEnabled() const;
     void SetText(const std::wstring& text);
     void SetFont(HFONT font);
 

@@ -1,4 +1,4 @@
-// The commands' path helpers: %NAME% expansion, doubled backslashes, package lists, root rewrites.
+// The commands' path helpers: %NAME% expansion, package lists, root rewrites.
 #include "app/backup/root_rewrite.h"
 #include "catalogue/saved_setup.h"
 #include "platform/file_system.h"
@@ -17,13 +17,6 @@ namespace bk {
 namespace {
 
 namespace fs = std::filesystem;
-
-TEST(DoubleBackslash, DoublesEveryBackslash) {
-    EXPECT_EQ(DoubleBackslash("C:\\D7\\"), "C:\\\\D7\\\\");
-    EXPECT_EQ(DoubleBackslash("\\\\"), "\\\\\\\\");
-    EXPECT_EQ(DoubleBackslash("none"), "none");
-    EXPECT_EQ(DoubleBackslash(""), "");
-}
 
 TEST(ReplaceRootPath, RewritesAnExportedPackageListWhateverTheLetterCase) {
     const std::string key = "Software\\Bokarin Test App\\Delphi\\7.0\\Known Packages";
