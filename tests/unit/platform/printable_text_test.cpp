@@ -14,7 +14,7 @@ struct PrintableCase {
     std::string lines; // PrintableLines' form
 };
 
-const PrintableCase kCases[] = {
+const PrintableCase kPrintables[] = {
     {"plain text and CJK stay", "C:\\Delphi 7\\包.bpl", "C:\\Delphi 7\\包.bpl",
      "C:\\Delphi 7\\包.bpl"},
     {"an ANSI escape sequence", "a\x1B[2Kb", "a\\x1B[2Kb", "a\\x1B[2Kb"},
@@ -59,7 +59,7 @@ TEST_P(Printable, ShowsEveryActingCharacterAsAnEscape) {
     EXPECT_EQ(PrintableText(c.printable), c.printable) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Printable, testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Cases, Printable, testing::ValuesIn(kPrintables));
 
 } // namespace
 } // namespace bk

@@ -82,7 +82,7 @@ struct ScopeCase {
     std::vector<Found> expected;
 };
 
-const ScopeCase kCases[] = {
+const ScopeCase kScopeCases[] = {
     {"values of its own key", "\"x\"=dword:00000001\r\n@=\"d\"\r\n", {}},
     {"its own subkeys", "[" + kOwn + "\\Sub]\r\n[" + kOwn + "\\Sub\\Deeper Key]\r\n", {}},
     {"deleting its own key and a subkey", "[-" + kOwn + "]\r\n[-" + kOwn + "\\Sub]\r\n", {}},
@@ -174,7 +174,7 @@ TEST_P(RegFileScope, FindsEveryLineOutsideTheKeyInBothForms) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RegFileScope, testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Cases, RegFileScope, testing::ValuesIn(kScopeCases));
 
 TEST(RegFileScopeForms, TheUnicodeFormHidesNoKeyLine) {
     // Spaces of Unicode before the bracket, a line break the editor might take for one.

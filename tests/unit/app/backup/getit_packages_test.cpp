@@ -91,13 +91,13 @@ TEST_F(GetItPackages, VerifyChecksTheListWhenTheBackupHasOne) {
     EXPECT_EQ(finding(), "bad 损坏：GetIt包列表不完整");
 }
 
-struct IdCase {
+struct GetItIdCase {
     std::string id;
     bool readable;
     std::string shown;
 };
 
-const IdCase kIds[] = {
+const GetItIdCase kGetItIds[] = {
     {"Skia4Delphi-6.1", true, "Skia4Delphi-6.1"},
     {"VCL_Styles.Pack-1.0", true, "VCL_Styles.Pack-1.0"},
     {"X & powershell -enc SQBFAFgA & rem", false,
@@ -112,7 +112,7 @@ const IdCase kIds[] = {
 };
 
 TEST(GetItIds, OnlyTheCataloguesFormIsReadable) {
-    for (const IdCase& c : kIds) {
+    for (const GetItIdCase& c : kGetItIds) {
         EXPECT_EQ(IsGetItId(c.id), c.readable) << c.id;
         EXPECT_EQ(GetItIdShown(c.id), c.shown) << c.id;
     }
