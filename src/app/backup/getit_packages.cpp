@@ -1,15 +1,24 @@
 // Reading GetIt's record of installed packages, and the list a backup keeps of it.
 #include "app/backup/getit_packages.h"
 
+#include "platform/code_page.h"
 #include "platform/ini_file.h"
 #include "platform/registry.h"
 #include "platform/text_case.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace bk {
 
 namespace {
 
 const char kListSection[] = "GetIt";
+
+bool IsIdCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '_' || c == '-';
+}
 
 std::string PackageSection(size_t index) {
     return "Package" + std::to_string(index + 1);
@@ -111,26 +120,63 @@ std::vector<GetItPackage> NotInstalled(const std::vector<GetItPackage>& saved,
     return missing;
 }
 
-std::string GetItInstallCommand(const std::vector<GetItPackage>& packages) {
-    std::string command = "GetItCmd -i=";
-    for (size_t i = 0; i < packages.size(); ++i) {
-        if (i > 0) {
-            command += ';';
+bool IsGetItId(const std::string& id) {
+    return !id.empty() && std::all_of(id.begin(), id.end(), IsIdCharacter);
+}
+
+std::string GetItIdShown(const std::string& id) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string shown;
+    for (const char c : id) {
+        if (IsIdCharacter(c)) {
+            shown += c;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0xF];
         }
-        command += packages[i].id;
     }
-    return command;
+    return shown;
+}
+
+std::string GetItInstallCommand(const std::vector<GetItPackage>& packages) {
+    std::string ids;
+    for (const GetItPackage& package : packages) {
+        if (IsGetItId(package.id)) {
+            ids += ids.empty() ? "" : ";";
+            ids += package.id;
+        }
+    }
+    return ids.empty() ? std::string() : "GetItCmd -i=" + ids;
+}
+
+std::vector<GetItPackage> UnreadableGetItPackages(const std::vector<GetItPackage>& packages) {
+    std::vector<GetItPackage> unreadable;
+    std::copy_if(packages.begin(), packages.end(), std::back_inserter(unreadable),
+                 [](const GetItPackage& package) { return !IsGetItId(package.id); });
+    return unreadable;
+}
+
+std::string UnreadableGetItIdsText(const std::vector<GetItPackage>& packages) {
+    std::string names;
+    for (const GetItPackage& package : UnreadableGetItPackages(packages)) {
+        names += names.empty() ? "" : "、";
+        names += AnsiToUtf8(GetItPackageText(package));
+    }
+    return names.empty() ? std::string() : "GetIt 包标识无法读取，未写入安装命令：" + names;
 }
 
 std::string GetItPackageText(const GetItPackage& package) {
-    std::string text = package.name.empty() ? package.id : package.name;
+    const std::string id = GetItIdShown(package.id);
+    std::string text = package.name.empty() ? id : package.name;
     if (!package.version.empty()) {
         text += ' ';
         text += package.version;
     }
     if (!package.name.empty()) {
         text += " (";
-        text += package.id;
+        text += id;
         text += ')';
     }
     return text;

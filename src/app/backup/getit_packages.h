@@ -34,10 +34,29 @@ std::optional<size_t> GetItListSize(const std::string& file);
 std::vector<GetItPackage> NotInstalled(const std::vector<GetItPackage>& saved,
                                        const std::vector<GetItPackage>& installed);
 
-// The command line that installs them: "GetItCmd -i=<Id>;<Id>".
+// Whether the id has the catalogue's own form: ASCII letters, digits, '.', '_' and '-', at least
+// one. The list comes from the backup folder, which anyone may write: an id of any other form
+// ("X & powershell -enc ... & rem") must never reach a command line the user is told to run.
+bool IsGetItId(const std::string& id);
+
+// The id as a text names it: itself when IsGetItId, else with every byte outside that form
+// written as "\x" and two upper-case hexadecimal digits ("X\x20\x26\x20powershell"), plain
+// ASCII that no shell runs as it stands.
+std::string GetItIdShown(const std::string& id);
+
+// The command line that installs them: "GetItCmd -i=<Id>;<Id>", of the packages whose id
+// IsGetItId only; empty when no id is.
 std::string GetItInstallCommand(const std::vector<GetItPackage>& packages);
 
-// "Name Version (Id)" as a message names a package (system text), leaving out what it lacks.
+// Those of packages whose id is not in the catalogue's form, left out of the command line.
+std::vector<GetItPackage> UnreadableGetItPackages(const std::vector<GetItPackage>& packages);
+
+// The finding that names them (UTF-8): "GetIt 包标识无法读取，未写入安装命令：" and each as
+// GetItPackageText names it, separated by "、"; empty when every id is readable.
+std::string UnreadableGetItIdsText(const std::vector<GetItPackage>& packages);
+
+// "Name Version (Id)" as a message names a package (system text), leaving out what it lacks; the
+// id as GetItIdShown gives it.
 std::string GetItPackageText(const GetItPackage& package);
 
 } // namespace bk

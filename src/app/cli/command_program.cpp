@@ -62,6 +62,20 @@ const char* Doing(CliCommand command) {
 
 } // namespace
 
+int PrintProgramUsage(const CliRequest& request, CliProgram program,
+                      const std::function<void(const std::string&)>& print) {
+    if (!request.json) {
+        return PrintUsage(request, program, print);
+    }
+    CliOutcome outcome;
+    outcome.exitCode = request.error.empty() ? kExitDone : kExitUsage;
+    outcome.backupFolder = ChooseBackupFolder(request.backupDir).Root();
+    outcome.error = request.error;
+    outcome.usage = UsageLines(program);
+    print(JsonDocument(outcome));
+    return outcome.exitCode;
+}
+
 int RunCommandLineProgram(const std::vector<std::string>& arguments, CliProgram program) {
     SilenceMessageBoxes();
     // No "insert a disk" box either, for a backup folder on a drive that is not ready.
@@ -76,9 +90,9 @@ int RunCommandLineProgram(const std::vector<std::string>& arguments, CliProgram 
         request.command = CliCommand::Help;
         request.error = "没有给出命令";
     }
-    // Usage needs nothing of the system, not even the backup folder.
+    // Usage needs nothing of the system: the backup folder its document names is only chosen.
     if (request.command == CliCommand::Help) {
-        return PrintUsage(request, program, print);
+        return PrintProgramUsage(request, program, print);
     }
     SystemSeams system;
     const BackupFolder folder = ChooseBackupFolder(request.backupDir);

@@ -3,10 +3,18 @@
 
 #include "app/cli/command_line.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace bk {
+
+// /help, /? and wrong usage, before anything of the system is touched: the reason (if any) and
+// the usage text as lines, or their JSON document. The document names the backup folder the
+// command line would use (/backupdir, else BOKARIN_BACKUP, else the program's own; only chosen,
+// never made or tried), as every document of the program does. 0, or 64 for wrong usage.
+int PrintProgramUsage(const CliRequest& request, CliProgram program,
+                      const std::function<void(const std::string&)>& print);
 
 // Parses the arguments, runs the command on the real system with its steps logged, prints to
 // standard output (progress included) and returns the exit code. Shows no window and no message

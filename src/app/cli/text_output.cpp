@@ -5,6 +5,7 @@
 #include "platform/code_page.h"
 #include "platform/console.h"
 #include "platform/path.h"
+#include "platform/printable_text.h"
 
 #include <cstdio>
 
@@ -94,10 +95,14 @@ TextOutput::TextOutput(OutputDevice& device, const std::string& ownTexts, const 
 
 void TextOutput::Line(const std::string& utf8Text) {
     EndProgress();
+    // The names in a line come from files and keys: a control character there would act on the
+    // console or the reader's terminal (draw over a line, change colours, turn the text right to
+    // left). The line's own breaks are the program's.
+    const std::string text = PrintableLines(utf8Text);
     if (!device_.IsConsole()) {
-        codePage_ = NextLineCodePage(codePage_, device_.Holds(codePage_, utf8Text));
+        codePage_ = NextLineCodePage(codePage_, device_.Holds(codePage_, text));
     }
-    device_.Write(utf8Text + lineEnd_, codePage_);
+    device_.Write(text + lineEnd_, codePage_);
 }
 
 void TextOutput::Progress(const std::string& utf8Text) {
@@ -107,7 +112,10 @@ void TextOutput::Progress(const std::string& utf8Text) {
     const int columns = device_.Columns() > 1 ? device_.Columns() : kDefaultColumns;
     // One cell short of the width: a line that fills the last cell wraps in some consoles, and
     // the next "\r" would then go back to the start of the wrapped part only.
-    const std::string fitted = FitToColumns(utf8Text, static_cast<size_t>(columns - 1));
+    // One line, whatever the file's name holds: a line break would leave the "\r" that draws
+    // the next one over the wrong line.
+    const std::string fitted =
+        FitToColumns(PrintableText(utf8Text), static_cast<size_t>(columns - 1));
     if (fitted == shown_) {
         return;
     }

@@ -43,10 +43,12 @@ public:
     // encoding and the rest in another.
     TextOutput(OutputDevice& device, const std::string& ownTexts, const char* lineEnd);
 
-    // One line (UTF-8); it takes the place of the progress line, if one is shown.
+    // One line (UTF-8); it takes the place of the progress line, if one is shown. Its control
+    // characters but the line feeds, and its bidirectional controls, are written as escapes
+    // (PrintableLines).
     void Line(const std::string& utf8Text);
-    // A console: shows the text (UTF-8) as the one progress line, drawn over the last one. A file
-    // or a pipe gets nothing.
+    // A console: shows the text (UTF-8) as the one progress line, drawn over the last one, every
+    // control character written as an escape (PrintableText). A file or a pipe gets nothing.
     void Progress(const std::string& utf8Text);
     // Takes the progress line away, if one is shown.
     void EndProgress();

@@ -136,6 +136,10 @@ bool FileTimeOf(uint32_t dosDateTime, FILETIME& utc);
 std::wstring ToWide(const std::string& text, UINT codePage);
 std::string FromWide(const std::wstring& text, UINT codePage);
 
+// The folder as the system will use it (FolderAsUsed of folder_as_used.h), in UTF-16 throughout:
+// the instance lock names a folder by it too.
+std::wstring FolderAsUsed(const std::wstring& folder);
+
 // Windows refuses to write, replace or delete a read-only file. Wine maps the attribute to the
 // Unix write permission, which root passes, so the check is made here as well: true (with
 // ERROR_ACCESS_DENIED) when path is an existing read-only file.

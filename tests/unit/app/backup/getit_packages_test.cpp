@@ -91,6 +91,50 @@ TEST_F(GetItPackages, VerifyChecksTheListWhenTheBackupHasOne) {
     EXPECT_EQ(finding(), "bad 损坏：GetIt包列表不完整");
 }
 
+struct GetItIdCase {
+    std::string id;
+    bool readable;
+    std::string shown;
+};
+
+const GetItIdCase kGetItIds[] = {
+    {"Skia4Delphi-6.1", true, "Skia4Delphi-6.1"},
+    {"VCL_Styles.Pack-1.0", true, "VCL_Styles.Pack-1.0"},
+    {"X & powershell -enc SQBFAFgA & rem", false,
+     "X\\x20\\x26\\x20powershell\\x20-enc\\x20SQBFAFgA\\x20\\x26\\x20rem"},
+    {"a;calc", false, "a\\x3Bcalc"},
+    {"a|b", false, "a\\x7Cb"},
+    {"\"quoted\"", false, "\\x22quoted\\x22"},
+    {"%PATH%", false, "\\x25PATH\\x25"},
+    {"line\r\nbreak", false, "line\\x0D\\x0Abreak"},
+    {"caf\xE9", false, "caf\\xE9"},
+    {"", false, ""},
+};
+
+TEST(GetItIds, OnlyTheCataloguesFormIsReadable) {
+    for (const GetItIdCase& c : kGetItIds) {
+        EXPECT_EQ(IsGetItId(c.id), c.readable) << c.id;
+        EXPECT_EQ(GetItIdShown(c.id), c.shown) << c.id;
+    }
+}
+
+TEST(GetItIds, TheCommandLineHoldsReadableIdsOnlyAndTheOthersAreNamed) {
+    const std::vector<GetItPackage> packages = {
+        {"A-1", "A", "1"},
+        {"X & calc & rem", "Evil", "2"},
+        {"B-2", "", ""},
+        {"\x1B[2J", "", ""},
+    };
+    EXPECT_EQ(GetItInstallCommand(packages), "GetItCmd -i=A-1;B-2");
+    EXPECT_EQ(GetItInstallCommand({packages[1], packages[3]}), "");
+    EXPECT_EQ(UnreadableGetItPackages(packages).size(), 2u);
+    EXPECT_EQ(
+        UnreadableGetItIdsText(packages),
+        "GetIt 包标识无法读取，未写入安装命令：Evil 2 (X\\x20\\x26\\x20calc\\x20\\x26\\x20rem)、"
+        "\\x1B\\x5B2J");
+    EXPECT_EQ(UnreadableGetItIdsText({packages[0], packages[2]}), "");
+}
+
 TEST_F(GetItPackages, DiffNamesThePackagesNotInstalledHereAndTheLineThatInstallsThem) {
     TDelphiItem item;
     item.SetAppPath(scratch_.SystemPath("Studio\\bin\\bds.exe"));
@@ -99,11 +143,14 @@ TEST_F(GetItPackages, DiffNamesThePackagesNotInstalledHereAndTheLineThatInstalls
     const BackupSet set(folder_, BackupSet::Kind::Installation);
     WriteGetItList(set.GetItList(), {{"Skia4Delphi-6.1", "Skia4Delphi", "6.1"},
                                      {"VCLStyles-Pack-1.0", "VCL Styles Pack", "1.0"},
-                                     {"Bare-1", "", ""}});
+                                     {"Bare-1", "", ""},
+                                     {"Bad & calc & rem", "", ""}});
     Record("vclstyles-pack-1.0", "VCL Styles Pack", "1.0");
+    // An id of another form than the catalogue's is named escaped, and never put into the line.
     EXPECT_EQ(PreviewRestoreFindings(item, set),
               (std::vector<std::string>{"GetIt 未安装 Skia4Delphi 6.1 (Skia4Delphi-6.1)",
                                         "GetIt 未安装 Bare-1",
+                                        "GetIt 未安装 Bad\\x20\\x26\\x20calc\\x20\\x26\\x20rem",
                                         "GetIt 安装命令：GetItCmd -i=Skia4Delphi-6.1;Bare-1"}));
 }
 

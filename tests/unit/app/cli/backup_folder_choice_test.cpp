@@ -1,6 +1,9 @@
 // The backup folder of a command: the path made full, the choice between /backupdir,
 // BOKARIN_BACKUP and the program's own, and the folder made and tried before a command.
 #include "app/cli/backup_folder_choice.h"
+#include "app/cli/command_program.h"
+#include "app/cli/json_writer.h"
+#include "platform/code_page.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/path.h"
@@ -77,6 +80,43 @@ TEST_F(BackupFolderChoice, NamedThenEnvironmentThenBesideTheProgram) {
     EXPECT_EQ(relative.LogFile(), relative.Root() + "Bokarin.log");
     EXPECT_EQ(relative.LockName(), BackupFolder(relative.Root()).LockName());
     EXPECT_NE(relative.LockName(), BackupFolder::BesideProgram().LockName());
+}
+
+// Every JSON document names the backup folder, the usage's too: the folder the same command line
+// would use, chosen only (neither made nor tried).
+TEST_F(BackupFolderChoice, TheUsageDocumentNamesTheFolderTheCommandLineWouldUse) {
+    std::vector<std::string> printed;
+    const auto usage = [&printed](const std::vector<std::string>& arguments) {
+        printed.clear();
+        return PrintProgramUsage(ParseCommandLine(arguments), CliProgram::Console,
+                                 [&printed](const std::string& line) { printed.push_back(line); });
+    };
+    const auto head = [](int exitCode, const std::string& folder) {
+        return "{\"command\":\"help\",\"exitCode\":" + std::to_string(exitCode) +
+               ",\"backupFolder\":" + JsonQuoted(AnsiToUtf8(folder)) + ",\"messages\":[],";
+    };
+    EXPECT_EQ(usage({"/frobnicate", "/json"}), 64);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].rfind(head(64, BackupFolder::BesideProgram().Root()), 0), 0u)
+        << printed[0];
+
+    const std::string fromEnvironment = scratch_.SystemPath("env") + "\\";
+    ASSERT_TRUE(SetEnvVariable(kBackupFolderVariable, fromEnvironment));
+    EXPECT_EQ(usage({"/?", "/json"}), 0);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].rfind(head(0, fromEnvironment), 0), 0u) << printed[0];
+    const std::string named = scratch_.SystemPath("named") + "\\";
+    EXPECT_EQ(usage({"/help", "/backupdir", named, "/json"}), 0);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].rfind(head(0, named), 0), 0u) << printed[0];
+    EXPECT_FALSE(DirectoryExists(named));
+    EXPECT_FALSE(DirectoryExists(fromEnvironment));
+
+    // As lines: the reason, then the usage text, as before.
+    EXPECT_EQ(usage({"/frobnicate"}), 64);
+    ASSERT_GT(printed.size(), 2u);
+    EXPECT_EQ(printed[0], "未知的命令：/frobnicate");
+    EXPECT_EQ(printed[1], UsageLines(CliProgram::Console).front());
 }
 
 TEST_F(BackupFolderChoice, PrepareMakesEveryMissingFolderAndTriesWriting) {

@@ -121,6 +121,25 @@ TEST(TextOutputToAConsole, DrawsOneProgressLineOverTheLastAndClearsItForTheNextL
     EXPECT_EQ(console.writes.size(), 2u);
 }
 
+// Names come from files and keys: what they hold never acts on the console or the file's
+// reader. The program's own line breaks stay.
+TEST(TextOutput, WritesNoControlCharacterOfANameRaw) {
+    for (const bool console : {false, true}) {
+        RecordedDevice device(console, kUtf8);
+        TextOutput output(device, "", "\r\n");
+        output.Line("提示：完成\n\n未安装 evil\x1B]0;title\x07\rOK \xE2\x80\xAE"
+                    "lpb.exe\tx");
+        output.Progress("正在备份 a\nb\x1B[2J");
+        output.Line("");
+        ASSERT_EQ(device.writes.size(), console ? 4u : 2u);
+        EXPECT_EQ(device.writes[0].text,
+                  "提示：完成\n\n未安装 evil\\x1B]0;title\\x07\\x0DOK \\u202Elpb.exe\\x09x\r\n");
+        if (console) {
+            EXPECT_EQ(device.writes[1].text.substr(0, 27), "\r正在备份 a\\x0Ab\\x1B[2J");
+        }
+    }
+}
+
 struct ColumnsCase {
     std::string text;
     size_t columns;

@@ -1,0 +1,125 @@
+// Fuzzes the scope check of registry files on any file content. It never fails; the first
+// finding is the first of every finding; a file it passes gives the project's own REGEDIT4 reader
+// (the POSIX build's registry editor) no key outside the allowed one; and text that is valid
+// UTF-8 gets the same findings in the UTF-16LE form as in the ANSI one (ANSI is UTF-8 here).
+#include "platform/reg_file_text.h"
+#include "platform/text.h"
+#include "registry/reg_file_scope.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr bk::RegistryRoot kRoot = bk::HKEY_CURRENT_USER_KEY;
+const char kKey[] = "Software\\Borland\\Delphi\\7.0\\Known Packages";
+
+// The code points of valid UTF-8 text; false for anything else (surrogates and overlong forms
+// included).
+bool DecodeUtf8(const std::string& text, std::vector<uint32_t>& points) {
+    for (size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        size_t count = 0;
+        uint32_t point = lead;
+        uint32_t least = 0;
+        if (lead >= 0x80) {
+            if ((lead & 0xE0) == 0xC0) {
+                count = 1, point = lead & 0x1F, least = 0x80;
+            } else if ((lead & 0xF0) == 0xE0) {
+                count = 2, point = lead & 0x0F, least = 0x800;
+            } else if ((lead & 0xF8) == 0xF0) {
+                count = 3, point = lead & 0x07, least = 0x10000;
+            } else {
+                return false;
+            }
+        }
+        if (count > 0 && at + count >= text.size()) {
+            return false;
+        }
+        for (size_t i = 1; i <= count; ++i) {
+            const auto next = static_cast<unsigned char>(text[at + i]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            point = (point << 6) | (next & 0x3F);
+        }
+        if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
+            return false;
+        }
+        points.push_back(point);
+        at += count + 1;
+    }
+    return true;
+}
+
+std::string Utf16Form(const std::vector<uint32_t>& points) {
+    std::string out = "\xFF\xFE";
+    const auto unit = [&out](uint32_t u) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    };
+    for (const uint32_t point : points) {
+        if (point >= 0x10000) {
+            unit(0xD800 + ((point - 0x10000) >> 10));
+            unit(0xDC00 + ((point - 0x10000) & 0x3FF));
+        } else {
+            unit(point);
+        }
+    }
+    return out;
+}
+
+bool Same(const std::vector<bk::TRegForeignSection>& a,
+          const std::vector<bk::TRegForeignSection>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].breach != b[i].breach || a[i].line != b[i].line ||
+            a[i].deletion != b[i].deletion || a[i].key != b[i].key) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether path (below the root) is the allowed key or below it, part for part.
+bool Allowed(const std::string& path) {
+    const std::string key = kKey;
+    std::string trimmed = path;
+    while (!trimmed.empty() && trimmed.back() == '\\') {
+        trimmed.pop_back();
+    }
+    return bk::SameTextAscii(trimmed.substr(0, key.size()), key) &&
+           (trimmed.size() == key.size() || trimmed[key.size()] == '\\');
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const auto every = bk::ForeignRegSections(bytes, kRoot, kKey);
+    const auto first = bk::FirstForeignRegSection(bytes, kRoot, kKey);
+    if (first.has_value() != !every.empty() || (first && !Same({*first}, {every.front()}))) {
+        std::abort();
+    }
+    if (every.empty() && !(size >= 2 && data[0] == 0xFF && data[1] == 0xFE)) {
+        if (const auto blocks = bk::ParseRegFileText(bytes)) {
+            for (const bk::RegFileKey& block : *blocks) {
+                if (block.root != kRoot || !Allowed(block.path)) {
+                    std::abort();
+                }
+            }
+        }
+    }
+    std::vector<uint32_t> points;
+    const bool byteOrderMark =
+        bytes.rfind("\xEF\xBB\xBF", 0) == 0 || bytes.rfind("\xFF\xFE", 0) == 0;
+    if (!byteOrderMark && DecodeUtf8(bytes, points) &&
+        !Same(bk::ForeignRegSections(Utf16Form(points), kRoot, kKey), every)) {
+        std::abort();
+    }
+    return 0;
+}
