@@ -247,20 +247,20 @@ TEST(RegFileScopeForms, OurOwnExportPasses) {
     }
     test::ScratchFolder folder;
     const std::string file = folder.SystemPath("KnownPackages.reg");
-    ExportRegKey(HKEY_CURRENT_USER_KEY, base + "\\Known Packages", file);
+    ExportRegKey(HKEY_CURRENT_USER_KEY, base + "\\Known Packages", file, true);
     const auto found =
         ForeignRegSectionsInFile(file, HKEY_CURRENT_USER_KEY, base + "\\Known Packages");
     ASSERT_TRUE(found.has_value());
     EXPECT_TRUE(found->empty()) << test::ReadFile(folder.Path() / "KnownPackages.reg");
     const auto strict = ForeignRegSectionsInFile(file, HKEY_CURRENT_USER_KEY, base + "\\Known");
     ASSERT_TRUE(strict.has_value());
-    // Every key line of the export, a deletion line before each key of the package list.
+    // Every key line of the export: the deletion line of a key replaced whole, then each key.
     const std::string text = test::ReadFile(folder.Path() / "KnownPackages.reg");
     size_t keyLines = 0;
     for (size_t at = text.find("\n["); at != std::string::npos; at = text.find("\n[", at + 1)) {
         ++keyLines;
     }
-    EXPECT_EQ(keyLines, 4u) << text;
+    EXPECT_EQ(keyLines, 3u) << text;
     EXPECT_EQ(strict->size(), keyLines);
     EXPECT_FALSE(
         ForeignRegSectionsInFile(folder.SystemPath("none.reg"), HKEY_CURRENT_USER_KEY, base)
