@@ -28,10 +28,15 @@ constexpr TSavedKey kSavedKeys[] = {
      true, true},
 };
 
+// The names are those the backups and undo sets written so far hold: a restore and an undo find
+// them by these names.
 constexpr TSavedFolder kSavedFolders[] = {
-    // kind, platform, archive, added list, every backup, the installation's folder
-    {TFolderKind::Packages, Win32, "Bpl.dat", "Added.txt", true, &TDelphiItem::BplPath},
-    {TFolderKind::Packages, Win64, "Bpl64.dat", "Added64.txt", false, &TDelphiItem::BplPath64},
+    // kind, platform, archive, added list, every backup, the installation's folder, its setting,
+    // updated, undo record key, /diff label
+    {TFolderKind::Packages, Win32, "Bpl.dat", "Added.txt", true, &TDelphiItem::BplPath, nullptr,
+     true, "PackageFolder", "文件"},
+    {TFolderKind::Packages, Win64, "Bpl64.dat", "Added64.txt", false, &TDelphiItem::BplPath64,
+     "Library\\Win64", false, "PackageFolder64", "Win64文件"},
 };
 
 const TSavedKey& RowOfRecordKey(const std::string& (TDelphiItem::*itemKey)() const) {

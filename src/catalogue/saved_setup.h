@@ -79,16 +79,32 @@ struct TSavedFolder {
     const char* archive;
     // In an undo set: the names of the files a restore added to the folder ("Added64.txt").
     const char* addedList;
-    // Every backup has the archive (/verify names it missing); the others only when the
-    // installation has the folder.
+    // Every backup has the archive (/verify names it missing), every restore extracts it and
+    // every undo set records the folder; a backup archives the folder whenever its setting names
+    // a folder it may read. The others only when the installation has the folder and it holds
+    // files, and a restore only when the backup has the archive.
     bool everyBackup;
     // The installation's folder, as its platform's setting names it on this machine; empty when
     // it has none (a version with one library has no Win64 folder).
     const std::string& (TDelphiItem::*folder)() const;
+    // The setting that names the folder, said when a restore finds it empty on this machine
+    // ("Library\Win64"). Null when its name differs by version (the Win32 package folder's is
+    // "Library" up to XE): an empty folder then fails as any folder that is no full path.
+    const char* setting;
+    // A backup updates the earlier archive, so an entry stays when its file has gone from the
+    // folder since (as the first backups did). The others are written afresh by every backup.
+    bool updated;
+    // The key of the folder in an undo set's record ("PackageFolder64"): the sets written so far
+    // name the folders by these keys.
+    const char* undoRecordKey;
+    // How /diff names the folder's files ("Win64文件").
+    const char* filesLabel;
 };
 
 // Every folder a backup saves, in the order a backup archives them.
 std::span<const TSavedFolder> SavedFolders();
+// Some of them, in the table's order (those one backup archives, say).
+using TSavedFolderRows = std::vector<std::reference_wrapper<const TSavedFolder>>;
 // The platform's package folder.
 const TSavedFolder& PackageFolderRow(TPlatform platform);
 // The installation's folder of the row, with a trailing backslash; empty when it has none.

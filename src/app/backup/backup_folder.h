@@ -36,22 +36,11 @@ public:
     std::string FolderArchive(const TSavedFolder& folder) const;
     // The package files: "Bpl.dat", or "System32Bpl.dat" for the system folder.
     std::string PackageArchive() const { return FolderArchive(PackageFolderRow(TPlatform::Win32)); }
-    // The 64-bit IDE's package files, from the package folder of "Library\Win64".
-    std::string PackageArchive64() const {
-        return FolderArchive(PackageFolderRow(TPlatform::Win64));
-    }
     // The packages GetIt had installed at backup time (a list, never written back).
     std::string GetItList() const { return folder_ + "GetIt.ini"; }
     // An undo set's list of the files its restore added to a saved folder.
     std::string AddedFilesList(const TSavedFolder& folder) const {
         return folder_ + folder.addedList;
-    }
-    // The same for the Win32 and the Win64 package folder.
-    std::string AddedFilesList() const {
-        return AddedFilesList(PackageFolderRow(TPlatform::Win32));
-    }
-    std::string AddedFilesList64() const {
-        return AddedFilesList(PackageFolderRow(TPlatform::Win64));
     }
     // An undo set's record of where it belongs: the restore that made it, when, and the package
     // folder and keys it was taken from.

@@ -26,7 +26,7 @@ void CopyFileInto(const std::string& source, const std::string& target) {
 
 } // namespace
 
-StagedBackup BeginStaging(const BackupSet& set, bool withArchive) {
+StagedBackup BeginStaging(const BackupSet& set, const TSavedFolderRows& archived) {
     // A commit cut short (the machine went down between its renames) left old files aside.
     for (const std::string& target : set.Files()) {
         if (!FileExists(target) && FileExists(AsideName(target))) {
@@ -44,11 +44,15 @@ StagedBackup BeginStaging(const BackupSet& set, bool withArchive) {
         if (FileExists(set.ConfigFile())) {
             CopyFileInto(set.ConfigFile(), staging.ConfigFile());
         }
-        if (withArchive && FileExists(set.PackageArchive())) {
-            if (ArchiveOpensForUpdate(set.PackageArchive())) {
-                CopyFileInto(set.PackageArchive(), staging.PackageArchive());
+        for (const TSavedFolder& folder : archived) {
+            const std::string archive = set.FolderArchive(folder);
+            if (!folder.updated || !FileExists(archive)) {
+                continue;
+            }
+            if (ArchiveOpensForUpdate(archive)) {
+                CopyFileInto(archive, staging.FolderArchive(folder));
             } else {
-                staged.damagedKeptAs = SetDamagedArchiveAside(set.PackageArchive());
+                staged.damagedKeptAs.push_back(SetDamagedArchiveAside(archive));
             }
         }
     } catch (...) {

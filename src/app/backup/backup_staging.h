@@ -6,21 +6,23 @@
 #include "app/backup/backup_folder.h"
 
 #include <string>
+#include <vector>
 
 namespace bk {
 
 struct StagedBackup {
     BackupSet set;
-    // Where a damaged archive was set aside instead of being built on; empty when it was not.
-    std::string damagedKeptAs;
+    // Where damaged archives were set aside instead of being built on; none when none was.
+    std::vector<std::string> damagedKeptAs;
 };
 
 // Makes the set's staging folder afresh and copies into it what a backup builds on rather than
-// replaces: the root record (which may hold other sections) and, with the packages, the package
-// archive that the backup updates. An archive whose directory cannot be read is set aside first
-// ("<archive>.damaged"): the backup then writes a fresh one. The platform's errors (a copy that
-// fails, a file that cannot be opened) propagate; the staging folder is then removed.
-StagedBackup BeginStaging(const BackupSet& set, bool withArchive);
+// replaces: the root record (which may hold other sections) and the archives of the archived
+// folders that a backup updates (TSavedFolder::updated). An archive whose directory cannot be
+// read is set aside first ("<archive>.damaged"): the backup then writes a fresh one. The
+// platform's errors (a copy that fails, a file that cannot be opened) propagate; the staging
+// folder is then removed.
+StagedBackup BeginStaging(const BackupSet& set, const TSavedFolderRows& archived);
 
 // Puts every file of the staging folder in the place of the set's file of the same name, all or
 // none: each existing file is first renamed aside, then each new one renamed in; when a rename

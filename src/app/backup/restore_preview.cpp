@@ -189,12 +189,6 @@ void CompareMergedKey(const TDelphiItem& item, const BackupSet& set, const TSave
     }
 }
 
-// How /diff names a saved folder's files: the Win32 packages' as they always were, the others'
-// by their platform.
-std::string FilesLabel(const TSavedFolder& folder) {
-    return folder.platform == TPlatform::Win64 ? "Win64文件" : "文件";
-}
-
 // label names the platform's files ("文件", "Win64文件").
 void CompareFiles(const std::string& archive, const std::string& folder,
                   std::vector<std::string>& out, const std::string& label = "文件") {
@@ -312,7 +306,7 @@ std::vector<std::string> PreviewRestore(const TDelphiItem& item, const BackupSet
     for (const TSavedFolder& folder : SavedFolders()) {
         const std::string path = SavedFolderPath(item, folder);
         if (folder.everyBackup || !path.empty()) {
-            CompareFiles(set.FolderArchive(folder), path, out, FilesLabel(folder));
+            CompareFiles(set.FolderArchive(folder), path, out, folder.filesLabel);
         }
     }
     return out;

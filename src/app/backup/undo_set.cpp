@@ -99,8 +99,7 @@ std::vector<ArchiveEntry> EntriesToRestore(const std::string& archive) {
 void SavePackageFiles(const std::string& archive, const std::string& folder,
                       const std::string& saved, const std::string& addedList, ArchiveJobs& jobs);
 
-void SaveUndoFiles(const UndoTarget& target, const std::string& archive, const BackupSet& staging,
-                   ArchiveJobs& jobs) {
+void SaveUndoFiles(const UndoTarget& target, const BackupSet& staging, ArchiveJobs& jobs) {
     if (!target.knownPackagesKey.empty()) {
         ExportReplacingKey(target.knownPackagesKey, staging.KnownPackagesFile());
     }
@@ -124,11 +123,9 @@ void SaveUndoFiles(const UndoTarget& target, const std::string& archive, const B
         }
     }
 
-    SavePackageFiles(archive, target.packageFolder, staging.PackageArchive(),
-                     staging.AddedFilesList(), jobs);
-    if (!target.packageFolder64.empty() && !target.archive64.empty()) {
-        SavePackageFiles(target.archive64, target.packageFolder64, staging.PackageArchive64(),
-                         staging.AddedFilesList64(), jobs);
+    for (const UndoFolder& folder : target.folders) {
+        SavePackageFiles(folder.archive, folder.folder, staging.FolderArchive(*folder.row),
+                         staging.AddedFilesList(*folder.row), jobs);
     }
 }
 
@@ -167,7 +164,11 @@ void WriteRecord(const BackupSet& set, const UndoTarget& target, const UndoStamp
     ini.WriteString(kUndoSection, "Restore", stamp.restore);
     ini.WriteString(kUndoSection, "Made", stamp.made);
     ini.WriteString(kUndoSection, "KeptOver", stamp.keptOver ? "1" : "0");
-    ini.WriteString(kUndoSection, "PackageFolder", target.packageFolder);
+    // Every row's key, empty for a folder the set does not have: a set of an older Bokarin reads
+    // the same.
+    for (const TSavedFolder& row : SavedFolders()) {
+        ini.WriteString(kUndoSection, row.undoRecordKey, target.FolderOf(row));
+    }
     ini.WriteString(kUndoSection, "KnownPackagesKey", target.knownPackagesKey);
     ini.WriteString(kUndoSection, "LibraryKey", target.libraryKey);
     ini.WriteString(kUndoSection, "VersionKey", target.versionKey);
@@ -182,8 +183,6 @@ void WriteRecord(const BackupSet& set, const UndoTarget& target, const UndoStamp
                             registry.ReadString(kForceEnvOptionsUpdate));
         }
     }
-    ini.WriteString(kUndoSection, "PackageFolder64",
-                    target.archive64.empty() ? std::string() : target.packageFolder64);
 }
 
 void CommitUndoSet(const std::string& folder, const std::string& staging) {
@@ -197,8 +196,16 @@ void CommitUndoSet(const std::string& folder, const std::string& staging) {
 
 } // namespace
 
-void SaveUndoSet(const UndoTarget& target, const std::string& archive, const UndoStamp& stamp,
-                 ArchiveJobs& jobs) {
+std::string UndoTarget::FolderOf(const TSavedFolder& row) const {
+    for (const UndoFolder& folder : folders) {
+        if (folder.row == &row) {
+            return folder.folder;
+        }
+    }
+    return {};
+}
+
+void SaveUndoSet(const UndoTarget& target, const UndoStamp& stamp, ArchiveJobs& jobs) {
     const std::string folder = AnsiWithoutTrailingBackslash(target.undoSet.Folder());
     const BackupSet staging(folder + ".new", BackupSet::Kind::Undo);
     RemoveFolderWithFiles(staging.Folder());
@@ -206,7 +213,7 @@ void SaveUndoSet(const UndoTarget& target, const std::string& archive, const Und
         throw Exception("Cannot create folder \"" + staging.Folder() + "\"");
     }
     try {
-        SaveUndoFiles(target, archive, staging, jobs);
+        SaveUndoFiles(target, staging, jobs);
         WriteRecord(staging, target, stamp);
     } catch (...) {
         RemoveFolderWithFiles(staging.Folder());
@@ -227,12 +234,18 @@ std::optional<UndoRecord> ReadUndoSet(const BackupSet& undoSet, const UndoTarget
         record.stamp.restore = ini.ReadString(kUndoSection, "Restore", "");
         record.stamp.made = ini.ReadString(kUndoSection, "Made", "");
         record.stamp.keptOver = ini.ReadString(kUndoSection, "KeptOver", "0") == "1";
-        record.target.packageFolder = ini.ReadString(kUndoSection, "PackageFolder", "");
+        // A set written before a folder had its row names none for it, and goes back as before.
+        record.target.folders.clear();
+        for (const TSavedFolder& row : SavedFolders()) {
+            const std::string folder = ini.ReadString(kUndoSection, row.undoRecordKey, "");
+            if (!folder.empty()) {
+                record.target.folders.push_back({&row, folder});
+            }
+        }
         record.target.knownPackagesKey = ini.ReadString(kUndoSection, "KnownPackagesKey", "");
         record.target.libraryKey = ini.ReadString(kUndoSection, "LibraryKey", "");
         record.target.versionKey = ini.ReadString(kUndoSection, "VersionKey", "");
         record.target.globalsKey = ini.ReadString(kUndoSection, "GlobalsKey", "");
-        record.target.packageFolder64 = ini.ReadString(kUndoSection, "PackageFolder64", "");
     }
     return record;
 }
@@ -289,22 +302,24 @@ UndoOutcome ApplyUndoSet(const UndoRecord& record, std::string& problem, Archive
     if (!DirectoryExists(set.Folder())) {
         return UndoOutcome::NothingSaved;
     }
-    if (target.packageFolder.empty()) {
-        problem += "the undo set does not say which package folder it belongs to; ";
-        return UndoOutcome::Failed;
+    for (const TSavedFolder& row : SavedFolders()) {
+        if (row.everyBackup && target.FolderOf(row).empty()) {
+            problem += "the undo set does not say which package folder it belongs to; ";
+            return UndoOutcome::Failed;
+        }
     }
     bool ok = true;
     for (const TSavedKey& key : SavedKeys()) {
         ok = ImportWaited(set.KeyFile(key), problem) && ok;
     }
-
-    ok = PutPackagesBack(set.PackageArchive(), set.AddedFilesList(), target.packageFolder, problem,
-                         jobs) &&
-         ok;
+    // With the keys, as the restore set it after them and before the files.
     ok = PutFlagBack(set, target.globalsKey, problem) && ok;
-    if (!target.packageFolder64.empty()) {
-        ok = PutPackagesBack(set.PackageArchive64(), set.AddedFilesList64(), target.packageFolder64,
-                             problem, jobs) &&
+    for (const UndoFolder& folder : target.folders) {
+        if (folder.folder.empty()) {
+            continue; // a set without a record, of an installation without that folder
+        }
+        ok = PutPackagesBack(set.FolderArchive(*folder.row), set.AddedFilesList(*folder.row),
+                             folder.folder, problem, jobs) &&
              ok;
     }
     if (!ok) {

@@ -42,6 +42,18 @@ void RecordRootPath(CommandRun& run, const BackupSet& staging, const std::string
     run.steps.Record(shownFile, true, "完成，根目录 " + AnsiToUtf8(root));
 }
 
+// Whether this backup archives the row's folder: a folder every backup saves whenever its
+// setting names one it may read; the others only when it is set, may be read and holds package
+// files. A refused folder fails this row's step only.
+bool ArchivesFolder(CommandRun& run, const TDelphiItem& item, const TSavedFolder& row) {
+    const std::string folder = SavedFolderPath(item, row);
+    if (row.everyBackup) {
+        return InstallationPackageFolderAccepted(run, item, folder);
+    }
+    return !folder.empty() && InstallationPackageFolderAccepted(run, item, folder) &&
+           !run.system.packages.PackageFiles(folder).empty();
+}
+
 void BackUpInstallation(CommandRun& run, const TDelphiItem& item) {
     if (!VersionFolderAccepted(run, item)) {
         return;
@@ -49,26 +61,28 @@ void BackUpInstallation(CommandRun& run, const TDelphiItem& item) {
     const CommandSystem& system = run.system;
     const BackupSet set = run.folder.Installation(item.Version());
     system.store.CreateFolders(run.folder, set);
-    const bool packagesGo = InstallationPackageFolderAccepted(run, item, item.BplPath());
-    // The Win64 builds go into an archive of their own: a Win32 and a Win64 package of one
-    // name never meet.
-    const bool packages64Go = !item.BplPath64().empty() &&
-                              InstallationPackageFolderAccepted(run, item, item.BplPath64()) &&
-                              !system.packages.PackageFiles(item.BplPath64()).empty();
+    // Each folder goes into an archive of its own: a Win32 and a Win64 package of one name
+    // never meet.
+    TSavedFolderRows archived;
+    for (const TSavedFolder& row : SavedFolders()) {
+        if (ArchivesFolder(run, item, row)) {
+            archived.emplace_back(row);
+        }
+    }
     // The new files are written beside the old ones and take their places together at the end:
     // a file that cannot be written or replaced fails this installation's backup and leaves the
     // earlier backup's files as they were, never a new archive beside a stale package list.
     StagedBackup staged{set.Staging(), {}};
     try {
         staged = run.steps.Logged(set.Staging().Folder(),
-                                  [&] { return system.store.BeginStaging(set, packagesGo); });
+                                  [&] { return system.store.BeginStaging(set, archived); });
     } catch (const std::exception& error) {
         run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kBackupNotStarted +
                               AnsiToUtf8(error.what()));
         return;
     }
-    if (!staged.damagedKeptAs.empty()) {
-        run.report.AddNotice(texts::kDamagedKeptBefore + ShownPath(staged.damagedKeptAs) +
+    for (const std::string& keptAs : staged.damagedKeptAs) {
+        run.report.AddNotice(texts::kDamagedKeptBefore + ShownPath(keptAs) +
                              texts::kDamagedKeptAfter);
     }
     const BackupSet& staging = staged.set;
@@ -94,17 +108,13 @@ void BackUpInstallation(CommandRun& run, const TDelphiItem& item) {
         return;
     }
     RecordRootPath(run, staging, set.ConfigFile(), InstallationRootOf(item.AppPath()));
-    if (packagesGo &&
-        !ArchivePackages(run, item.BplPath(), staging.PackageArchive(), set.PackageArchive())) {
-        system.store.DiscardStaging(staging);
-        run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kBackupLeftAsItWas);
-        return;
-    }
-    if (packages64Go && !ArchivePackages(run, item.BplPath64(), staging.PackageArchive64(),
-                                         set.PackageArchive64())) {
-        system.store.DiscardStaging(staging);
-        run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kBackupLeftAsItWas);
-        return;
+    for (const TSavedFolder& row : archived) {
+        if (!ArchivePackages(run, SavedFolderPath(item, row), staging.FolderArchive(row),
+                             set.FolderArchive(row))) {
+            system.store.DiscardStaging(staging);
+            run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kBackupLeftAsItWas);
+            return;
+        }
     }
     const std::string notReplaced = system.store.CommitStaging(staging, set);
     if (!notReplaced.empty()) {

@@ -41,8 +41,9 @@ public:
     virtual bool FileExists(const std::string& path) = 0;
     // Whether the installation's set holds a backup to restore or verify.
     virtual bool HasBackup(const BackupSet& set) = 0;
-    // An installation's backup is written into a staging folder and put in place as one set.
-    virtual StagedBackup BeginStaging(const BackupSet& set, bool withArchive) = 0;
+    // An installation's backup is written into a staging folder and put in place as one set;
+    // archived are the folders the backup archives.
+    virtual StagedBackup BeginStaging(const BackupSet& set, const TSavedFolderRows& archived) = 0;
     // The path that could not be replaced; empty when every file took its place.
     virtual std::string CommitStaging(const BackupSet& staging, const BackupSet& set) = 0;
     virtual void DiscardStaging(const BackupSet& staging) = 0;
@@ -94,8 +95,7 @@ public:
     virtual ~UndoSets() = default;
     // Raises when the set cannot be saved, so no restore goes ahead without a way back. The
     // set's archive work is done by jobs made by jobs.
-    virtual void Save(const UndoTarget& target, const std::string& archive, const UndoStamp& stamp,
-                      ArchiveJobs& jobs) = 0;
+    virtual void Save(const UndoTarget& target, const UndoStamp& stamp, ArchiveJobs& jobs) = 0;
     // The set's record, none when there is no set; fallback gives the folder and keys of a set
     // that has no record.
     virtual std::optional<UndoRecord> Read(const BackupSet& undoSet,

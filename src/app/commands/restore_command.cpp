@@ -43,18 +43,27 @@ const char* UndoOutcomeText(UndoOutcome outcome) {
     return "";
 }
 
-// Where an installation's undo set goes back to: its package folders and keys as they are now.
+// Where an installation's undo set goes back to: its saved folders and keys as they are now.
 UndoTarget InstallationUndo(const BackupFolder& folder, const TDelphiItem& item) {
-    return {folder.Installation(item.Version()).UndoSet(),
-            item.BplPath(),
-            item.KnownPackagesKey(),
-            item.LibraryKey(),
-            item.VersionKey(),
-            item.BplPath64()};
+    UndoTarget target{folder.Installation(item.Version()).UndoSet(),
+                      {},
+                      item.KnownPackagesKey(),
+                      item.LibraryKey(),
+                      item.VersionKey()};
+    for (const TSavedFolder& row : SavedFolders()) {
+        target.folders.push_back({&row, SavedFolderPath(item, row)});
+    }
+    return target;
 }
 
+// The system folder's set keeps its folder under the package folder's row, and the system
+// folder's archive as the one its restore extracts there.
 UndoTarget SystemUndo(const BackupFolder& folder, const std::string& systemFolder) {
-    return {folder.SystemFolder().UndoSet(), systemFolder, "", ""};
+    return {folder.SystemFolder().UndoSet(),
+            {{&PackageFolderRow(TPlatform::Win32), systemFolder,
+              folder.SystemFolder().PackageArchive()}},
+            "",
+            ""};
 }
 
 // The set of the last restore command at the target's place; none when there is none or it is
@@ -92,10 +101,9 @@ private:
     std::string folder_;
 };
 
-// Saves what the restore of target is about to replace (from archive); a set the last restore
-// left after failing part way is kept instead.
-void SaveUndo(RestoreRun& run, const std::string& owner, const UndoTarget& target,
-              const std::string& archive) {
+// Saves what the restore of target is about to replace (from its archives); a set the last
+// restore left after failing part way is kept instead.
+void SaveUndo(RestoreRun& run, const std::string& owner, const UndoTarget& target) {
     const std::string& folder = target.undoSet.Folder();
     // The last restore failed part way: the state it left is half-changed, and its set, made
     // before it, is the only way back to what the user had. It stays, and goes to this restore.
@@ -111,7 +119,7 @@ void SaveUndo(RestoreRun& run, const std::string& owner, const UndoTarget& targe
     }
     UndoSetJobs jobs(run, folder);
     run.steps.Logged(folder, [&] {
-        run.system.undo.Save(target, archive, {run.mark, run.made, false}, jobs);
+        run.system.undo.Save(target, {run.mark, run.made, false}, jobs);
     });
     run.steps.Record(folder, true, "完成，已保存撤销信息");
     ++run.undoSets;
@@ -189,6 +197,53 @@ void NoteWhatIsMissing(CommandRun& run, const TDelphiItem& item, const BackupSet
     run.report.AddNotice(NamedList(ShownPath(item.DelphiName()) + texts::kMissingGetIt, shown));
 }
 
+// Whether the restore extracts the backup's archive of the row into the installation's folder: a
+// folder every backup saves whenever the folder is usable, the others only when the backup has
+// the archive. Decided before anything changes, for the undo set.
+bool ExtractsInto(const RestoreRun& run, const TDelphiItem& item, const TSavedFolder& row,
+                  const BackupSet& set) {
+    const CommandSystem& system = run.system;
+    const std::string folder = SavedFolderPath(item, row);
+    return !folder.empty() && !HoldsUnexpandedMacro(folder) && system.packages.IsFullPath(folder) &&
+           RiskOfPackageFolder(folder, system.packages.WindowsFolder()) ==
+               PackageFolderRisk::None &&
+           (row.everyBackup || system.store.FileExists(set.FolderArchive(row)));
+}
+
+// The folders the undo set of the installation's restore keeps: each folder every backup saves,
+// with its archive only where files go into it (into a folder the restore cannot use none go,
+// so none are saved either); the others only where files go into them.
+std::vector<UndoFolder> FoldersToUndo(const RestoreRun& run, const TDelphiItem& item,
+                                      const BackupSet& set) {
+    std::vector<UndoFolder> folders;
+    for (const TSavedFolder& row : SavedFolders()) {
+        const bool extracts = ExtractsInto(run, item, row, set);
+        if (row.everyBackup || extracts) {
+            folders.push_back({&row, SavedFolderPath(item, row),
+                               extracts ? set.FolderArchive(row) : std::string()});
+        }
+    }
+    return folders;
+}
+
+// The row's archive into the folder its setting names on this machine, whatever it named at
+// backup: for a folder every backup saves whether or not the backup holds the archive, for the
+// others only when it does. Each check that refuses the folder fails this row's step only.
+void ExtractFolder(RestoreRun& run, const TDelphiItem& item, const TSavedFolder& row,
+                   const BackupSet& set) {
+    const std::string archive = set.FolderArchive(row);
+    if (!row.everyBackup && !run.system.store.FileExists(archive)) {
+        return;
+    }
+    const std::string folder = SavedFolderPath(item, row);
+    if (folder.empty() && row.setting != nullptr) {
+        run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kNoPackageFolderBefore +
+                              ShownPath(row.setting) + texts::kNoPackageFolderAfter);
+    } else if (InstallationPackageFolderAccepted(run, item, folder)) {
+        ExtractPackages(run, archive, folder);
+    }
+}
+
 void RestoreInstallation(RestoreRun& run, const TDelphiItem& item) {
     if (!VersionFolderAccepted(run, item)) {
         return;
@@ -202,23 +257,11 @@ void RestoreInstallation(RestoreRun& run, const TDelphiItem& item) {
         return;
     }
     system.store.CreateFolders(run.folder, set);
-    // Before anything changes: what the restore replaces, so that it can be undone. Without a
-    // usable package folder no file is restored, so none is saved either.
-    const auto usable = [&](const std::string& folder) {
-        return !folder.empty() && !HoldsUnexpandedMacro(folder) &&
-               system.packages.IsFullPath(folder) &&
-               RiskOfPackageFolder(folder, system.packages.WindowsFolder()) ==
-                   PackageFolderRisk::None;
-    };
-    const bool packagesGo = usable(item.BplPath());
-    const bool packages64Go =
-        usable(item.BplPath64()) && system.store.FileExists(set.PackageArchive64());
+    // Before anything changes: what the restore replaces, so that it can be undone.
     UndoTarget undo = InstallationUndo(run.folder, item);
     undo.globalsKey = item.GlobalsKey();
-    if (packages64Go) {
-        undo.archive64 = set.PackageArchive64();
-    }
-    SaveUndo(run, item.DelphiName(), undo, packagesGo ? set.PackageArchive() : std::string());
+    undo.folders = FoldersToUndo(run, item, set);
+    SaveUndo(run, item.DelphiName(), undo);
     const std::string oldRoot = system.store.ReadRootPath(set);
     const std::string newRoot = InstallationRootOf(item.AppPath());
     // The saved list is rewritten into a copy: the backup itself stays as it was saved, so a
@@ -259,17 +302,8 @@ void RestoreInstallation(RestoreRun& run, const TDelphiItem& item) {
                                   "HKEY_CURRENT_USER\\" + ShownPath(subject));
         }
     }
-    if (InstallationPackageFolderAccepted(run, item, item.BplPath())) {
-        ExtractPackages(run, set.PackageArchive(), item.BplPath());
-    }
-    // Into the folder the Win64 library names on this machine, whatever it named at backup.
-    if (system.store.FileExists(set.PackageArchive64())) {
-        if (item.BplPath64().empty()) {
-            run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kNoPackageFolderBefore +
-                                  ShownPath("Library\\Win64") + texts::kNoPackageFolderAfter);
-        } else if (InstallationPackageFolderAccepted(run, item, item.BplPath64())) {
-            ExtractPackages(run, set.PackageArchive64(), item.BplPath64());
-        }
+    for (const TSavedFolder& row : SavedFolders()) {
+        ExtractFolder(run, item, row, set);
     }
     NoteWhatIsMissing(run, item, set);
 }
@@ -282,7 +316,7 @@ void RestoreSystemFolder(RestoreRun& run) {
     const std::string folder = run.system.packages.SystemPackageFolder();
     if (PackageFolderAccepted(run, kSystemFolderOwner, folder) &&
         SystemFolderWritable(run, folder)) {
-        SaveUndo(run, kSystemFolderOwner, SystemUndo(run.folder, folder), archive);
+        SaveUndo(run, kSystemFolderOwner, SystemUndo(run.folder, folder));
         ExtractPackages(run, archive, folder);
     }
 }

@@ -49,8 +49,8 @@ bool SystemSeams::HasBackup(const BackupSet& set) {
     return bk::HasBackup(set);
 }
 
-StagedBackup SystemSeams::BeginStaging(const BackupSet& set, bool withArchive) {
-    return bk::BeginStaging(set, withArchive);
+StagedBackup SystemSeams::BeginStaging(const BackupSet& set, const TSavedFolderRows& archived) {
+    return bk::BeginStaging(set, archived);
 }
 
 std::string SystemSeams::CommitStaging(const BackupSet& staging, const BackupSet& set) {
@@ -127,9 +127,8 @@ std::unique_ptr<ExtractJob> SystemSeams::NewExtractJob() {
     return MakeExtractJob();
 }
 
-void SystemSeams::Save(const UndoTarget& target, const std::string& archive, const UndoStamp& stamp,
-                       ArchiveJobs& jobs) {
-    SaveUndoSet(target, archive, stamp, jobs);
+void SystemSeams::Save(const UndoTarget& target, const UndoStamp& stamp, ArchiveJobs& jobs) {
+    SaveUndoSet(target, stamp, jobs);
 }
 
 std::optional<UndoRecord> SystemSeams::Read(const BackupSet& undoSet, const UndoTarget& fallback) {

@@ -30,7 +30,7 @@ public:
     std::string ReadRootPath(const BackupSet& set) override;
     bool FileExists(const std::string& path) override;
     bool HasBackup(const BackupSet& set) override;
-    StagedBackup BeginStaging(const BackupSet& set, bool withArchive) override;
+    StagedBackup BeginStaging(const BackupSet& set, const TSavedFolderRows& archived) override;
     std::string CommitStaging(const BackupSet& staging, const BackupSet& set) override;
     void DiscardStaging(const BackupSet& staging) override;
     void WriteGetItList(const std::string& file,
@@ -54,8 +54,7 @@ public:
     std::unique_ptr<CompressJob> NewCompressJob() override;
     std::unique_ptr<ExtractJob> NewExtractJob() override;
 
-    void Save(const UndoTarget& target, const std::string& archive, const UndoStamp& stamp,
-              ArchiveJobs& jobs) override;
+    void Save(const UndoTarget& target, const UndoStamp& stamp, ArchiveJobs& jobs) override;
     std::optional<UndoRecord> Read(const BackupSet& undoSet, const UndoTarget& fallback) override;
     void KeepFor(const BackupSet& undoSet, const std::string& restore) override;
     UndoOutcome Apply(const UndoRecord& record, std::string& problem, ArchiveJobs& jobs) override;

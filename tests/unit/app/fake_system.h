@@ -107,8 +107,15 @@ public:
     bool HasBackup(const BackupSet& set) override {
         return versionsWithoutBackup.count(VersionOf(set)) == 0;
     }
-    StagedBackup BeginStaging(const BackupSet& set, bool) override {
-        return {set.Staging(), damagedOnStaging[set.PackageArchive()]};
+    StagedBackup BeginStaging(const BackupSet& set, const TSavedFolderRows& archived) override {
+        StagedBackup staged{set.Staging(), {}};
+        for (const TSavedFolder& folder : archived) {
+            const auto damaged = damagedOnStaging.find(set.FolderArchive(folder));
+            if (damaged != damagedOnStaging.end()) {
+                staged.damagedKeptAs.push_back(damaged->second);
+            }
+        }
+        return staged;
     }
     std::string CommitStaging(const BackupSet& staging, const BackupSet& set) override {
         Call("CommitStaging " + VersionOf(set));
@@ -177,7 +184,7 @@ public:
     std::unique_ptr<ExtractJob> NewExtractJob() override;
 
     // No undo sets unless a test asks for them.
-    void Save(const UndoTarget&, const std::string&, const UndoStamp&, ArchiveJobs&) override {}
+    void Save(const UndoTarget&, const UndoStamp&, ArchiveJobs&) override {}
     std::optional<UndoRecord> Read(const BackupSet&, const UndoTarget&) override {
         return std::nullopt;
     }
@@ -462,20 +469,28 @@ public:
     std::set<std::string> backedUpSince;         // undo folders whose installation was
     bool failSave = false;
 
-    // A set the restore marked restore made, as the restore would have saved it.
+    // A set the restore marked restore made, as the restore would have saved it: the package
+    // folder's alone.
     void Seed(const std::string& folder, const std::string& packageFolder,
               const std::string& restore) {
-        sets.insert_or_assign(
-            folder, UndoRecord{{BackupSet(folder, BackupSet::Kind::Undo), packageFolder, "", ""},
-                               {restore, "2026-12-01 09:00:00", false}});
+        sets.insert_or_assign(folder,
+                              UndoRecord{{BackupSet(folder, BackupSet::Kind::Undo),
+                                          {{&PackageFolderRow(TPlatform::Win32), packageFolder}},
+                                          "",
+                                          ""},
+                                         {restore, "2026-12-01 09:00:00", false}});
     }
 
-    void Save(const UndoTarget& target, const std::string& archive, const UndoStamp& stamp,
-              ArchiveJobs&) override {
+    // Logs the archive of each of the set's folders (empty where none is extracted).
+    void Save(const UndoTarget& target, const UndoStamp& stamp, ArchiveJobs&) override {
         if (failSave) {
             throw std::runtime_error("Cannot save the undo set");
         }
-        Call("SaveUndoSet " + target.undoSet.Folder() + " " + archive + " " + stamp.restore);
+        std::string archives;
+        for (const UndoFolder& folder : target.folders) {
+            archives += folder.archive + " ";
+        }
+        Call("SaveUndoSet " + target.undoSet.Folder() + " " + archives + stamp.restore);
         sets.insert_or_assign(target.undoSet.Folder(), UndoRecord{target, stamp});
     }
     std::optional<UndoRecord> Read(const BackupSet& undoSet, const UndoTarget&) override {
@@ -489,10 +504,12 @@ public:
     }
     UndoOutcome Apply(const UndoRecord& record, std::string& problem, ArchiveJobs&) override {
         const std::string& folder = record.target.undoSet.Folder();
-        Call("ApplyUndoSet " + folder + " " + record.target.packageFolder);
+        const std::string packageFolder =
+            record.target.FolderOf(PackageFolderRow(TPlatform::Win32));
+        Call("ApplyUndoSet " + folder + " " + packageFolder);
         const UndoOutcome outcome = outcomes.count(folder) ? outcomes[folder] : UndoOutcome::Done;
         if (outcome == UndoOutcome::Failed) {
-            problem = "cannot delete from " + record.target.packageFolder;
+            problem = "cannot delete from " + packageFolder;
         } else if (outcome == UndoOutcome::Done) {
             sets.erase(folder);
         }

@@ -59,12 +59,19 @@ struct FolderRow {
     const char* addedList;
     bool everyBackup;
     const char* itemFolder; // what the installation's record gives
+    const char* setting;    // null: none named
+    bool updated;
+    const char* undoRecordKey;
+    const char* filesLabel;
 };
 
+// The archives, lists and record keys are those of the backups and undo sets written so far: a
+// changed name would leave them unread.
 constexpr FolderRow kFolderRows[] = {
-    {Win32, "Bpl.dat", "Added.txt", true, "C:\\Users\\Public\\Documents\\Studio\\Bpl\\"},
-    {Win64, "Bpl64.dat", "Added64.txt", false,
-     "C:\\Users\\Public\\Documents\\Studio\\Bpl\\Win64\\"},
+    {Win32, "Bpl.dat", "Added.txt", true, "C:\\Users\\Public\\Documents\\Studio\\Bpl\\", nullptr,
+     true, "PackageFolder", "文件"},
+    {Win64, "Bpl64.dat", "Added64.txt", false, "C:\\Users\\Public\\Documents\\Studio\\Bpl\\Win64\\",
+     "Library\\Win64", false, "PackageFolder64", "Win64文件"},
 };
 
 // 13 Florence's record as the probe makes it, below a scratch version key.
@@ -203,6 +210,7 @@ TEST(SavedFolders, EveryRowAsItsTestRowHasItAndTheInstallationsFolderOfItsPlatfo
     const auto folders = SavedFolders();
     ASSERT_EQ(folders.size(), std::size(kFolderRows));
     const TDelphiItem item = FlorenceRecord();
+    std::set<std::string> names;
     for (size_t i = 0; i < folders.size(); ++i) {
         const TSavedFolder& folder = folders[i];
         const FolderRow& row = kFolderRows[i];
@@ -214,6 +222,22 @@ TEST(SavedFolders, EveryRowAsItsTestRowHasItAndTheInstallationsFolderOfItsPlatfo
         EXPECT_EQ(folder.everyBackup, row.everyBackup);
         EXPECT_EQ(SavedFolderPath(item, folder), row.itemFolder);
         EXPECT_EQ(&PackageFolderRow(row.platform), &folder);
+        if (row.setting == nullptr) {
+            EXPECT_EQ(folder.setting, nullptr);
+        } else {
+            EXPECT_STREQ(folder.setting, row.setting);
+        }
+        EXPECT_EQ(folder.updated, row.updated);
+        EXPECT_STREQ(folder.undoRecordKey, row.undoRecordKey);
+        EXPECT_STREQ(folder.filesLabel, row.filesLabel);
+        // Its files, list and record key are its alone, whatever the letter case (Windows' file
+        // names; an INI file's keys); none is a file of a saved key either.
+        for (const char* name : {folder.archive, folder.addedList, folder.undoRecordKey}) {
+            EXPECT_TRUE(names.insert(UpperAscii(name)).second) << name;
+        }
+    }
+    for (const TSavedKey& key : SavedKeys()) {
+        EXPECT_EQ(names.count(UpperAscii(key.fileName)), 0u) << key.fileName;
     }
 }
 

@@ -46,15 +46,15 @@ protected:
 TEST_F(BothIdesBackup, VerifyChecksEveryLaterFileTheBackupHolds) {
     WriteList(File("KnownPackages64.reg"), "Known Packages x64", "");
     test::WriteFile(test::ToHostPath(File("Experts64.reg")), "not a reg file");
-    test::WriteFile(test::ToHostPath(set_.PackageArchive64()), "PK\x03\x04 cut short");
+    const std::string archive64 = File("Bpl64.dat");
+    test::WriteFile(test::ToHostPath(archive64), "PK\x03\x04 cut short");
     std::map<std::string, std::string> findings;
     for (const FileCheck& check : VerifyBackup(set_)) {
         findings[check.path] = (check.ok ? "ok " : "bad ") + check.finding;
     }
     EXPECT_EQ(findings[File("KnownPackages64.reg")], "ok 正常");
     EXPECT_EQ(findings[File("Experts64.reg")], "bad 不是REGEDIT4文件");
-    EXPECT_EQ(findings[set_.PackageArchive64()].rfind("bad 损坏：", 0), 0u)
-        << findings[set_.PackageArchive64()];
+    EXPECT_EQ(findings[archive64].rfind("bad 损坏：", 0), 0u) << findings[archive64];
     // Files the backup does not hold are no finding; the original four always are.
     EXPECT_EQ(findings.count(File("DisabledPackages.reg")), 0u);
     EXPECT_EQ(findings[set_.KnownPackagesFile()], "bad 缺少");

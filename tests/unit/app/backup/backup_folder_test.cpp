@@ -32,7 +32,8 @@ TEST(BackupLayout, EveryFileOfEverySetHasItsFixedName) {
     EXPECT_EQ(d7.PackageArchive(), "C:\\Tool\\Backup\\7\\Bpl.dat");
     EXPECT_EQ(d7.UndoSet().Folder(), "C:\\Tool\\Backup\\7\\Undo\\");
     EXPECT_EQ(d7.UndoSet().PackageArchive(), "C:\\Tool\\Backup\\7\\Undo\\Bpl.dat");
-    EXPECT_EQ(d7.UndoSet().AddedFilesList(), "C:\\Tool\\Backup\\7\\Undo\\Added.txt");
+    EXPECT_EQ(d7.UndoSet().AddedFilesList(PackageFolderRow(TPlatform::Win32)),
+              "C:\\Tool\\Backup\\7\\Undo\\Added.txt");
 
     const BackupSet system = folder.SystemFolder();
     EXPECT_EQ(system.PackageArchive(), "C:\\Tool\\Backup\\System32Bpl.dat");
@@ -65,8 +66,9 @@ TEST(BackupLayout, TheOldFourFilesFirstThenEverySavedKeyAndFolderOnce) {
         EXPECT_TRUE(once(d13.FolderArchive(folder))) << folder.archive;
     }
     EXPECT_EQ(files.size(), SavedKeys().size() + SavedFolders().size() + 2);
-    EXPECT_EQ(d13.PackageArchive64(), at + "Bpl64.dat");
-    EXPECT_EQ(d13.UndoSet().AddedFilesList64(), at + "Undo\\Added64.txt");
+    EXPECT_EQ(d13.FolderArchive(PackageFolderRow(TPlatform::Win64)), at + "Bpl64.dat");
+    EXPECT_EQ(d13.UndoSet().AddedFilesList(PackageFolderRow(TPlatform::Win64)),
+              at + "Undo\\Added64.txt");
 }
 
 // The Backup folder beside this test program, removed before and after each test.

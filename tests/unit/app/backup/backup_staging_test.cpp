@@ -26,12 +26,17 @@ protected:
         }
     }
 
+    // Every saved folder, as a backup that archives them all passes them.
+    static TSavedFolderRows AllFolders() {
+        return TSavedFolderRows(SavedFolders().begin(), SavedFolders().end());
+    }
+
     test::ScratchFolder scratch;
     BackupSet set;
 };
 
 TEST_F(Staging, BeginsWithTheRootRecordCopiedAndCommitsEveryFile) {
-    const StagedBackup staged = BeginStaging(set, false);
+    const StagedBackup staged = BeginStaging(set, {});
     EXPECT_EQ(staged.set.Folder(), set.Folder() + "Staging\\");
     EXPECT_EQ(test::ReadFile(test::ToHostPath(staged.set.ConfigFile())), "old " + set.ConfigFile());
     EXPECT_FALSE(fs::exists(test::ToHostPath(staged.set.PackageArchive()))); // not asked for
@@ -49,7 +54,7 @@ TEST_F(Staging, BeginsWithTheRootRecordCopiedAndCommitsEveryFile) {
 }
 
 TEST_F(Staging, AFileThatCannotBeReplacedLeavesEveryOldFileAsItWas) {
-    const StagedBackup staged = BeginStaging(set, false);
+    const StagedBackup staged = BeginStaging(set, {});
     WriteNew(staged.set);
     // The library file cannot go aside: something of that name is in the way and stays.
     fs::create_directories(test::ToHostPath(set.LibraryFile() + ".old\\x"));
@@ -67,7 +72,7 @@ TEST_F(Staging, AFileThatCannotBeReplacedLeavesEveryOldFileAsItWas) {
 TEST_F(Staging, AKeyFileTheNewBackupLacksGoesWithTheCommitOnly) {
     const std::string experts = set.Folder() + "Experts.reg";
     for (const bool fails : {true, false}) {
-        const StagedBackup staged = BeginStaging(set, false);
+        const StagedBackup staged = BeginStaging(set, {});
         WriteNew(staged.set);
         fs::remove(test::ToHostPath(staged.set.Folder() + "Experts.reg"));
         if (fails) {
@@ -89,19 +94,54 @@ TEST_F(Staging, ACommitCutShortIsPutRightByTheNextBackup) {
     // The machine went down after the package list was set aside.
     fs::rename(test::ToHostPath(set.KnownPackagesFile()),
                test::ToHostPath(set.KnownPackagesFile() + ".old"));
-    const StagedBackup staged = BeginStaging(set, true);
+    const StagedBackup staged = BeginStaging(set, AllFolders());
     EXPECT_EQ(test::ReadFile(test::ToHostPath(set.KnownPackagesFile())),
               "old " + set.KnownPackagesFile());
     DiscardStaging(staged.set);
     EXPECT_FALSE(fs::exists(test::ToHostPath(staged.set.Folder())));
 }
 
+// Each archived folder's archive that a backup updates is built on; the others are written
+// afresh, and the archives of folders this backup leaves alone are not touched.
+TEST_F(Staging, ABackupBuildsOnTheArchivesOfTheArchivedFoldersItUpdatesOnly) {
+    // An archive without entries: its end record alone.
+    const std::string empty = std::string("PK\x05\x06") + std::string(18, '\0');
+    for (const TSavedFolder& folder : SavedFolders()) {
+        test::WriteFile(test::ToHostPath(set.FolderArchive(folder)), empty);
+    }
+    StagedBackup staged = BeginStaging(set, {});
+    for (const TSavedFolder& folder : SavedFolders()) {
+        EXPECT_FALSE(fs::exists(test::ToHostPath(staged.set.FolderArchive(folder))))
+            << folder.archive;
+    }
+    DiscardStaging(staged.set);
+
+    staged = BeginStaging(set, AllFolders());
+    EXPECT_TRUE(staged.damagedKeptAs.empty());
+    for (const TSavedFolder& folder : SavedFolders()) {
+        EXPECT_EQ(fs::exists(test::ToHostPath(staged.set.FolderArchive(folder))), folder.updated)
+            << folder.archive;
+    }
+    EXPECT_TRUE(fs::exists(test::ToHostPath(staged.set.PackageArchive())));
+    DiscardStaging(staged.set);
+}
+
 TEST_F(Staging, ADamagedArchiveIsSetAsideRatherThanBuiltOn) {
-    // "old ..." is no archive at all.
-    const StagedBackup staged = BeginStaging(set, true);
-    EXPECT_EQ(staged.damagedKeptAs, set.PackageArchive() + ".damaged");
-    EXPECT_TRUE(fs::exists(test::ToHostPath(set.PackageArchive() + ".damaged")));
-    EXPECT_FALSE(fs::exists(test::ToHostPath(staged.set.PackageArchive())));
+    // "old ..." is no archive at all. An archive written afresh is not looked at.
+    const StagedBackup staged = BeginStaging(set, AllFolders());
+    std::vector<std::string> keptAs;
+    for (const TSavedFolder& folder : SavedFolders()) {
+        const std::string archive = set.FolderArchive(folder);
+        if (folder.updated) {
+            keptAs.push_back(archive + ".damaged");
+            EXPECT_TRUE(fs::exists(test::ToHostPath(archive + ".damaged")));
+        } else {
+            EXPECT_EQ(test::ReadFile(test::ToHostPath(archive)), "old " + archive);
+        }
+        EXPECT_FALSE(fs::exists(test::ToHostPath(staged.set.FolderArchive(folder))));
+    }
+    EXPECT_EQ(staged.damagedKeptAs, keptAs);
+    EXPECT_EQ(staged.damagedKeptAs.front(), set.PackageArchive() + ".damaged");
     DiscardStaging(staged.set);
 }
 

@@ -1,6 +1,7 @@
 // An undo set records where it was taken from and goes back exactly there, once.
 #include "app/backup/undo_set.h"
 #include "app/commands/system_seams.h"
+#include "platform/ini_file.h"
 #include "platform/registry.h"
 #include "scratch_registry_key.h"
 #include "test_support.h"
@@ -54,10 +55,15 @@ protected:
         test::WriteFile(scratch.Path() / "A" / "Shared.bpl", "user's shared");
         test::WriteFile(scratch.Path() / "B" / "Added.bpl", "user's own in B");
     }
+    // The restore of the backup into packageFolder, as the package folder's row.
     UndoTarget TargetIn(const std::string& packageFolder) {
         return {BackupSet(scratch.SystemPath("backup") + "\\Undo", BackupSet::Kind::Undo),
-                packageFolder, "", ""};
+                {{&Win32Packages(), packageFolder, archive}},
+                "",
+                ""};
     }
+    static const TSavedFolder& Win32Packages() { return PackageFolderRow(TPlatform::Win32); }
+    std::string RecordFile() { return TargetIn(a).undoSet.UndoRecordFile(); }
     void Restore(const std::string& folder) {
         std::unique_ptr<ExtractJob> job = jobs.real.NewExtractJob();
         job->SetArchiveName(archive);
@@ -71,14 +77,14 @@ protected:
 };
 
 TEST_F(UndoSetOnDisk, GoesBackToTheFolderItWasTakenFromWhateverTheSettingSaysNow) {
-    SaveUndoSet(TargetIn(a), archive, {"R1", "2026-12-15 10:00:00", false}, jobs);
+    SaveUndoSet(TargetIn(a), {"R1", "2026-12-15 10:00:00", false}, jobs);
     Restore(a);
     ASSERT_EQ(test::ReadFile(scratch.Path() / "A" / "Added.bpl"), "backed-up added");
 
     // The restore changed the package folder setting to B; the set still knows A.
     const std::optional<UndoRecord> record = ReadUndoSet(TargetIn(b).undoSet, TargetIn(b));
     ASSERT_TRUE(record.has_value());
-    EXPECT_EQ(record->target.packageFolder, a);
+    EXPECT_EQ(record->target.FolderOf(Win32Packages()), a);
     EXPECT_EQ(record->stamp.restore, "R1");
     EXPECT_EQ(record->stamp.made, "2026-12-15 10:00:00");
     EXPECT_FALSE(record->stamp.keptOver);
@@ -96,7 +102,7 @@ TEST_F(UndoSetOnDisk, GoesBackToTheFolderItWasTakenFromWhateverTheSettingSaysNow
 }
 
 TEST_F(UndoSetOnDisk, AKeptSetGoesToTheLaterRestoreAndSaysSo) {
-    SaveUndoSet(TargetIn(a), archive, {"R1", "2026-12-15 10:00:00", false}, jobs);
+    SaveUndoSet(TargetIn(a), {"R1", "2026-12-15 10:00:00", false}, jobs);
     KeepUndoSetFor(TargetIn(a).undoSet, "R2");
     const std::optional<UndoRecord> record = ReadUndoSet(TargetIn(a).undoSet, TargetIn(a));
     ASSERT_TRUE(record.has_value());
@@ -106,12 +112,12 @@ TEST_F(UndoSetOnDisk, AKeptSetGoesToTheLaterRestoreAndSaysSo) {
 }
 
 TEST_F(UndoSetOnDisk, ASetWithoutARecordBelongsToNoKnownRestore) {
-    SaveUndoSet(TargetIn(a), archive, {"R1", "2026-12-15 10:00:00", false}, jobs);
+    SaveUndoSet(TargetIn(a), {"R1", "2026-12-15 10:00:00", false}, jobs);
     fs::remove(test::ToHostPath(TargetIn(a).undoSet.UndoRecordFile()));
     const std::optional<UndoRecord> record = ReadUndoSet(TargetIn(a).undoSet, TargetIn(b));
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(record->stamp.restore, "");
-    EXPECT_EQ(record->target.packageFolder, b);
+    EXPECT_EQ(record->target.FolderOf(Win32Packages()), b);
 }
 
 // The version's other set-up keys go back as they were: a changed list whole, and a key the
@@ -125,7 +131,7 @@ TEST_F(UndoSetOnDisk, PutsBackTheSetUpKeysAndRemovesOnesTheRestoreCreated) {
     registry.CloseKey();
     UndoTarget target = TargetIn(a);
     target.versionKey = version;
-    SaveUndoSet(target, archive, {"R1", "2026-12-15 10:00:00", false}, jobs);
+    SaveUndoSet(target, {"R1", "2026-12-15 10:00:00", false}, jobs);
 
     // What a restore does: the list replaced, a key made that was not there.
     registry.DeleteKey(version + "\\Experts x64");
@@ -150,25 +156,97 @@ TEST_F(UndoSetOnDisk, PutsBackTheSetUpKeysAndRemovesOnesTheRestoreCreated) {
     EXPECT_FALSE(registry.OpenKey(version + "\\Disabled Packages", false));
 }
 
-// The Win64 folder has its own saved files and list of added ones: a package of the same name in
-// the Win32 folder is never mistaken for it.
-TEST_F(UndoSetOnDisk, TheWin64FolderGoesBackOnItsOwn) {
+// Each saved folder has its own saved files and list of added ones, recorded under its row's
+// key: a package of the same name in another folder (the Win32 and the Win64 build of one
+// package) is never mistaken for it. The Win32 packages go to A, the Win64 ones to B, any other
+// folder's files to a folder of their own.
+TEST_F(UndoSetOnDisk, EachFolderGoesBackOnItsOwn) {
     UndoTarget target = TargetIn(a);
-    target.packageFolder64 = b;
-    target.archive64 = archive;
-    SaveUndoSet(target, archive, {"R1", "2026-12-15 10:00:00", false}, jobs);
-    Restore(a);
-    Restore(b);
+    target.folders.clear();
+    std::vector<std::string> folders;
+    for (const TSavedFolder& row : SavedFolders()) {
+        const std::string name = folders.size() < 2 ? std::string(folders.empty() ? "A" : "B")
+                                                    : std::string("row ") + row.archive;
+        fs::create_directories(scratch.Path() / name);
+        folders.push_back(scratch.SystemPath(name) + "\\");
+        target.folders.push_back({&row, folders.back(), archive});
+    }
+    ASSERT_GE(folders.size(), 2u);
+    SaveUndoSet(target, {"R1", "2026-12-15 10:00:00", false}, jobs);
+    for (const std::string& folder : folders) {
+        Restore(folder);
+    }
+    const TIniFile ini(target.undoSet.UndoRecordFile());
+    for (size_t i = 0; i < folders.size(); ++i) {
+        EXPECT_EQ(ini.ReadString("Undo", SavedFolders()[i].undoRecordKey, ""), folders[i]);
+    }
 
-    const std::optional<UndoRecord> record = ReadUndoSet(target.undoSet, TargetIn(a));
+    // Whatever the installation's folders are now, the record's are where the files go back.
+    const std::optional<UndoRecord> record = ReadUndoSet(target.undoSet, TargetIn(b));
     ASSERT_TRUE(record.has_value());
-    EXPECT_EQ(record->target.packageFolder64, b);
+    ASSERT_EQ(record->target.folders.size(), folders.size());
+    for (size_t i = 0; i < folders.size(); ++i) {
+        EXPECT_EQ(record->target.FolderOf(SavedFolders()[i]), folders[i]);
+    }
     std::string problem;
     EXPECT_EQ(ApplyUndoSet(*record, problem, jobs), UndoOutcome::Done) << problem;
     EXPECT_EQ(test::ReadFile(scratch.Path() / "A" / "Shared.bpl"), "user's shared");
     EXPECT_FALSE(fs::exists(scratch.Path() / "A" / "Added.bpl"));
     EXPECT_EQ(test::ReadFile(scratch.Path() / "B" / "Added.bpl"), "user's own in B");
     EXPECT_FALSE(fs::exists(scratch.Path() / "B" / "Shared.bpl"));
+    for (size_t i = 2; i < folders.size(); ++i) {
+        EXPECT_TRUE(fs::is_empty(test::ToHostPath(folders[i]))) << folders[i];
+    }
+}
+
+// A set of an earlier Bokarin names the package folder alone (no "PackageFolder64"): it goes
+// back there only, whatever folders the installation has now.
+TEST_F(UndoSetOnDisk, ASetOfAnEarlierBokarinGoesBackToItsPackageFolderOnly) {
+    SaveUndoSet(TargetIn(a), {"R1", "2026-12-15 10:00:00", false}, jobs);
+    const std::string record = RecordFile();
+    test::WriteFile(test::ToHostPath(record),
+                    "[Undo]\r\nRestore=R1\r\nMade=2026-12-15 10:00:00\r\nKeptOver=0\r\n"
+                    "PackageFolder=" +
+                        a + "\r\nKnownPackagesKey=\r\nLibraryKey=\r\n");
+    Restore(a);
+    Restore(b);
+    UndoTarget now = TargetIn(b);
+    for (const TSavedFolder& row : SavedFolders()) {
+        if (&row != &Win32Packages()) {
+            now.folders.push_back({&row, b});
+        }
+    }
+    const std::optional<UndoRecord> read = ReadUndoSet(now.undoSet, now);
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->target.folders.size(), 1u);
+    EXPECT_EQ(read->target.FolderOf(Win32Packages()), a);
+    std::string problem;
+    EXPECT_EQ(ApplyUndoSet(*read, problem, jobs), UndoOutcome::Done) << problem;
+    EXPECT_EQ(test::ReadFile(scratch.Path() / "A" / "Shared.bpl"), "user's shared");
+    EXPECT_FALSE(fs::exists(scratch.Path() / "A" / "Added.bpl"));
+    // B was restored into by no restore this set knows of: left as it is.
+    EXPECT_EQ(test::ReadFile(scratch.Path() / "B" / "Added.bpl"), "backed-up added");
+}
+
+// A record that names no package folder does not say where the set goes back to: nothing is
+// put back, and the set stays.
+TEST_F(UndoSetOnDisk, ARecordWithoutItsPackageFolderGoesNowhere) {
+    UndoTarget target = TargetIn(a);
+    for (const TSavedFolder& row : SavedFolders()) {
+        if (&row != &Win32Packages()) {
+            target.folders.push_back({&row, b, archive});
+        }
+    }
+    SaveUndoSet(target, {"R1", "2026-12-15 10:00:00", false}, jobs);
+    TIniFile(RecordFile()).WriteString("Undo", Win32Packages().undoRecordKey, "");
+    Restore(b);
+    const std::optional<UndoRecord> record = ReadUndoSet(target.undoSet, TargetIn(a));
+    ASSERT_TRUE(record.has_value());
+    std::string problem;
+    EXPECT_EQ(ApplyUndoSet(*record, problem, jobs), UndoOutcome::Failed);
+    EXPECT_EQ(problem, "the undo set does not say which package folder it belongs to; ");
+    EXPECT_EQ(test::ReadFile(scratch.Path() / "B" / "Added.bpl"), "backed-up added");
+    EXPECT_TRUE(ReadUndoSet(target.undoSet, TargetIn(a)).has_value());
 }
 
 // The flag the restore sets goes back to its value before, or away when there was none.
@@ -185,7 +263,7 @@ TEST_F(UndoSetOnDisk, PutsTheRefreshFlagBackAsItWas) {
         registry.WriteString("Other", "kept");
         UndoTarget target = TargetIn(a);
         target.globalsKey = globals;
-        SaveUndoSet(target, archive, {"R1", "2026-12-15 10:00:00", false}, jobs);
+        SaveUndoSet(target, {"R1", "2026-12-15 10:00:00", false}, jobs);
         registry.WriteString("ForceEnvOptionsUpdate", "1");
 
         const std::optional<UndoRecord> record = ReadUndoSet(target.undoSet, TargetIn(a));

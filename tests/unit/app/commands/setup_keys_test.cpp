@@ -179,6 +179,28 @@ TEST_F(SetupKeys, AnUnexpandedNameAtTheStartIsNamedAsSuch) {
               "\\Bpl\\Win64\\”），未处理该平台的包文件");
 }
 
+// An installation whose Win64 library names no folder: its backup has no Win64 archive and no
+// failure; a restore of a backup that has one fails that step naming the setting.
+TEST_F(SetupKeys, WithoutAWin64FolderABackupLeavesItOutAndARestoreNamesTheSetting) {
+    TDelphiItem item = florence;
+    item.SetBplPath64("");
+    const CommandReport backedUp = commands.commands().Backup(ListedSelection({&item}), progress);
+    EXPECT_TRUE(backedUp.Failures().empty());
+    // The Win32 packages, then the system folder's.
+    ASSERT_EQ(services.jobs.size(), 2u);
+    EXPECT_EQ(services.jobs[0].archive, backup + "Staging\\Bpl.dat");
+
+    services.jobs.clear();
+    services.existingFiles = {backup + "Bpl64.dat"};
+    const CommandReport restored = commands.commands().Restore(ListedSelection({&item}), progress);
+    EXPECT_EQ(
+        restored.Failures(),
+        std::vector<std::string>{"Delphi 13 Florence的包文件夹不是完整路径（“Library\\Win64”）"
+                                 "，未处理其包文件"});
+    ASSERT_EQ(services.jobs.size(), 1u);
+    EXPECT_EQ(services.jobs[0].archive, backup + "Bpl.dat");
+}
+
 // The IDE would bring its old lists back from EnvOptions.proj: after the keys, the restore sets
 // the flag that makes it read the registry (2007 on); Delphi 7 has no such flag.
 TEST_F(SetupKeys, ARestoreTellsTheIdeToRefreshItsSettings) {

@@ -15,6 +15,10 @@ const char kD7Undo[] = "C:\\Tool\\Backup\\7\\Undo\\";
 const char kXeUndo[] = "C:\\Tool\\Backup\\15.0\\Undo\\";
 const char kSystemUndo[] = "C:\\Tool\\Backup\\Undo\\";
 
+const TSavedFolder& Win32Packages() {
+    return PackageFolderRow(TPlatform::Win32);
+}
+
 class UndoAroundRestore : public testing::Test {
 protected:
     UndoAroundRestore() : services(log), commands(services) {
@@ -55,10 +59,12 @@ TEST_F(UndoAroundRestore, TheUndoSetIsSavedBeforeTheRestoreChangesAnything) {
     EXPECT_EQ(services.lastRestore->restore, "2026-12-15 10:00:00");
     EXPECT_TRUE(services.lastRestore->complete);
     // Each set knows where it was taken from.
-    EXPECT_EQ(services.sets.at(kD7Undo).target.packageFolder, "C:\\D7\\Projects\\Bpl\\");
+    EXPECT_EQ(services.sets.at(kD7Undo).target.FolderOf(Win32Packages()),
+              "C:\\D7\\Projects\\Bpl\\");
     EXPECT_EQ(services.sets.at(kD7Undo).target.knownPackagesKey,
               "Software\\Borland\\delphi\\7.0\\Known Packages");
-    EXPECT_EQ(services.sets.at(kSystemUndo).target.packageFolder, "C:\\Windows\\SysWOW64\\");
+    EXPECT_EQ(services.sets.at(kSystemUndo).target.FolderOf(Win32Packages()),
+              "C:\\Windows\\SysWOW64\\");
 
     // A second restore in the same second is another command all the same.
     Restore({&d7});
@@ -163,18 +169,17 @@ TEST_F(UndoAroundRestore, ThePlanNamesTheInstallationsChangedSince) {
 class ArchivingUndoServices : public test::UndoServices {
 public:
     using UndoServices::UndoServices;
-    void Save(const UndoTarget& target, const std::string& archive, const UndoStamp& stamp,
-              ArchiveJobs& jobs) override {
+    void Save(const UndoTarget& target, const UndoStamp& stamp, ArchiveJobs& jobs) override {
         std::unique_ptr<CompressJob> job = jobs.NewCompressJob();
-        job->SetFiles(target.packageFolder + "a.bpl\r\n");
+        job->SetFiles(target.FolderOf(Win32Packages()) + "a.bpl\r\n");
         job->SetArchiveName(target.undoSet.PackageArchive());
         job->Execute();
-        UndoServices::Save(target, archive, stamp, jobs);
+        UndoServices::Save(target, stamp, jobs);
     }
     UndoOutcome Apply(const UndoRecord& record, std::string& problem, ArchiveJobs& jobs) override {
         std::unique_ptr<ExtractJob> job = jobs.NewExtractJob();
         job->SetArchiveName(record.target.undoSet.PackageArchive());
-        job->SetDestFolder(record.target.packageFolder);
+        job->SetDestFolder(record.target.FolderOf(Win32Packages()));
         job->Execute();
         return UndoServices::Apply(record, problem, jobs);
     }
