@@ -20,6 +20,9 @@ constexpr char kPathVariable[] = "PATH";
 // Stands for the inherited PATH while the IDE's own is expanded, so that nothing in the inherited
 // one is expanded a second time: no folder name holds it.
 constexpr char kInheritedMark = '\x01';
+// No environment variable is longer: the IDE's PATH is cut there, however often its own value
+// names the inherited one.
+constexpr size_t kMaxVariableLength = 32767;
 
 // The path of the installation's key of a kind for the IDE of a platform; empty when the table
 // has no such key or the installation keeps none.
@@ -122,6 +125,10 @@ std::string IdePath(const TDelphiItem& item, const TIdeSetting& setting,
             path += inherited;
         } else {
             path += c;
+        }
+        if (path.size() > kMaxVariableLength) {
+            path.resize(kMaxVariableLength);
+            break;
         }
     }
     return path;
