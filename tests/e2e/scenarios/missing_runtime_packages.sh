@@ -10,8 +10,9 @@ athens_design='C:\users\Public\Documents\Embarcadero\Studio\23.0\Bpl\SynEditDD.b
 
 # The user's PATH of this prefix, put back however the scenario ends; the prefix's programs
 # started later take their PATH from it.
-user_path=$(reg_query 'HKCU\Environment' /v PATH | sed -n 's/^ *PATH *REG_[A-Z_]* *//p')
-user_path_type=$(reg_query 'HKCU\Environment' /v PATH | sed -n 's/^ *PATH *\(REG_[A-Z_]*\).*/\1/p')
+user_path_line=$(reg_query 'HKCU\Environment' /v PATH | grep -i '^ *PATH ' || true)
+user_path=$(sed -n 's/^ *[Pp][Aa][Tt][Hh] *REG_[A-Z_]* *//p' <<<"$user_path_line")
+user_path_type=$(sed -n 's/^ *[Pp][Aa][Tt][Hh] *\(REG_[A-Z_]*\).*/\1/p' <<<"$user_path_line")
 put_back_path() {
     if [ -n "$user_path_type" ]; then
         wine reg add 'HKCU\Environment' /v PATH /t "$user_path_type" /d "$user_path" /f >/dev/null
