@@ -62,6 +62,8 @@ TPackageImports ImportsOfEntry(const Incoming& incoming) {
         reader.DoAll = false;
         reader.SetDestDir(folder);
         reader.OverwriteMode = Always;
+        // A plain copy: no read-only or hidden mark of the original keeps it from going again.
+        reader.RetainAttributes = false;
         imports = reader.UnZip() == 1
                       ? ReadPackageImports(folder + NamePartOf(incoming.entry.name))
                       : TPackageImports{TImportsOutcome::CannotOpen,
