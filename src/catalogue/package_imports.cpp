@@ -323,4 +323,22 @@ TPackageImports ReadPackageImports(const std::string& fileName) {
     }
 }
 
+const TPackageImports& TPackageImportsMemo::Of(const std::string& path,
+                                               const std::function<TPackageImports()>& read) {
+    const std::string key = UpperAscii(path);
+    const auto known = read_.find(key);
+    if (known != read_.end()) {
+        return known->second;
+    }
+    const TPackageImports& imports = read_.emplace(key, read()).first->second;
+    if (imports.outcome != TImportsOutcome::Read) {
+        unreadable_.push_back({path, imports.problem});
+    }
+    return imports;
+}
+
+std::vector<TUnreadablePackage> TPackageImportsMemo::TakeUnreadable() {
+    return std::exchange(unreadable_, {});
+}
+
 } // namespace bk

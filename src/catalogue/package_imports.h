@@ -1,6 +1,8 @@
 // The DLLs a package's import directory names: the modules Windows must find to load it.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,5 +38,30 @@ TPackageImports ReadPackageImports(TStream& stream);
 // The same for a file, opened for reading and shared with every other open (the IDE may hold
 // it loaded).
 TPackageImports ReadPackageImports(const std::string& fileName);
+
+// A package whose imports could not be read, and why (English, for the log).
+struct TUnreadablePackage {
+    std::string path;
+    std::string problem;
+};
+
+// The imports of the packages one command looks at, each file read once however often it is
+// asked for: both IDEs' lists, an installation started with a registry key of its own and the
+// checks of one command name the same files again. Made for one command and dropped with it,
+// so a later command reads the files afresh.
+class TPackageImportsMemo {
+public:
+    // The imports of the file at path (ASCII case ignored), from read the first time it is asked
+    // for; the reference stays valid as long as the memo.
+    const TPackageImports& Of(const std::string& path,
+                              const std::function<TPackageImports()>& read);
+    // The files asked for since the last call whose imports could not be read (damaged, or not
+    // to be opened), each once, in the order read: for the command's log.
+    std::vector<TUnreadablePackage> TakeUnreadable();
+
+private:
+    std::map<std::string, TPackageImports> read_;
+    std::vector<TUnreadablePackage> unreadable_;
+};
 
 } // namespace bk

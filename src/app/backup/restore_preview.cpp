@@ -3,6 +3,7 @@
 
 #include "app/backup/archive_entries.h"
 #include "app/backup/getit_packages.h"
+#include "app/backup/loader_view.h"
 #include "app/backup/root_rewrite.h"
 #include "catalogue/installation_probe.h"
 #include "catalogue/registered_packages.h"
@@ -17,7 +18,6 @@
 #include "ziplib/dos_time.h"
 
 #include <map>
-#include <set>
 #include <stdexcept>
 
 namespace bk {
@@ -223,42 +223,31 @@ void CompareFiles(const std::string& archive, const std::string& folder,
     }
 }
 
-// The files the restore's archives would put in place, each into the folder its platform's
-// setting names here; upper-cased as the file system compares names.
-std::set<std::string> RestoredFiles(const TDelphiItem& item, const BackupSet& set) {
-    std::set<std::string> files;
-    const auto add = [&](const std::string& archive, const std::string& folder) {
-        if (folder.empty() || !FileExists(archive)) {
-            return;
-        }
-        for (const ArchiveEntry& entry : ReadArchiveEntries(archive)) {
-            files.insert(UpperAscii(WithTrailingBackslash(folder) + entry.name));
-        }
-    };
-    for (const TSavedFolder& folder : SavedFolders()) {
-        add(set.FolderArchive(folder), SavedFolderPath(item, folder));
-    }
-    return files;
-}
-
-// The packages the saved list registers (as the restore imports it, root rewritten) whose file
-// this machine lacks and the restore does not bring back.
-void FindMissingPackages(const TDelphiItem& item, const BackupSet& set,
-                         const std::set<std::string>& restored, const TSavedKey& list,
-                         std::vector<std::string>& out) {
+// The names the saved list registers, as the restore imports it (root rewritten); none when the
+// backup or the installation has no such list.
+std::vector<std::string> SavedNames(const TDelphiItem& item, const BackupSet& set,
+                                    const TSavedKey& list) {
     const std::string keyPath = SavedKeyPath(item, list);
     const std::string file = set.KeyFile(list);
+    std::vector<std::string> names;
     if (keyPath.empty() || !FileExists(file)) {
-        return;
+        return names;
     }
     bool found = false;
-    std::vector<std::string> names;
     for (const auto& [key, value] :
          SavedValues(file, RestoredText(item, set, list), keyPath, found)) {
         names.push_back(value.first);
     }
+    return names;
+}
+
+// The packages the saved list registers whose file this machine lacks and the restore does not
+// bring back.
+void FindMissingPackages(const TDelphiItem& item, const TMachineView& restored,
+                         const TSavedKey& list, const std::vector<std::string>& names,
+                         std::vector<std::string>& out) {
     for (const std::string& path : MissingPackageFiles(item, names, list.platform)) {
-        if (restored.count(UpperAscii(path)) == 0) {
+        if (!restored.exists(path)) {
             out.push_back(Label(list) + " 缺少文件 " + AnsiToUtf8(path));
         }
     }
@@ -266,12 +255,30 @@ void FindMissingPackages(const TDelphiItem& item, const BackupSet& set,
 
 } // namespace
 
-std::vector<std::string> PreviewRestoreFindings(const TDelphiItem& item, const BackupSet& set) {
+std::vector<std::string> PreviewRestoreFindings(const TDelphiItem& item, const BackupSet& set,
+                                                const BackupSet& system,
+                                                const TMachineView& machine,
+                                                TPackageImportsMemo& imports) {
     std::vector<std::string> out;
-    const std::set<std::string> restored = RestoredFiles(item, set);
+    // Each archive into the folder its platform's setting names here; the system folder's is
+    // extracted after the installations', by the same restore.
+    std::vector<ArchiveInto> archives;
+    for (const TSavedFolder& folder : SavedFolders()) {
+        archives.emplace_back(set.FolderArchive(folder), SavedFolderPath(item, folder));
+    }
+    archives.emplace_back(system.PackageArchive(), machine.systemFolder32);
+    const TMachineView after = AfterRestore(machine, archives);
+    std::vector<std::pair<const TSavedKey*, std::vector<std::string>>> lists;
     for (const TSavedKey& key : SavedKeys()) {
         if (key.kind == TKeyKind::PackageList) {
-            FindMissingPackages(item, set, restored, key, out);
+            lists.emplace_back(&key, SavedNames(item, set, key));
+            FindMissingPackages(item, after, key, lists.back().second, out);
+        }
+    }
+    for (const auto& [list, names] : lists) {
+        for (const TMissingRuntimePackage& missing :
+             MissingRuntimePackages(item, names, list->platform, after, imports)) {
+            out.push_back(Label(*list) + " 缺少运行时包 " + MissingRuntimePackageText(missing));
         }
     }
     if (!item.VersionKey().empty() && FileExists(set.GetItList())) {
@@ -310,6 +317,14 @@ std::vector<std::string> PreviewRestore(const TDelphiItem& item, const BackupSet
         }
     }
     return out;
+}
+
+std::string MissingRuntimePackageText(const TMissingRuntimePackage& missing) {
+    std::string text = AnsiToUtf8(missing.name) + "（";
+    for (size_t i = 0; i < missing.neededBy.size(); ++i) {
+        text += (i > 0 ? "、" : "") + AnsiToUtf8(NamePartOf(missing.neededBy[i]));
+    }
+    return text + " 需要）";
 }
 
 std::vector<std::string> PreviewSystemRestore(const BackupSet& system,

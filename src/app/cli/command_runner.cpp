@@ -271,6 +271,7 @@ void WriteInstallations(JsonWriter& json, const CommandReport& report) {
             .Member("packageFolder", AnsiToUtf8(facts.packageFolder))
             .Member("packageFiles", facts.packageFiles)
             .Member("missingPackages", facts.missingPackages)
+            .Member("missingRuntimePackages", facts.missingRuntimePackages)
             .Key("backup")
             .BeginObject()
             .Member("exists", facts.backupExists);

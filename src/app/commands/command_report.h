@@ -25,6 +25,9 @@ struct InstallationFacts {
     std::string backupTime;
     // Registered packages (both IDEs' lists) whose file is not on this machine.
     int missingPackages = 0;
+    // Runtime packages those lists' packages import that Windows will not find where the IDE
+    // loads them (one per IDE and name).
+    int missingRuntimePackages = 0;
 };
 
 // One file /verify checked: whose it is (an installation's name, or "System32" for the system

@@ -2,6 +2,7 @@
 #include "app/commands/command_run.h"
 
 #include "app/commands/texts.h"
+#include "platform/code_page.h"
 
 namespace bk {
 
@@ -49,6 +50,13 @@ void CommandRun::Walk(const Selection& selection,
         // What came after the error was not done: the report must not say "done".
         report.AddFailure(texts::kCommandStopped);
         report.SetStoppedBy(CurrentErrorText());
+    }
+}
+
+void CommandRun::LogUnreadablePackages() {
+    for (const TUnreadablePackage& package : imports.TakeUnreadable()) {
+        steps.Record(package.path, true,
+                     std::string(texts::kUnreadablePackageLogged) + AnsiToUtf8(package.problem));
     }
 }
 

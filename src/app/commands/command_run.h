@@ -6,6 +6,7 @@
 #include "app/commands/command_report.h"
 #include "app/commands/commands.h"
 #include "app/commands/step_log.h"
+#include "catalogue/package_imports.h"
 
 #include <functional>
 
@@ -28,6 +29,9 @@ struct CommandRun {
               const std::function<void()>& systemFolder);
     // The report with the run's steps counted: the run's last act.
     CommandReport Finish();
+    // Logs the packages read since the last call whose imports could not be read, under the
+    // installation the steps are at: they are not judged, and the user may want to know why.
+    void LogUnreadablePackages();
 
     const BackupFolder& folder;
     const CommandSystem& system;
@@ -35,6 +39,8 @@ struct CommandRun {
     CommandReport report;
     StepLog steps;
     CommandProgress& progress;
+    // The imports of the packages the run looks at, each file read once in the run.
+    TPackageImportsMemo imports;
 };
 
 } // namespace bk

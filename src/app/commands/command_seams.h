@@ -7,6 +7,7 @@
 #include "app/backup/getit_packages.h"
 #include "app/backup/undo_set.h"
 #include "catalogue/delphi_list.h"
+#include "catalogue/registered_packages.h"
 #include "jobs/archive_job.h"
 
 #include <cstdint>
@@ -124,10 +125,15 @@ public:
     virtual std::vector<std::string> SystemFolderChanges(const BackupSet& system,
                                                          const std::string& systemFolder) = 0;
     // One line (UTF-8) per thing a restore of the installation would leave missing: a package
-    // its saved lists register whose file is not here, a GetIt package it had that is not
-    // installed here (with the one command line that installs them). None are changes.
+    // its saved lists register whose file is not here, a runtime package those import that the
+    // IDE will not find (what the restore brings back, from set and from the system folder's
+    // set, counting as there), a GetIt package it had that is not installed here (with the one
+    // command line that installs them). None are changes. Each package file is read through
+    // imports, which keeps those that cannot be read.
     virtual std::vector<std::string> InstallationFindings(const TDelphiItem& item,
-                                                          const BackupSet& set) = 0;
+                                                          const BackupSet& set,
+                                                          const BackupSet& system,
+                                                          TPackageImportsMemo& imports) = 0;
 };
 
 // What an installation's set-up names that this machine does not have, found without changing
@@ -138,6 +144,13 @@ public:
     // The packages the installation's lists (both IDEs') register now whose file is not on this
     // machine: full paths (system text).
     virtual std::vector<std::string> MissingPackages(const TDelphiItem& item) = 0;
+    // The runtime packages the packages those lists register import and that the IDE will not
+    // find when it loads them; the files of systemArchive (the system folder's archive a restore
+    // still extracts; empty for none) count as there. Each package file is read through imports,
+    // which keeps those that cannot be read.
+    virtual std::vector<TMissingRuntimePackage>
+    MissingRuntimePackages(const TDelphiItem& item, const std::string& systemArchive,
+                           TPackageImportsMemo& imports) = 0;
     // The packages GetIt records as installed for the installation now.
     virtual std::vector<GetItPackage> InstalledGetItPackages(const TDelphiItem& item) = 0;
 };

@@ -39,14 +39,16 @@ size_t AddChanges(CommandReport& report, const std::string& owner, const std::st
 // The changes a restore would make to one installation, and to the system folder: a place's
 // heading, then its changes (and for an installation what the restore would leave missing,
 // which is no change); the count of changes.
-size_t AddInstallationChanges(const CommandRun& run, CommandReport& report, const TDelphiItem& item,
+size_t AddInstallationChanges(CommandRun& run, CommandReport& report, const TDelphiItem& item,
                               const BackupSet& set) {
     const size_t changes = AddChanges(report, item.DelphiName(), AnsiToUtf8(item.DelphiName()),
                                       run.system.previews.InstallationChanges(item, set));
-    for (const std::string& line : run.system.previews.InstallationFindings(item, set)) {
+    for (const std::string& line : run.system.previews.InstallationFindings(
+             item, set, run.folder.SystemFolder(), run.imports)) {
         report.AddLine("  " + line);
         report.AddFinding({item.DelphiName(), line});
     }
+    run.LogUnreadablePackages();
     return changes;
 }
 
@@ -65,19 +67,24 @@ CommandReport Commands::List(const Selection& selection) const {
         if (item == nullptr) {
             continue;
         }
+        run.steps.SetInstallation(item->DelphiName());
         const bool usable = IsVersionFolderName(item->Version());
         const BackupSet set = folder_.Installation(usable ? item->Version() : "?");
         const size_t missing = system_.checks.MissingPackages(*item).size();
-        const InstallationDescription description =
+        const size_t runtime = system_.checks.MissingRuntimePackages(*item, "", run.imports).size();
+        run.LogUnreadablePackages();
+        InstallationDescription description =
             DescribeInstallation(*item, usable ? &set : nullptr, missing);
+        // After the count of registered packages without their file, before the backup's line.
+        description.lines.insert(description.lines.end() - 1,
+                                 texts::kMissingRuntimeCount + std::to_string(runtime));
         for (const std::string& line : description.lines) {
             run.report.AddLine(line);
         }
         run.report.AddInstallation(
             {item->DelphiName(), item->Version(), InstallationRootOf(item->AppPath()),
              item->BplPath(), static_cast<int>(description.packageFiles), description.backupExists,
-             description.backupTime, static_cast<int>(missing)});
-        run.steps.SetInstallation(item->DelphiName());
+             description.backupTime, static_cast<int>(missing), static_cast<int>(runtime)});
         run.steps.Record(item->BplPath(), true, "完成，" + description.lines.back().substr(2));
     }
     return run.Finish();

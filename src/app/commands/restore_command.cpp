@@ -2,6 +2,7 @@
 // from its backup set, with what the restore replaces saved first in an undo set; and the undo,
 // which puts back the sets of the last restore command.
 #include "app/backup/package_files.h"
+#include "app/backup/restore_preview.h"
 #include "app/commands/command_steps.h"
 #include "app/commands/texts.h"
 #include "catalogue/delphi_versions.h"
@@ -160,17 +161,17 @@ std::string NamedList(const std::string& heading, const std::vector<std::string>
     return text;
 }
 
-// After a restore: the packages its lists register that are not here, and the GetIt packages
-// the backup had that are not installed here, each named in a notice.
+// After a restore: the packages its lists register that are not here, the runtime packages they
+// import that the IDE will not find, and the GetIt packages the backup had that are not installed
+// here, each named in a notice.
 void NoteWhatIsMissing(CommandRun& run, const TDelphiItem& item, const BackupSet& set) {
     const CommandSystem& system = run.system;
     // Once the files are back: a package the lists register that is still not here is one the
     // IDE will fail to load. The log names each. Without a root the lists were not imported,
     // and $(DELPHI) and $(BDS) name nothing to look for.
+    const bool rootKnown = system.packages.IsFullPath(InstallationRootOf(item.AppPath()));
     const std::vector<std::string> packages =
-        system.packages.IsFullPath(InstallationRootOf(item.AppPath()))
-            ? system.checks.MissingPackages(item)
-            : std::vector<std::string>();
+        rootKnown ? system.checks.MissingPackages(item) : std::vector<std::string>();
     std::vector<std::string> shown;
     for (const std::string& path : packages) {
         run.steps.Record(path, true, "注意：已注册，但本机上没有此文件");
@@ -179,6 +180,30 @@ void NoteWhatIsMissing(CommandRun& run, const TDelphiItem& item, const BackupSet
     if (!shown.empty()) {
         run.report.AddNotice(
             NamedList(ShownPath(item.DelphiName()) + texts::kMissingPackages, shown));
+    }
+    // So is a package whose runtime package Windows will not find. The system folder's archive
+    // is extracted after every installation's: what it holds counts as back, unless that step
+    // is to be left out for lack of rights.
+    const std::string systemArchive = run.folder.SystemFolder().PackageArchive();
+    const bool systemComesBack = run.systemFolderWritable && system.store.FileExists(systemArchive);
+    const std::vector<TMissingRuntimePackage> runtime =
+        rootKnown ? system.checks.MissingRuntimePackages(
+                        item, systemComesBack ? systemArchive : std::string(), run.imports)
+                  : std::vector<TMissingRuntimePackage>();
+    run.LogUnreadablePackages();
+    shown.clear();
+    for (const TMissingRuntimePackage& missing : runtime) {
+        for (const std::string& package : missing.neededBy) {
+            run.steps.Record(package, true,
+                             texts::kRuntimePackageNotFoundBefore + AnsiToUtf8(missing.name) +
+                                 texts::kRuntimePackageNotFoundAfter);
+        }
+        shown.push_back((missing.ide == TPlatform::Win64 ? texts::kSixtyFourBitIde : "") +
+                        MissingRuntimePackageText(missing));
+    }
+    if (!shown.empty()) {
+        run.report.AddNotice(
+            NamedList(ShownPath(item.DelphiName()) + texts::kMissingRuntimePackages, shown));
     }
     if (item.VersionKey().empty() || !system.store.FileExists(set.GetItList())) {
         return;

@@ -2,6 +2,7 @@
 #include "app/commands/system_seams.h"
 
 #include "app/backup/backup_check.h"
+#include "app/backup/loader_view.h"
 #include "app/backup/package_files.h"
 #include "app/backup/registry_import.h"
 #include "app/backup/restore_preview.h"
@@ -14,6 +15,8 @@
 #include "platform/path.h"
 #include "platform/registry.h"
 #include "registry/reg_export.h"
+
+#include <exception>
 
 namespace bk {
 
@@ -170,12 +173,30 @@ std::vector<std::string> SystemSeams::SystemFolderChanges(const BackupSet& syste
 }
 
 std::vector<std::string> SystemSeams::InstallationFindings(const TDelphiItem& item,
-                                                           const BackupSet& set) {
-    return PreviewRestoreFindings(item, set);
+                                                           const BackupSet& set,
+                                                           const BackupSet& system,
+                                                           TPackageImportsMemo& imports) {
+    return PreviewRestoreFindings(item, set, system, ThisMachine(), imports);
 }
 
 std::vector<std::string> SystemSeams::MissingPackages(const TDelphiItem& item) {
     return MissingRegisteredPackages(item);
+}
+
+std::vector<TMissingRuntimePackage>
+SystemSeams::MissingRuntimePackages(const TDelphiItem& item, const std::string& systemArchive,
+                                    TPackageImportsMemo& imports) {
+    const TMachineView now = ThisMachine();
+    if (systemArchive.empty()) {
+        return MissingRuntimePackagesOfLists(item, now, imports);
+    }
+    TMachineView after = now;
+    try {
+        after = AfterRestore(now, {{systemArchive, now.systemFolder32}});
+    } catch (const std::exception&) {
+        // An archive that cannot be read brings nothing back; its own step names the damage.
+    }
+    return MissingRuntimePackagesOfLists(item, after, imports);
 }
 
 std::vector<GetItPackage> SystemSeams::InstalledGetItPackages(const TDelphiItem& item) {

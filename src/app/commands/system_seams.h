@@ -67,10 +67,14 @@ public:
                                                  const BackupSet& set) override;
     std::vector<std::string> SystemFolderChanges(const BackupSet& system,
                                                  const std::string& systemFolder) override;
-    std::vector<std::string> InstallationFindings(const TDelphiItem& item,
-                                                  const BackupSet& set) override;
+    std::vector<std::string> InstallationFindings(const TDelphiItem& item, const BackupSet& set,
+                                                  const BackupSet& system,
+                                                  TPackageImportsMemo& imports) override;
 
     std::vector<std::string> MissingPackages(const TDelphiItem& item) override;
+    std::vector<TMissingRuntimePackage>
+    MissingRuntimePackages(const TDelphiItem& item, const std::string& systemArchive,
+                           TPackageImportsMemo& imports) override;
     std::vector<GetItPackage> InstalledGetItPackages(const TDelphiItem& item) override;
 
     bool Take(const BackupFolder& folder, uint32_t waitMs) override;

@@ -78,6 +78,20 @@ inline constexpr char kMissingPackages[] =
     "：以下已注册的包在本机上没有文件，Delphi启动时将无法加载：";
 inline constexpr char kMissingGetIt[] = "：以下GetIt包在备份时已安装，本机上未安装（Bokarin不会安装"
                                         "，请在Delphi的bin文件夹中运行下面的命令）：";
+// After a restore: the runtime packages its lists' packages import that Windows will not find
+// where the IDE loads them; each line names one and the packages that need it.
+inline constexpr char kMissingRuntimePackages[] =
+    "：以下运行时包在本机上找不到，需要它们的已注册包在Delphi启动时将无法加载：";
+// Marks a line of the 64-bit IDE's packages.
+inline constexpr char kSixtyFourBitIde[] = "64位IDE：";
+// /list: how many runtime packages are missing (after the registered packages without a file).
+inline constexpr char kMissingRuntimeCount[] = "  缺少的运行时包：";
+// The log's lines: a runtime package a registered package needs and that is not found, and a
+// package whose imports could not be read (the reader's reason follows).
+inline constexpr char kRuntimePackageNotFoundBefore[] = "注意：需要运行时包 ";
+inline constexpr char kRuntimePackageNotFoundAfter[] = "，但Delphi加载此包时找不到它";
+inline constexpr char kUnreadablePackageLogged[] =
+    "注意：无法读取此包的导入表，未检查它需要的运行时包：";
 inline constexpr char kNoBackupToRestore[] = "：没有备份，不能还原";
 inline constexpr char kMoreMissingBefore[] = "…另有";
 inline constexpr char kMoreMissingAfter[] = "个（日志中列出了全部）";

@@ -75,6 +75,14 @@ public:
     std::map<std::string, std::vector<std::string>> restoreFindings;
     // Registered packages without their file, and GetIt's installed packages, by version.
     std::map<std::string, std::vector<std::string>> missingPackages;
+    // Runtime packages the IDE will not find, by version; none unless a test names some.
+    std::map<std::string, std::vector<TMissingRuntimePackage>> missingRuntime;
+    // Package files the checks and previews of a version read and find damaged, by version;
+    // every read of one is counted in packageReads.
+    std::map<std::string, std::vector<std::string>> damagedPackages;
+    std::map<std::string, int> packageReads;
+    // The system folder's archives MissingRuntimePackages was told a restore still extracts.
+    std::vector<std::string> systemArchivesComingBack;
     std::map<std::string, std::vector<GetItPackage>> installedGetIt;
     std::map<std::string, std::vector<GetItPackage>> getItLists; // saved lists, by file
 
@@ -213,16 +221,35 @@ public:
     std::vector<std::string> SystemFolderChanges(const BackupSet&, const std::string&) override {
         return restoreChanges["System32"];
     }
-    std::vector<std::string> InstallationFindings(const TDelphiItem& item,
-                                                  const BackupSet&) override {
+    std::vector<std::string> InstallationFindings(const TDelphiItem& item, const BackupSet&,
+                                                  const BackupSet&,
+                                                  TPackageImportsMemo& imports) override {
+        ReadDamaged(item, imports);
         return restoreFindings[item.Version()];
     }
 
     std::vector<std::string> MissingPackages(const TDelphiItem& item) override {
         return missingPackages[item.Version()];
     }
+    std::vector<TMissingRuntimePackage>
+    MissingRuntimePackages(const TDelphiItem& item, const std::string& systemArchive,
+                           TPackageImportsMemo& imports) override {
+        ReadDamaged(item, imports);
+        systemArchivesComingBack.push_back(systemArchive);
+        return missingRuntime[item.Version()];
+    }
     std::vector<GetItPackage> InstalledGetItPackages(const TDelphiItem& item) override {
         return installedGetIt[item.Version()];
+    }
+    // Reads the version's damaged packages through the run's memo, as the real checks do.
+    void ReadDamaged(const TDelphiItem& item, TPackageImportsMemo& imports) {
+        for (const std::string& path : damagedPackages[item.Version()]) {
+            imports.Of(path, [&] {
+                ++packageReads[path];
+                return TPackageImports{
+                    TImportsOutcome::NotReadable, false, {}, "the import directory has no end"};
+            });
+        }
     }
 
     // Logs a call, or raises the error the test asked for at that helper.

@@ -2,6 +2,7 @@
 // /verify make of that list.
 #include "app/backup/backup_check.h"
 #include "app/backup/getit_packages.h"
+#include "app/backup/loader_view.h"
 #include "app/backup/restore_preview.h"
 #include "platform/ini_file.h"
 #include "platform/registry.h"
@@ -37,6 +38,13 @@ protected:
         ASSERT_TRUE(registry.OpenKey(GetItElementsKey(kGetItVersionKey) + "\\" + id, true));
         registry.WriteString("Name", name);
         registry.WriteString("Version", version);
+    }
+
+    // What /diff finds the restore of set would leave missing on this machine.
+    std::vector<std::string> Findings(const TDelphiItem& item, const BackupSet& set) {
+        TPackageImportsMemo imports;
+        return PreviewRestoreFindings(item, set, BackupSet(folder_, BackupSet::Kind::SystemFolder),
+                                      ThisMachine(), imports);
     }
 
     test::ScratchFolder scratch_;
@@ -147,7 +155,7 @@ TEST_F(GetItPackages, DiffNamesThePackagesNotInstalledHereAndTheLineThatInstalls
                                      {"Bad & calc & rem", "", ""}});
     Record("vclstyles-pack-1.0", "VCL Styles Pack", "1.0");
     // An id of another form than the catalogue's is named escaped, and never put into the line.
-    EXPECT_EQ(PreviewRestoreFindings(item, set),
+    EXPECT_EQ(Findings(item, set),
               (std::vector<std::string>{"GetIt 未安装 Skia4Delphi 6.1 (Skia4Delphi-6.1)",
                                         "GetIt 未安装 Bare-1",
                                         "GetIt 未安装 Bad\\x20\\x26\\x20calc\\x20\\x26\\x20rem",
@@ -170,7 +178,7 @@ TEST_F(GetItPackages, DiffNamesTheRegisteredPackagesWithoutTheirFile) {
                     "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\" + item.KnownPackagesKey() +
                         "]\r\n\"D:\\\\Old\\\\Studio\\\\bin\\\\dclHere.bpl\"=\"Here\"\r\n"
                         "\"D:\\\\Old\\\\Studio\\\\bin\\\\dclGone.bpl\"=\"Gone\"\r\n\r\n");
-    EXPECT_EQ(PreviewRestoreFindings(item, set),
+    EXPECT_EQ(Findings(item, set),
               (std::vector<std::string>{"注册包 缺少文件 " + root + "bin\\dclGone.bpl"}));
 }
 

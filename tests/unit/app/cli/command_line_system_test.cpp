@@ -133,8 +133,9 @@ TEST_F(CommandLineOnTheSystem, BackupVerifyDiffRestoreAndUndo) {
     }
 
     ASSERT_EQ(Run({"/list"}), kExitDone);
-    EXPECT_TRUE(Shows("Delphi 7\n  版本：7\n  根目录：" + root_ + "\n  包目录：" + bpl_ +
-                      "\n  .bpl文件：3 个\n  缺少文件的注册包：1\n  备份：有，"))
+    EXPECT_TRUE(
+        Shows("Delphi 7\n  版本：7\n  根目录：" + root_ + "\n  包目录：" + bpl_ +
+              "\n  .bpl文件：3 个\n  缺少文件的注册包：1\n  缺少的运行时包：0\n  备份：有，"))
         << printed_;
 
     EXPECT_EQ(Run({"/verify"}), kExitDone) << printed_;
@@ -242,11 +243,13 @@ TEST_F(CommandLineOnTheSystem, ASecondBokarinHoldingTheLockKeepsTheCommandOut) {
 TEST_F(CommandLineOnTheSystem, JsonNamesEveryInstallationFileAndChange) {
     ASSERT_EQ(Run({"/backup", "Delphi 7"}), kExitDone) << printed_;
     ASSERT_EQ(Run({"/list", "/json"}), kExitDone);
-    EXPECT_NE(printed_.find("{\"name\":\"Delphi 7\",\"version\":\"7\",\"root\":" +
-                            JsonQuoted(root_) + ",\"packageFolder\":" + JsonQuoted(bpl_) +
-                            ",\"packageFiles\":3,\"missingPackages\":1,\"backup\":{\"exists\":"
-                            "true,\"time\":\"20"),
-              std::string::npos)
+    EXPECT_NE(
+        printed_.find("{\"name\":\"Delphi 7\",\"version\":\"7\",\"root\":" + JsonQuoted(root_) +
+                      ",\"packageFolder\":" + JsonQuoted(bpl_) +
+                      ",\"packageFiles\":3,\"missingPackages\":1,\"missingRuntimePackages\":0,"
+                      "\"backup\":{\"exists\":"
+                      "true,\"time\":\"20"),
+        std::string::npos)
         << printed_;
 
     ASSERT_EQ(Run({"/verify", "/json"}), kExitDone);
@@ -292,6 +295,64 @@ TEST_F(CommandLineOnTheSystem, ARestoreWithoutRightsToTheSystemFolderLeavesItAnd
     systemFolderWritable_ = true;
     EXPECT_EQ(Run({"/restore", "Delphi 7"}), kExitDone) << printed_;
     EXPECT_TRUE(fs::exists(test::ToHostPath(system_ + "rtl70.bpl")));
+}
+
+// A registered package that is a real module: the runtime packages it imports are looked for
+// where the IDE's loader looks, counted by /list, named by /diff and after a restore, and those
+// the restore brings back (into the package folder, into the system folder) are not named.
+TEST_F(CommandLineOnTheSystem, RuntimePackagesTheRestoreBringsBackAreNotNamed) {
+    // A.bpl imports rtl290.bpl (in the IDE's Bin), vcl290.bpl (in the system folder) and
+    // SynEdit_R.bpl (beside it).
+    test::WriteFile(test::ToHostPath(bpl_ + "A.bpl"),
+                    test::ReadFile(test::TestDataPath() / "pe" / "package32.bpl"));
+    test::WriteFile(test::ToHostPath(root_ + "Bin\\rtl290.bpl"), "MZ");
+    test::WriteFile(test::ToHostPath(system_ + "vcl290.bpl"), "MZ");
+    test::WriteFile(test::ToHostPath(bpl_ + "SynEdit_R.bpl"), "MZ");
+    ASSERT_EQ(Run({"/backup", "Delphi 7"}), kExitDone) << printed_;
+    ASSERT_EQ(Run({"/list"}), kExitDone);
+    EXPECT_TRUE(Shows("  缺少的运行时包：0\n")) << printed_;
+
+    fs::remove(test::ToHostPath(bpl_ + "SynEdit_R.bpl"));
+    fs::remove(test::ToHostPath(system_ + "vcl290.bpl"));
+    ASSERT_EQ(Run({"/list", "/json"}), kExitDone);
+    EXPECT_TRUE(Shows("\"missingRuntimePackages\":2,")) << printed_;
+    ASSERT_EQ(Run({"/diff", "Delphi 7"}), kExitDone) << printed_;
+    EXPECT_FALSE(Shows("缺少运行时包")) << printed_;
+
+    // Without rights to the system folder its step is left out: what it would have brought back
+    // is named.
+    systemFolderWritable_ = false;
+    EXPECT_EQ(Run({"/restore", "Delphi 7"}), kExitPartly) << printed_;
+    EXPECT_TRUE(fs::exists(test::ToHostPath(bpl_ + "SynEdit_R.bpl")));
+    EXPECT_TRUE(Shows("Delphi 7" + std::string(texts::kMissingRuntimePackages) +
+                      "\n  vcl290.bpl（A.bpl 需要）\n"))
+        << printed_;
+    EXPECT_FALSE(Shows("SynEdit_R.bpl（")) << printed_;
+    const std::string log = test::ReadFile(test::ToHostPath(backup_ + "Bokarin.log"));
+    EXPECT_NE(log.find(" | restore | Delphi 7 | " + bpl_ + "A.bpl | " +
+                       texts::kRuntimePackageNotFoundBefore + "vcl290.bpl" +
+                       texts::kRuntimePackageNotFoundAfter),
+              std::string::npos)
+        << log;
+    ASSERT_EQ(Run({"/diff", "Delphi 7"}), kExitDone) << printed_;
+    EXPECT_FALSE(Shows("缺少运行时包")) << printed_;
+
+    systemFolderWritable_ = true;
+    fs::remove(test::ToHostPath(bpl_ + "SynEdit_R.bpl"));
+    EXPECT_EQ(Run({"/restore", "Delphi 7"}), kExitDone) << printed_;
+    EXPECT_FALSE(Shows(texts::kMissingRuntimePackages)) << printed_;
+    EXPECT_TRUE(fs::exists(test::ToHostPath(system_ + "vcl290.bpl")));
+    ASSERT_EQ(Run({"/list"}), kExitDone);
+    EXPECT_TRUE(Shows("  缺少的运行时包：0\n")) << printed_;
+
+    // A new machine: the registered package itself is not here yet. /diff reads it as the
+    // archive holds it, and names what nothing brings back.
+    fs::remove(test::ToHostPath(bpl_ + "A.bpl"));
+    fs::remove(test::ToHostPath(root_ + "Bin\\rtl290.bpl"));
+    ASSERT_EQ(Run({"/diff", "Delphi 7"}), kExitDone) << printed_;
+    EXPECT_TRUE(Shows("\n  注册包 缺少运行时包 rtl290.bpl（A.bpl 需要）\n")) << printed_;
+    EXPECT_EQ(printed_.find("缺少运行时包"), printed_.rfind("缺少运行时包")) << printed_;
+    EXPECT_FALSE(fs::exists(test::ToHostPath(bpl_ + "A.bpl")));
 }
 
 // What the commands told their progress sink.

@@ -246,7 +246,8 @@ TEST_F(CommandRunner, JsonListNamesEveryInstallation) {
     EXPECT_TRUE(Holds(document,
                       "{\"name\":\"Delphi 7\",\"version\":\"7\",\"root\":\"C:\\\\D7\\\\\","
                       "\"packageFolder\":\"C:\\\\D7\\\\Projects\\\\Bpl\\\\\","
-                      "\"packageFiles\":0,\"missingPackages\":0,\"backup\":{\"exists\":false}}"))
+                      "\"packageFiles\":0,\"missingPackages\":0,\"missingRuntimePackages\":0,"
+                      "\"backup\":{\"exists\":false}}"))
         << document;
     EXPECT_TRUE(Holds(document, "{\"name\":\"Delphi XE\",\"version\":\"15.0\""));
 }

@@ -1,6 +1,7 @@
-// What a restore leaves missing on this machine: registered packages without their file, and
-// the GetIt packages the backed-up machine had. Named after a restore and by /diff, counted by
-// /list, never a change, and GetIt's own record never written.
+// What a restore leaves missing on this machine: registered packages without their file, the
+// runtime packages they import that the IDE will not find, and the GetIt packages the backed-up
+// machine had. Named after a restore and by /diff, counted by /list, never a change, and GetIt's
+// own record never written.
 #include "florence_commands.h"
 
 #include <gtest/gtest.h>
@@ -143,12 +144,108 @@ TEST_F(MissingAfterRestore, ListCountsTheRegisteredPackagesWithoutTheirFile) {
     services.missingPackages["BDS37.0"] = {"C:\\A.bpl", "C:\\B.bpl"};
     const CommandReport report = commands.commands().List(ListedSelection({&florence}));
     const std::vector<std::string>& lines = report.Lines();
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2], "  缺少文件的注册包：2");
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 3], "  缺少文件的注册包：2");
+    EXPECT_EQ(lines[lines.size() - 2], "  缺少的运行时包：0");
     EXPECT_EQ(lines.back(), "  备份：无");
     ASSERT_EQ(report.Installations().size(), 1u);
     EXPECT_EQ(report.Installations()[0].missingPackages, 2);
     EXPECT_FALSE(report.Installations()[0].backupExists);
+}
+
+// The runtime packages the registered packages need and the IDE will not find: one line each,
+// naming the packages that need it, the 64-bit IDE's marked; the log names each package.
+TEST_F(MissingAfterRestore, ARestoreNamesTheRuntimePackagesTheIdeWillNotFind) {
+    const std::string bpl = florence.BplPath();
+    services.missingRuntime["BDS37.0"] = {
+        {TPlatform::Win32, "SynEdit_R.bpl", {bpl + "SynEditDD.bpl", bpl + "SynEditDD2.bpl"}},
+        {TPlatform::Win64, "SynEdit_R.bpl", {florence.BplPath64() + "SynEditDD.bpl"}}};
+    const CommandReport report =
+        commands.commands().Restore(ListedSelection({&florence}), progress);
+    EXPECT_TRUE(report.Complete());
+    EXPECT_EQ(report.ClosingIcon(), MessageIcon::Warning);
+    ASSERT_EQ(report.Notices().size(), 1u);
+    EXPECT_EQ(report.Notices()[0],
+              "Delphi 13 Florence：以下运行时包在本机上找不到，需要它们的已注册包在Delphi启动时将无"
+              "法加载：\n  SynEdit_R.bpl（SynEditDD.bpl、SynEditDD2.bpl 需要）\n  64位IDE：SynEdit_"
+              "R.bpl（SynEditDD.bpl 需要）");
+    const std::vector<std::string> lines = commands.LogLines();
+    for (const std::string& package :
+         {bpl + "SynEditDD.bpl", bpl + "SynEditDD2.bpl", florence.BplPath64() + "SynEditDD.bpl"}) {
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return Mentions(line,
+                            " | restore | Delphi 13 Florence | " + package +
+                                " | 注意：需要运行时包 SynEdit_R.bpl，但Delphi加载此包时找不到它");
+        })) << package;
+    }
+}
+
+// The system folder's archive is extracted after the installations: what it holds is back by
+// the end of the restore, unless its step is left out for lack of rights. An unknown root checks
+// nothing.
+TEST_F(MissingAfterRestore, TheSystemFoldersArchiveCountsAsBackWhenItsStepWillRun) {
+    const std::string systemArchive = std::string(test::kFakeBackupRoot) + "System32Bpl.dat";
+    commands.commands().Restore(ListedSelection({&florence}), progress);
+    services.existingFiles = {systemArchive};
+    commands.commands().Restore(ListedSelection({&florence}), progress);
+    commands.commands().SetSystemFolderWritable(false);
+    commands.commands().Restore(ListedSelection({&florence}), progress);
+    EXPECT_EQ(services.systemArchivesComingBack, (std::vector<std::string>{"", systemArchive, ""}));
+
+    TDelphiItem rootless = florence;
+    rootless.SetAppPath("");
+    services.missingRuntime["BDS37.0"] = {{TPlatform::Win32, "rtl370.bpl", {"C:\\A.bpl"}}};
+    const CommandReport report =
+        commands.commands().Restore(ListedSelection({&rootless}), progress);
+    EXPECT_EQ(services.systemArchivesComingBack.size(), 3u);
+    EXPECT_TRUE(report.Notices().empty());
+}
+
+// A package that cannot be read is named in the log and nowhere else, and each file is read once
+// per command, however many installations register it.
+TEST_F(MissingAfterRestore, ADamagedPackageIsLoggedOncePerCommandAndNotNamed) {
+    TDelphiItem custom = florence;
+    custom.SetDelphiName("Delphi 13 Florence (-r Demo)");
+    const std::string damaged = florence.BplPath() + "dclDamaged.bpl";
+    services.damagedPackages["BDS37.0"] = {damaged};
+    const auto loggedLines = [&](const std::string& command) {
+        size_t count = 0;
+        for (const std::string& line : commands.LogLines()) {
+            count += Mentions(line, " | " + command + " | ") &&
+                     Mentions(line, " | " + damaged +
+                                        " | 注意：无法读取此包的导入表，未检查它需要的运行时包："
+                                        "the import directory has no end");
+        }
+        return count;
+    };
+
+    const CommandReport list = commands.commands().List(ListedSelection({&florence, &custom}));
+    EXPECT_EQ(list.Installations()[0].missingRuntimePackages, 0);
+    EXPECT_EQ(services.packageReads[damaged], 1);
+    EXPECT_EQ(loggedLines("list"), 1u);
+
+    const CommandReport restore =
+        commands.commands().Restore(ListedSelection({&florence, &custom}), progress);
+    EXPECT_TRUE(restore.Notices().empty());
+    EXPECT_EQ(services.packageReads[damaged], 2);
+    EXPECT_EQ(loggedLines("restore"), 1u);
+
+    const CommandReport diff = commands.commands().Diff(florence);
+    EXPECT_EQ(diff.Findings().size(), 0u);
+    EXPECT_EQ(services.packageReads[damaged], 3);
+    EXPECT_EQ(loggedLines("diff"), 1u);
+}
+
+TEST_F(MissingAfterRestore, ListCountsTheRuntimePackagesTheIdeWillNotFind) {
+    services.missingRuntime["BDS37.0"] = {{TPlatform::Win32, "a.bpl", {"C:\\X.bpl"}},
+                                          {TPlatform::Win64, "a.bpl", {"C:\\Y.bpl"}}};
+    const CommandReport report = commands.commands().List(ListedSelection({&florence}));
+    const std::vector<std::string>& lines = report.Lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "  缺少的运行时包：2");
+    ASSERT_EQ(report.Installations().size(), 1u);
+    EXPECT_EQ(report.Installations()[0].missingRuntimePackages, 2);
+    EXPECT_EQ(report.Installations()[0].missingPackages, 0);
 }
 
 } // namespace
