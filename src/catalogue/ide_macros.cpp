@@ -12,14 +12,23 @@ namespace {
 // Values that name values: the IDE's own go two levels deep (BDSLIB, BDS); a few more leave
 // room for the user's, and a cycle ends with its last reference left as written.
 constexpr int kMaxDepth = 8;
+// The longest text Windows takes for a path or a variable. The values come from the registry,
+// which anyone may have written: one naming another many times over would grow eight levels
+// deep past any memory. Past this many characters the expansion stops and leaves the rest as
+// written, so the text keeps a name that was not expanded and is refused as such.
+constexpr size_t kMaxExpanded = 32767;
 
 // '$', '(' and ')' are below every trail byte of the double-byte code pages, so the ANSI
-// text can be scanned byte by byte.
-std::string Expand(const std::string& text, const TMacroLookup& lookup, int depth) {
+// text can be scanned byte by byte. written counts what every level has put out so far.
+std::string Expand(const std::string& text, const TMacroLookup& lookup, int depth,
+                   size_t& written) {
     std::string result;
     size_t from = 0;
     for (size_t open = text.find("$(", from); open != std::string::npos;
          open = text.find("$(", from)) {
+        if (written > kMaxExpanded) {
+            break;
+        }
         const size_t close = text.find(')', open + 2);
         if (close == std::string::npos) {
             break;
@@ -30,7 +39,10 @@ std::string Expand(const std::string& text, const TMacroLookup& lookup, int dept
         if (value.empty()) {
             result.append(text, open, close + 1 - open);
         } else {
-            result += depth > 0 ? Expand(value, lookup, depth - 1) : value;
+            const std::string expanded =
+                depth > 0 ? Expand(value, lookup, depth - 1, written) : value;
+            written += expanded.size();
+            result += expanded;
         }
         from = close + 1;
     }
@@ -45,7 +57,8 @@ std::string Below(const std::string& folder, const std::string& tail) {
 } // namespace
 
 std::string ExpandIdeMacros(const std::string& text, const TMacroLookup& lookup) {
-    return Expand(text, lookup, kMaxDepth);
+    size_t written = 0;
+    return Expand(text, lookup, kMaxDepth, written);
 }
 
 std::string IdeVariable(const TDelphiVersion& version, const TIdeSetting& setting,

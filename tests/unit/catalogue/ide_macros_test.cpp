@@ -56,6 +56,20 @@ TEST_P(ExpandIdeMacrosTest, Expands) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExpandIdeMacrosTest, testing::ValuesIn(kMacroCases));
 
+// A value naming itself a hundred times would be 100^8 references eight levels down: the
+// expansion stops at the longest text Windows takes, and what it gives still holds a name that
+// was not expanded, so the folder is refused rather than used.
+TEST(ExpandIdeMacros, AValueThatMultipliesItselfStopsWithANameLeft) {
+    std::string many;
+    for (int i = 0; i < 100; ++i) {
+        many += "$(A)";
+    }
+    const TMacroLookup lookup = [&](const std::string&) { return many + "x"; };
+    const std::string expanded = ExpandIdeMacros("C:\\$(A)\\Bpl", lookup);
+    EXPECT_LT(expanded.size(), 1000000u);
+    EXPECT_NE(expanded.find("$(A)"), std::string::npos);
+}
+
 // The whole version table: release order, keys, backup folder names, and where each version
 // keeps its packages when the IDE's "Package DPL Output" value is missing.
 struct VersionCase {
