@@ -29,9 +29,10 @@ constexpr TSavedKey kSavedKeys[] = {
 };
 
 constexpr TSavedFolder kSavedFolders[] = {
-    // kind, platform, archive, added list, every backup, the installation's folder
-    {TFolderKind::Packages, Win32, "Bpl.dat", "Added.txt", true, &TDelphiItem::BplPath},
-    {TFolderKind::Packages, Win64, "Bpl64.dat", "Added64.txt", false, &TDelphiItem::BplPath64},
+    // kind, platform, archive, added list, every backup, the installation's folder, its files
+    {TFolderKind::Packages, Win32, "Bpl.dat", "Added.txt", true, &TDelphiItem::BplPath, ".bpl"},
+    {TFolderKind::Packages, Win64, "Bpl64.dat", "Added64.txt", false, &TDelphiItem::BplPath64,
+     ".bpl"},
 };
 
 const TSavedKey& RowOfRecordKey(const std::string& (TDelphiItem::*itemKey)() const) {
@@ -82,6 +83,10 @@ std::string SavedKeyPath(const TDelphiItem& item, const TSavedKey& key) {
 
 std::string SetupKeyPath(const std::string& versionKey, const TSavedKey& key) {
     return versionKey.empty() ? std::string() : versionKey + "\\" + key.name;
+}
+
+std::vector<std::string> AcceptedExtensions(const TSavedFolder& folder) {
+    return {folder.fileExtension};
 }
 
 std::span<const TSavedFolder> SavedFolders() {

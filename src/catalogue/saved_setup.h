@@ -85,7 +85,13 @@ struct TSavedFolder {
     // The installation's folder, as its platform's setting names it on this machine; empty when
     // it has none (a version with one library has no Win64 folder).
     const std::string& (TDelphiItem::*folder)() const;
+    // The extension of the files the folder takes (".bpl"): a restore or an undo writes no
+    // other file into it, whatever an archive of the backup folder holds.
+    const char* fileExtension;
 };
+
+// The kinds of file a restore or an undo may write into the folder of the row.
+std::vector<std::string> AcceptedExtensions(const TSavedFolder& folder);
 
 // Every folder a backup saves, in the order a backup archives them.
 std::span<const TSavedFolder> SavedFolders();
