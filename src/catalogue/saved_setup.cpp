@@ -32,11 +32,11 @@ constexpr TSavedKey kSavedKeys[] = {
 // them by these names.
 constexpr TSavedFolder kSavedFolders[] = {
     // kind, platform, archive, added list, every backup, the installation's folder, its setting,
-    // updated, undo record key, /diff label
+    // updated, undo record key, /diff label, its files
     {TFolderKind::Packages, Win32, "Bpl.dat", "Added.txt", true, &TDelphiItem::BplPath, nullptr,
-     true, "PackageFolder", "文件"},
+     true, "PackageFolder", "文件", ".bpl"},
     {TFolderKind::Packages, Win64, "Bpl64.dat", "Added64.txt", false, &TDelphiItem::BplPath64,
-     "Library\\Win64", false, "PackageFolder64", "Win64文件"},
+     "Library\\Win64", false, "PackageFolder64", "Win64文件", ".bpl"},
 };
 
 const TSavedKey& RowOfRecordKey(const std::string& (TDelphiItem::*itemKey)() const) {
@@ -87,6 +87,10 @@ std::string SavedKeyPath(const TDelphiItem& item, const TSavedKey& key) {
 
 std::string SetupKeyPath(const std::string& versionKey, const TSavedKey& key) {
     return versionKey.empty() ? std::string() : versionKey + "\\" + key.name;
+}
+
+std::vector<std::string> AcceptedExtensions(const TSavedFolder& folder) {
+    return {folder.fileExtension};
 }
 
 std::span<const TSavedFolder> SavedFolders() {

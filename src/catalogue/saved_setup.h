@@ -99,7 +99,13 @@ struct TSavedFolder {
     const char* undoRecordKey;
     // How /diff names the folder's files ("Win64文件").
     const char* filesLabel;
+    // The extension of the files the folder takes (".bpl"): a restore or an undo writes no
+    // other file into it, whatever an archive of the backup folder holds.
+    const char* fileExtension;
 };
+
+// The kinds of file a restore or an undo may write into the folder of the row.
+std::vector<std::string> AcceptedExtensions(const TSavedFolder& folder);
 
 // Every folder a backup saves, in the order a backup archives them.
 std::span<const TSavedFolder> SavedFolders();

@@ -41,6 +41,11 @@ public:
 class ExtractJob : public ArchiveJob {
 public:
     virtual void SetDestFolder(const std::string& folder) = 0;
+    // Only entries whose name IsPlainFileName with one of these extensions are written, each
+    // directly into the destination folder; every other entry is left out (Skipped, cause
+    // ForeignName) and the job fails. Without any, every entry is written where its name says
+    // below the destination folder.
+    virtual void SetAcceptedExtensions(std::vector<std::string> extensions) = 0;
 };
 
 // A fresh job for one archive: the seam through which the commands and the undo sets get their

@@ -23,6 +23,8 @@ enum class TJobSkipCause {
     NotReplaced, // a destination file could not be written (read-only, in use, no rights)
     Encrypted,   // an entry needs a password
     Damaged,     // an entry's data failed its size or CRC-32 check
+    ForeignName, // an entry that is no plain file name of the kinds the folder takes (a
+                 // subfolder, "..", a drive, a stream, a device, another extension): not written
 };
 
 // One file a job left out: the source file's path (compress job) or the destination path of

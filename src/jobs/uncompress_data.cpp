@@ -1,6 +1,7 @@
 // The extract job over the archive reader.
 #include "jobs/uncompress_data.h"
 
+#include "jobs/entry_names.h"
 #include "platform/path.h"
 
 namespace bk {
@@ -53,10 +54,25 @@ bool TUnCompressData::Run() {
     unzipper_->IncompleteZipMode = izAssumeNotAZip;
     unzipper_->SetZipName(archiveName_);
     unzipper_->OpenArchive();
-    unzipper_->FilesList.push_back("*.*");
     unzipper_->DoAll = false;
     unzipper_->SetDestDir(destFolder_);
-    unzipper_->RecreateDirs = true;
+    if (extensions_.empty()) {
+        unzipper_->FilesList.push_back("*.*");
+        unzipper_->RecreateDirs = true;
+    } else {
+        // The entries are chosen here, by their whole stored name, before the reader turns any
+        // into a path; an accepted name holds no wildcard character, so as a mask it matches
+        // that name alone. No folder is made: an accepted name has no folder part.
+        unzipper_->RecreateDirs = false;
+        for (int32_t i = 0; i < unzipper_->Count(); ++i) {
+            const std::string name = unzipper_->Entry(i).FullName();
+            if (IsPlainFileName(name, extensions_)) {
+                unzipper_->FilesList.push_back(name);
+            } else {
+                skipped_.push_back({DestinationOf(name), TJobSkipCause::ForeignName});
+            }
+        }
+    }
     unzipper_->OverwriteMode = Always;
     unzipper_->RetainAttributes = true;
     unzipper_->UnZip();

@@ -6,6 +6,8 @@
 #include "zip/unzipper.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace bk {
 
@@ -24,6 +26,9 @@ public:
     void SetOnFile(TJobFileEvent handler) override;
 
     void SetDestFolder(const std::string& folder) override { destFolder_ = folder; }
+    void SetAcceptedExtensions(std::vector<std::string> extensions) override {
+        extensions_ = std::move(extensions);
+    }
 
 protected:
     // Opens the archive and extracts every entry into the destination folder, replacing
@@ -40,6 +45,7 @@ private:
 
     std::unique_ptr<TUnZipper> unzipper_;
     std::string destFolder_;
+    std::vector<std::string> extensions_;
 };
 
 } // namespace bk

@@ -3,6 +3,7 @@
 
 #include "app/backup/getit_packages.h"
 #include "app/backup/package_files.h"
+#include "app/backup/registry_import.h"
 #include "app/backup/root_rewrite.h"
 #include "catalogue/installation_probe.h"
 #include "platform/code_page.h"
@@ -19,13 +20,19 @@ namespace bk {
 
 namespace {
 
-FileCheck CheckRegFile(const std::string& path) {
+// A sound registry file is REGEDIT4 text that names the key it belongs to (key) and keys below
+// it only: a restore refuses any other.
+FileCheck CheckRegFile(const std::string& path, const std::string& key) {
     if (!FileExists(path)) {
         return {path, false, "缺少"};
     }
     try {
         if (!ParseRegFileText(ReadWholeFile(path))) {
             return {path, false, "不是REGEDIT4文件"};
+        }
+        const std::string foreign = ForeignKeyProblem(path, key);
+        if (!foreign.empty()) {
+            return {path, false, "含有不属于它的注册表项，还原时不会导入：" + foreign};
         }
     } catch (const std::exception& error) {
         return {path, false, std::string("无法读取：") + AnsiToUtf8(error.what())};
@@ -95,7 +102,7 @@ InstallationDescription DescribeInstallation(const TDelphiItem& item, const Back
     return description;
 }
 
-std::vector<FileCheck> VerifyBackup(const BackupSet& set) {
+std::vector<FileCheck> VerifyBackup(const BackupSet& set, const TDelphiItem& item) {
     std::vector<FileCheck> checks;
     // What every backup saves is missing when it is not there; the later files are checked only
     // when they are: a backup of an older Bokarin, or of a key or folder that was not there, has
@@ -103,7 +110,7 @@ std::vector<FileCheck> VerifyBackup(const BackupSet& set) {
     const auto checkKeys = [&](bool everyBackup) {
         for (const TSavedKey& key : SavedKeys()) {
             if (key.everyBackup == everyBackup && (everyBackup || FileExists(set.KeyFile(key)))) {
-                checks.push_back(CheckRegFile(set.KeyFile(key)));
+                checks.push_back(CheckRegFile(set.KeyFile(key), SavedKeyPath(item, key)));
             }
         }
     };

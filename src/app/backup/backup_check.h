@@ -35,11 +35,12 @@ InstallationDescription DescribeInstallation(const TDelphiItem& item, const Back
 // True when the installation's backup folder holds a backup to restore or verify.
 bool HasBackup(const BackupSet& set);
 
-// Checks the four files of the installation's backup: each registry file readable as REGEDIT4,
+// Checks the four files of the installation's backup: each registry file readable as REGEDIT4
+// and naming no key but the installation's own key of its row (and keys below it),
 // the root record present with a root folder, every entry of the package archive decoded and its
 // CRC checked; then each set-up key file and the Win64 package archive the backup holds (one it
 // lacks is no fault).
-std::vector<FileCheck> VerifyBackup(const BackupSet& set);
+std::vector<FileCheck> VerifyBackup(const BackupSet& set, const TDelphiItem& item);
 // The same for the system folder's archive; nothing when there is none.
 std::vector<FileCheck> VerifySystemBackup(const BackupSet& system);
 

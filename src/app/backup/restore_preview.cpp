@@ -12,6 +12,7 @@
 #include "platform/file_system.h"
 #include "platform/folder_listing.h"
 #include "platform/path.h"
+#include "platform/printable_text.h"
 #include "platform/reg_file_text.h"
 #include "platform/registry.h"
 #include "platform/text_case.h"
@@ -285,10 +286,16 @@ std::vector<std::string> PreviewRestoreFindings(const TDelphiItem& item, const B
         const std::vector<GetItPackage> missing =
             NotInstalled(ReadGetItList(set.GetItList()), InstalledGetItPackages(item.VersionKey()));
         for (const GetItPackage& package : missing) {
-            out.push_back("GetIt 未安装 " + AnsiToUtf8(GetItPackageText(package)));
+            out.push_back("GetIt 未安装 " + PrintableText(AnsiToUtf8(GetItPackageText(package))));
         }
-        if (!missing.empty()) {
-            out.push_back("GetIt 安装命令：" + AnsiToUtf8(GetItInstallCommand(missing)));
+        // Only ids of the catalogue's form reach the command line the user is told to run.
+        const std::string command = GetItInstallCommand(missing);
+        if (!command.empty()) {
+            out.push_back("GetIt 安装命令：" + AnsiToUtf8(command));
+        }
+        const std::string unreadable = UnreadableGetItIdsText(missing);
+        if (!unreadable.empty()) {
+            out.push_back(PrintableText(unreadable));
         }
     }
     return out;

@@ -6,6 +6,7 @@
 #include "app/backup/rename_commit.h"
 #include "app/backup/root_rewrite.h"
 #include "catalogue/delphi_versions.h"
+#include "jobs/entry_names.h"
 #include "platform/code_page.h"
 #include "platform/date_time.h"
 #include "platform/exceptions.h"
@@ -15,6 +16,7 @@
 #include "platform/folder_listing.h"
 #include "platform/ini_file.h"
 #include "platform/path.h"
+#include "platform/printable_text.h"
 #include "platform/registry.h"
 #include "registry/reg_export.h"
 #include "ziplib/dos_time.h"
@@ -32,12 +34,6 @@ void ExportReplacingKey(const std::string& key, const std::string& file) {
     if (!FileExists(file)) {
         throw Exception("Cannot create file \"" + file + "\"");
     }
-}
-
-// A bare file name, or a name below the folder; never one that climbs out of it.
-bool StaysInside(const std::string& name) {
-    return !name.empty() && name.find(':') == std::string::npos && name[0] != '\\' &&
-           ("\\" + name + "\\").find("\\..\\") == std::string::npos;
 }
 
 const char kUndoSection[] = "Undo";
@@ -71,11 +67,40 @@ bool PutFlagBack(const BackupSet& set, const std::string& globalsKey, std::strin
 }
 const char kLastSection[] = "LastRestore";
 
-bool ImportWaited(const std::string& regFile, std::string& problem) {
+// The key a file of the set may name: the target's own key of that row, and the set-up keys
+// below its version key. The command gives the target the installation's keys as they are now.
+std::string AllowedKey(const UndoTarget& target, const TSavedKey& row) {
+    if (&row == &KnownPackagesRow()) {
+        return target.knownPackagesKey;
+    }
+    if (&row == &LibraryRow()) {
+        return target.libraryKey;
+    }
+    return SetupKeyPath(target.versionKey, row);
+}
+
+// Imports a private copy of the saved file once the copy is found to keep to key: the set lies
+// in the backup folder, which anyone may write, and the registry editor runs elevated.
+bool ImportWaited(const std::string& regFile, const std::string& key, std::string& problem) {
     if (!FileExists(regFile)) {
         return true;
     }
-    const std::string failure = ImportAndCheck(regFile);
+    std::string copy;
+    try {
+        copy = ReplaceRootPathInTempCopy(regFile, "", "");
+    } catch (const std::exception& error) {
+        problem += "无法复制 " + PrintableText(AnsiToUtf8(regFile)) + "（" +
+                   PrintableText(AnsiToUtf8(error.what())) + "）; ";
+        return false;
+    }
+    const std::string foreign = ForeignKeyProblem(copy, key);
+    const std::string failure = foreign.empty() ? ImportAndCheck(copy) : std::string();
+    RemoveFile(copy);
+    if (!foreign.empty()) {
+        problem += "注册表文件 " + PrintableText(AnsiToUtf8(regFile)) +
+                   " 含有不属于它的注册表项，未导入：" + foreign + "; ";
+        return false;
+    }
     if (!failure.empty()) {
         problem += failure + "; ";
         return false;
@@ -97,7 +122,8 @@ std::vector<ArchiveEntry> EntriesToRestore(const std::string& archive) {
 }
 
 void SavePackageFiles(const std::string& archive, const std::string& folder,
-                      const std::string& saved, const std::string& addedList, ArchiveJobs& jobs);
+                      const TSavedFolder& row, const std::string& saved,
+                      const std::string& addedList, ArchiveJobs& jobs);
 
 void SaveUndoFiles(const UndoTarget& target, const BackupSet& staging, ArchiveJobs& jobs) {
     if (!target.knownPackagesKey.empty()) {
@@ -124,18 +150,21 @@ void SaveUndoFiles(const UndoTarget& target, const BackupSet& staging, ArchiveJo
     }
 
     for (const UndoFolder& folder : target.folders) {
-        SavePackageFiles(folder.archive, folder.folder, staging.FolderArchive(*folder.row),
-                         staging.AddedFilesList(*folder.row), jobs);
+        SavePackageFiles(folder.archive, folder.folder, *folder.row,
+                         staging.FolderArchive(*folder.row), staging.AddedFilesList(*folder.row),
+                         jobs);
     }
 }
 
 // The files of folder that extracting archive replaces, into saved; the names it adds, listed.
+// Only the entries the restore will write count: plain names of the row's kind.
 void SavePackageFiles(const std::string& archive, const std::string& folder,
-                      const std::string& saved, const std::string& addedList, ArchiveJobs& jobs) {
+                      const TSavedFolder& row, const std::string& saved,
+                      const std::string& addedList, ArchiveJobs& jobs) {
     std::string replaced;
     std::string added;
     for (const ArchiveEntry& entry : EntriesToRestore(archive)) {
-        if (!StaysInside(entry.name)) {
+        if (!IsPlainFileName(entry.name, AcceptedExtensions(row))) {
             continue;
         }
         const std::string path = folder + entry.name;
@@ -293,7 +322,8 @@ std::optional<LastRestore> ReadLastRestore(const BackupFolder& folder) {
 
 namespace {
 bool PutPackagesBack(const std::string& archive, const std::string& addedList,
-                     const std::string& folder, std::string& problem, ArchiveJobs& jobs);
+                     const std::string& folder, const TSavedFolder& row, std::string& problem,
+                     ArchiveJobs& jobs);
 } // namespace
 
 UndoOutcome ApplyUndoSet(const UndoRecord& record, std::string& problem, ArchiveJobs& jobs) {
@@ -310,7 +340,7 @@ UndoOutcome ApplyUndoSet(const UndoRecord& record, std::string& problem, Archive
     }
     bool ok = true;
     for (const TSavedKey& key : SavedKeys()) {
-        ok = ImportWaited(set.KeyFile(key), problem) && ok;
+        ok = ImportWaited(set.KeyFile(key), AllowedKey(target, key), problem) && ok;
     }
     // With the keys, as the restore set it after them and before the files.
     ok = PutFlagBack(set, target.globalsKey, problem) && ok;
@@ -319,7 +349,7 @@ UndoOutcome ApplyUndoSet(const UndoRecord& record, std::string& problem, Archive
             continue; // a set without a record, of an installation without that folder
         }
         ok = PutPackagesBack(set.FolderArchive(*folder.row), set.AddedFilesList(*folder.row),
-                             folder.folder, problem, jobs) &&
+                             folder.folder, *folder.row, problem, jobs) &&
              ok;
     }
     if (!ok) {
@@ -332,8 +362,11 @@ UndoOutcome ApplyUndoSet(const UndoRecord& record, std::string& problem, Archive
 
 namespace {
 
+// The set lies in the backup folder, which anyone may write: only plain names of the row's
+// kind are written into the folder or deleted from it.
 bool PutPackagesBack(const std::string& archive, const std::string& addedList,
-                     const std::string& folder, std::string& problem, ArchiveJobs& jobs) {
+                     const std::string& folder, const TSavedFolder& row, std::string& problem,
+                     ArchiveJobs& jobs) {
     bool ok = true;
     if (FileExists(archive)) {
         std::unique_ptr<ExtractJob> job = jobs.NewExtractJob();
@@ -341,8 +374,15 @@ bool PutPackagesBack(const std::string& archive, const std::string& addedList,
         job->SetOnError([&failed](TObject*) { failed = true; });
         job->SetArchiveName(archive);
         job->SetDestFolder(folder);
+        job->SetAcceptedExtensions(AcceptedExtensions(row));
         if (!job->Execute() || failed) {
             problem += "the saved package files could not all be put back; ";
+            for (const TJobSkip& skip : job->Skipped()) {
+                if (skip.cause == TJobSkipCause::ForeignName) {
+                    problem +=
+                        "不是包文件名，未写入：" + PrintableText(AnsiToUtf8(skip.file)) + "; ";
+                }
+            }
             ok = false;
         }
     }
@@ -353,7 +393,12 @@ bool PutPackagesBack(const std::string& archive, const std::string& addedList,
             if (!name.empty() && name.back() == '\r') {
                 name.pop_back();
             }
-            if (!StaysInside(name)) {
+            if (name.empty()) {
+                continue;
+            }
+            if (!IsPlainFileName(name, AcceptedExtensions(row))) {
+                problem += "不是包文件名，未删除：" + PrintableText(AnsiToUtf8(name)) + "; ";
+                ok = false;
                 continue;
             }
             const std::string path = folder + name;

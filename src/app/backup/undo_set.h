@@ -89,10 +89,12 @@ std::optional<UndoRecord> ReadUndoSet(const BackupSet& undoSet, const UndoTarget
 // Gives a kept set to a later restore command.
 void KeepUndoSetFor(const BackupSet& undoSet, const std::string& restore);
 
-// Imports the saved keys (waiting for each import, at most a bounded time), puts the replaced
-// files back into each recorded folder and deletes the added ones there; a set that went back
-// whole is removed, its work done. A set that names no folder for a row every backup saves goes
-// nowhere. Failed, with the reasons in problem (UTF-8), when a step
+// Imports the saved keys (waiting for each import, at most a bounded time; each from a private
+// copy, and only when the copy names no key but the target's key of its row and the keys below
+// it: a file that names another is refused whole, a failed step), puts the replaced files back
+// into each recorded folder and deletes the added ones there; a set that went back whole is
+// removed, its work done. A set that names no folder for a row every backup saves goes nowhere.
+// Failed, with the reasons in problem (UTF-8), when a step
 // failed (the other steps still run; the set stays). The files are extracted by jobs of jobs.
 UndoOutcome ApplyUndoSet(const UndoRecord& record, std::string& problem, ArchiveJobs& jobs);
 

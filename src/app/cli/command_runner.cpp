@@ -249,6 +249,8 @@ const char* SkipCauseKey(TJobSkipCause cause) {
         return "encrypted";
     case TJobSkipCause::Damaged:
         return "damaged";
+    case TJobSkipCause::ForeignName:
+        return "foreignName";
     }
     return "";
 }

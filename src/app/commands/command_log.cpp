@@ -6,6 +6,7 @@
 #include "platform/file_handle.h"
 #include "platform/file_system.h"
 #include "platform/path.h"
+#include "platform/printable_text.h"
 
 namespace bk {
 
@@ -25,9 +26,11 @@ std::string OneLine(std::string text) {
 
 void CommandLog::Append(const std::string& command, const std::string& installation,
                         const std::string& subject, const std::string& outcome) {
+    // Names from files and keys: no control character of theirs reaches whoever reads the log.
     const std::string line = DateTimeText(Now()) + " | " + command + " | " +
-                             OneLine(AnsiToUtf8(installation)) + " | " +
-                             OneLine(AnsiToUtf8(subject)) + " | " + OneLine(outcome) + "\r\n";
+                             PrintableText(OneLine(AnsiToUtf8(installation))) + " | " +
+                             PrintableText(OneLine(AnsiToUtf8(subject))) + " | " +
+                             PrintableText(OneLine(outcome)) + "\r\n";
     // The first step of the first command may come before anything made the backup folder.
     const std::string folder = AnsiFolderPartOf(path_);
     if (!folder.empty() && !DirectoryExists(folder)) {

@@ -3,6 +3,7 @@
 
 #include "app/commands/texts.h"
 #include "platform/code_page.h"
+#include "platform/printable_text.h"
 
 namespace bk {
 
@@ -40,6 +41,8 @@ const char* SkipCauseText(TJobSkipCause cause) {
         return texts::kCauseEncrypted;
     case TJobSkipCause::Damaged:
         return texts::kCauseDamaged;
+    case TJobSkipCause::ForeignName:
+        return texts::kCauseForeignName;
     }
     return "";
 }
@@ -58,7 +61,7 @@ std::vector<std::string> FirstLinesCounted(const std::vector<std::string>& lines
 }
 
 std::string ShownPath(const std::string& systemPath) {
-    return AnsiToUtf8(systemPath);
+    return PrintableText(AnsiToUtf8(systemPath));
 }
 
 std::string CommandReport::ClosingText() const {

@@ -137,7 +137,9 @@ const char* SkipCauseText(TJobSkipCause cause);
 std::vector<std::string> FirstLinesCounted(const std::vector<std::string>& lines, size_t limit,
                                            const char* before, const char* after);
 
-// The path in UTF-8, for a message.
+// The path (or a name from a file or a key) in UTF-8 for a message, made printable: a name the
+// user is shown acts on no console, window or log. The JSON document keeps its fields as data
+// (its writer escapes every control character itself) and takes them as they are.
 std::string ShownPath(const std::string& systemPath);
 
 } // namespace bk

@@ -65,6 +65,9 @@ public:
     virtual std::string WindowsFolder() = 0;
     // Whether a path names one place whatever the current folder and drive are.
     virtual bool IsFullPath(const std::string& path) = 0;
+    // The folder as Windows will use it (normalised, links followed, its final path): what a
+    // check of where files go must judge, never the setting's spelling.
+    virtual std::string FolderAsUsed(const std::string& folder) = 0;
 };
 
 // The current user's registry.
@@ -83,6 +86,10 @@ public:
     // file whose path is returned; the saved file is only read.
     virtual std::string RewrittenCopy(const std::string& file, const std::string& oldRoot,
                                       const std::string& newRoot) = 0;
+    // Why the file (the copy about to be imported) may not be imported as the file of key
+    // (below the current-user hive): the line naming another key (UTF-8, made printable); empty
+    // when it keeps to that key and its subkeys.
+    virtual std::string ForeignKeys(const std::string& copy, const std::string& key) = 0;
     // Imports a REGEDIT4 file, waiting a bounded time, and reads its keys back: empty when the
     // registry then holds what the file gives them, else why not (UTF-8), naming the key.
     virtual std::string ImportFile(const std::string& file) = 0;

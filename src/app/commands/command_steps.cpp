@@ -42,7 +42,7 @@ bool InstallationPackageFolderAccepted(CommandRun& run, const TDelphiItem& item,
         return false;
     }
     const char* before = nullptr;
-    switch (RiskOfPackageFolder(folder, run.system.packages.WindowsFolder())) {
+    switch (RiskOfFolderAsUsed(run.system, folder)) {
     case PackageFolderRisk::None:
         return true;
     case PackageFolderRisk::DriveRoot:
@@ -58,6 +58,11 @@ bool InstallationPackageFolderAccepted(CommandRun& run, const TDelphiItem& item,
     run.report.AddFailure(ShownPath(item.DelphiName()) + before + ShownPath(folder) +
                           texts::kRiskyFolderAfter);
     return false;
+}
+
+PackageFolderRisk RiskOfFolderAsUsed(const CommandSystem& system, const std::string& folder) {
+    return RiskOfPackageFolder(system.packages.FolderAsUsed(folder),
+                               system.packages.FolderAsUsed(system.packages.WindowsFolder()));
 }
 
 bool SystemFolderWritable(CommandRun& run, const std::string& folder) {
@@ -137,11 +142,13 @@ bool ArchivePackages(CommandRun& run, const std::string& folder, const std::stri
     return true;
 }
 
-void ExtractPackages(CommandRun& run, const std::string& archive, const std::string& folder) {
+void ExtractPackages(CommandRun& run, const std::string& archive, const std::string& folder,
+                     const TSavedFolder& row) {
     std::unique_ptr<ExtractJob> job = run.steps.Logging(run.system.jobs.NewExtractJob(), archive);
     Wire(run, *job, texts::kRestoreFailed);
     job->SetArchiveName(archive);
     job->SetDestFolder(folder);
+    job->SetAcceptedExtensions(AcceptedExtensions(row));
     const bool restored = job->Execute();
     NoteSkippedFiles(run, *job);
     if (!restored && job->Skipped().empty()) {

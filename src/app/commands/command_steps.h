@@ -2,6 +2,7 @@
 // step in the run's log and says in the run's report what it left out or what failed.
 #pragma once
 
+#include "app/backup/package_files.h"
 #include "app/commands/command_run.h"
 #include "catalogue/delphi_item.h"
 #include "catalogue/saved_setup.h"
@@ -20,6 +21,9 @@ bool VersionFolderAccepted(CommandRun& run, const TDelphiItem& item);
 bool PackageFolderAccepted(CommandRun& run, const std::string& owner, const std::string& folder);
 bool InstallationPackageFolderAccepted(CommandRun& run, const TDelphiItem& item,
                                        const std::string& folder);
+// The risk of an installation's package folder, judged on it and the Windows folder as Windows
+// will use them: "C:\windows.\system32", a link or an 8.3 name into Windows is inside Windows.
+PackageFolderRisk RiskOfFolderAsUsed(const CommandSystem& system, const std::string& folder);
 // False, with the step reported as skipped, when the system folder may not be written.
 bool SystemFolderWritable(CommandRun& run, const std::string& folder);
 
@@ -37,6 +41,9 @@ void NoteSkippedFiles(CommandRun& run, const ArchiveJob& job);
 // it goes at the end); false when the archive is not fit to keep. And back.
 bool ArchivePackages(CommandRun& run, const std::string& folder, const std::string& archive,
                      const std::string& shownArchive);
-void ExtractPackages(CommandRun& run, const std::string& archive, const std::string& folder);
+// Only the files of the row's kind, each directly into the folder: every other entry of the
+// archive (a subfolder, another extension, a device name) is left out and reported.
+void ExtractPackages(CommandRun& run, const std::string& archive, const std::string& folder,
+                     const TSavedFolder& row);
 
 } // namespace bk

@@ -99,7 +99,7 @@ CommandReport Commands::Verify(const Selection& selection) const {
         }
         run.steps.SetInstallation(item->DelphiName());
         run.report.AddLine(AnsiToUtf8(item->DelphiName()) + "：");
-        for (const FileCheck& check : VerifyBackup(folder_.Installation(item->Version()))) {
+        for (const FileCheck& check : VerifyBackup(folder_.Installation(item->Version()), *item)) {
             AddCheckLine(run, item->DelphiName(), check.path, check.ok, check.finding);
         }
     }

@@ -9,7 +9,9 @@
 #include "catalogue/ide_macros.h"
 #include "catalogue/installation_probe.h"
 #include "platform/code_page.h"
+#include "platform/printable_text.h"
 #include "platform/registry.h"
+#include "platform/text.h"
 
 #include <exception>
 #include <optional>
@@ -136,15 +138,29 @@ void ImportRegistryFile(CommandRun& run, const std::string& regFile) {
     }
 }
 
-// The saved list with the old root rewritten into the new one, imported from a copy.
-void ImportRewritten(CommandRun& run, const std::string& file, const std::string& oldRoot,
-                     const std::string& newRoot) {
+// The saved file of a key imported from a private copy (the old root rewritten into the new
+// one; with both empty, the bytes as saved): the copy is what is checked and what is imported,
+// so nothing can change the file between the two. A copy that names any key besides the
+// installation's own key of that row (or one below it) is not imported at all: anyone may write
+// the backup folder, and the registry editor runs elevated.
+void ImportChecked(CommandRun& run, const TDelphiItem& item, const TSavedKey& row,
+                   const std::string& file, const std::string& oldRoot,
+                   const std::string& newRoot) {
     const std::string copy = run.steps.Logged(
         file, [&] { return run.system.registry.RewrittenCopy(file, oldRoot, newRoot); });
     run.steps.Record(file, true,
-                     "完成，根目录 " + AnsiToUtf8(oldRoot) + " → " + AnsiToUtf8(newRoot) +
-                         "，写入 " + AnsiToUtf8(copy));
-    ImportRegistryFile(run, copy);
+                     oldRoot.empty() && newRoot.empty()
+                         ? "完成，复制到 " + AnsiToUtf8(copy)
+                         : "完成，根目录 " + AnsiToUtf8(oldRoot) + " → " + AnsiToUtf8(newRoot) +
+                               "，写入 " + AnsiToUtf8(copy));
+    const std::string foreign = run.system.registry.ForeignKeys(copy, SavedKeyPath(item, row));
+    if (foreign.empty()) {
+        ImportRegistryFile(run, copy);
+    } else {
+        run.steps.Record(file, false, texts::kForeignKeyLog + foreign);
+        run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kForeignKeyBefore +
+                              ShownPath(file) + texts::kForeignKeyAfter + foreign);
+    }
     run.system.registry.RemoveCopy(copy);
 }
 
@@ -213,10 +229,20 @@ void NoteWhatIsMissing(CommandRun& run, const TDelphiItem& item, const BackupSet
     if (getIt.empty()) {
         return;
     }
-    // The command line installs them all, however many the notice names.
-    shown = {ShownPath(GetItInstallCommand(getIt))};
+    // The command line installs them all, however many the notice names; an id not of the
+    // catalogue's form never reaches it, and is named instead.
+    shown.clear();
+    const std::string command = GetItInstallCommand(getIt);
+    if (!command.empty()) {
+        shown.push_back(ShownPath(command));
+    }
+    const std::string unreadable = UnreadableGetItIdsText(getIt);
+    if (!unreadable.empty()) {
+        shown.push_back(PrintableText(unreadable));
+    }
     for (const GetItPackage& package : getIt) {
-        run.steps.Record(set.GetItList(), true, "注意：GetIt包未安装：" + AnsiToUtf8(package.id));
+        run.steps.Record(set.GetItList(), true,
+                         "注意：GetIt包未安装：" + AnsiToUtf8(GetItIdShown(package.id)));
         shown.push_back(ShownPath(GetItPackageText(package)));
     }
     run.report.AddNotice(NamedList(ShownPath(item.DelphiName()) + texts::kMissingGetIt, shown));
@@ -230,8 +256,7 @@ bool ExtractsInto(const RestoreRun& run, const TDelphiItem& item, const TSavedFo
     const CommandSystem& system = run.system;
     const std::string folder = SavedFolderPath(item, row);
     return !folder.empty() && !HoldsUnexpandedMacro(folder) && system.packages.IsFullPath(folder) &&
-           RiskOfPackageFolder(folder, system.packages.WindowsFolder()) ==
-               PackageFolderRisk::None &&
+           RiskOfFolderAsUsed(system, folder) == PackageFolderRisk::None &&
            (row.everyBackup || system.store.FileExists(set.FolderArchive(row)));
 }
 
@@ -265,7 +290,7 @@ void ExtractFolder(RestoreRun& run, const TDelphiItem& item, const TSavedFolder&
         run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kNoPackageFolderBefore +
                               ShownPath(row.setting) + texts::kNoPackageFolderAfter);
     } else if (InstallationPackageFolderAccepted(run, item, folder)) {
-        ExtractPackages(run, archive, folder);
+        ExtractPackages(run, archive, folder, row);
     }
 }
 
@@ -296,9 +321,9 @@ void RestoreInstallation(RestoreRun& run, const TDelphiItem& item) {
     if (!oldRoot.empty() && !system.packages.IsFullPath(newRoot)) {
         run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kUnknownRoot);
     } else {
-        ImportRewritten(run, set.KnownPackagesFile(), oldRoot, newRoot);
+        ImportChecked(run, item, KnownPackagesRow(), set.KnownPackagesFile(), oldRoot, newRoot);
     }
-    ImportRegistryFile(run, set.LibraryFile());
+    ImportChecked(run, item, LibraryRow(), set.LibraryFile(), "", "");
     // The other lists, as the package list: only those the backup holds (a backup of an older
     // Bokarin holds none), each replacing its key whole.
     for (const TSavedKey& setupKey : SetupKeys()) {
@@ -309,7 +334,7 @@ void RestoreInstallation(RestoreRun& run, const TDelphiItem& item) {
         if (!oldRoot.empty() && !system.packages.IsFullPath(newRoot)) {
             run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kUnknownRoot);
         } else {
-            ImportRewritten(run, file, oldRoot, newRoot);
+            ImportChecked(run, item, setupKey, file, oldRoot, newRoot);
         }
     }
 
@@ -342,7 +367,7 @@ void RestoreSystemFolder(RestoreRun& run) {
     if (PackageFolderAccepted(run, kSystemFolderOwner, folder) &&
         SystemFolderWritable(run, folder)) {
         SaveUndo(run, kSystemFolderOwner, SystemUndo(run.folder, folder));
-        ExtractPackages(run, archive, folder);
+        ExtractPackages(run, archive, folder, PackageFolderRow(TPlatform::Win32));
     }
 }
 
@@ -353,6 +378,33 @@ void NoteUndo(CommandRun& run, const std::string& owner, UndoOutcome outcome,
     } else if (outcome == UndoOutcome::Failed) {
         run.report.AddFailure(ShownPath(owner) + texts::kUndoFailed + problem);
     }
+}
+
+// The folder of the set's record that the set may not be put back into; empty when it may go
+// back. The record lies in the backup folder, which anyone may write: the system folder's set
+// goes back into the system folder as it is now, and nowhere else; an installation's into
+// folders that pass the same checks as a restore's (a full path, no name left unexpanded, no
+// drive root, share or folder inside Windows as Windows will use it). now: the installation (or
+// the system folder) as it is now. One function for every folder a record names, so new kinds
+// of folder rows are checked alike.
+std::string FolderUndoMayNotWrite(const CommandSystem& system, const UndoRecord& record,
+                                  const UndoTarget& now, bool systemFolder) {
+    for (const UndoFolder& saved : record.target.folders) {
+        const std::string& folder = saved.folder;
+        if (folder.empty()) {
+            continue;
+        }
+        if (systemFolder) {
+            if (!SameTextAscii(system.packages.FolderAsUsed(folder),
+                               system.packages.FolderAsUsed(now.FolderOf(*saved.row)))) {
+                return folder;
+            }
+        } else if (HoldsUnexpandedMacro(folder) || !system.packages.IsFullPath(folder) ||
+                   RiskOfFolderAsUsed(system, folder) != PackageFolderRisk::None) {
+            return folder;
+        }
+    }
+    return {};
 }
 
 void UndoOne(RestoreRun& run, const std::string& owner, const UndoTarget& target,
@@ -366,10 +418,26 @@ void UndoOne(RestoreRun& run, const std::string& owner, const UndoTarget& target
         }
         return;
     }
+    const std::string refused = FolderUndoMayNotWrite(
+        run.system, *record, target, folder == run.folder.SystemFolder().UndoSet().Folder());
+    if (!refused.empty()) {
+        run.steps.Record(folder, false,
+                         "失败：撤销信息记录的包文件夹不可写入：" + AnsiToUtf8(refused));
+        run.report.AddFailure(ShownPath(owner) + texts::kUndoFolderRefusedBefore +
+                              ShownPath(refused) + texts::kUndoFolderRefusedAfter);
+        return;
+    }
+    // The keys the set's files may write are the installation's as they are now: its record lies
+    // in the backup folder, which anyone may write.
+    UndoRecord applied = *record;
+    applied.target.knownPackagesKey = target.knownPackagesKey;
+    applied.target.libraryKey = target.libraryKey;
+    applied.target.versionKey = target.versionKey;
+    applied.target.globalsKey = record->target.globalsKey.empty() ? "" : target.globalsKey;
     std::string problem;
     UndoSetJobs jobs(run, folder);
     const UndoOutcome outcome =
-        run.steps.Logged(folder, [&] { return run.system.undo.Apply(*record, problem, jobs); });
+        run.steps.Logged(folder, [&] { return run.system.undo.Apply(applied, problem, jobs); });
     run.steps.Record(folder, outcome != UndoOutcome::Failed,
                      UndoOutcomeText(outcome) + (outcome == UndoOutcome::Failed ? problem : ""));
     if (outcome == UndoOutcome::Done) {
@@ -382,7 +450,9 @@ void UndoInstallation(RestoreRun& run, const TDelphiItem& item) {
     if (!VersionFolderAccepted(run, item)) {
         return;
     }
-    UndoOne(run, item.DelphiName(), InstallationUndo(run.folder, item), false);
+    UndoTarget target = InstallationUndo(run.folder, item);
+    target.globalsKey = item.GlobalsKey();
+    UndoOne(run, item.DelphiName(), target, false);
 }
 
 void UndoSystemFolder(RestoreRun& run) {

@@ -77,6 +77,9 @@ class LoggedExtractJob : public LoggedJobBase<ExtractJob> {
 public:
     using LoggedJobBase::LoggedJobBase;
     void SetDestFolder(const std::string& folder) override { inner_->SetDestFolder(folder); }
+    void SetAcceptedExtensions(std::vector<std::string> extensions) override {
+        inner_->SetAcceptedExtensions(std::move(extensions));
+    }
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/date_time.h"
 #include "platform/desktop.h"
 #include "platform/file_system.h"
+#include "platform/folder_as_used.h"
 #include "platform/path.h"
 #include "platform/registry.h"
 #include "registry/reg_export.h"
@@ -89,6 +90,10 @@ bool SystemSeams::IsFullPath(const std::string& path) {
     return bk::IsFullPath(path);
 }
 
+std::string SystemSeams::FolderAsUsed(const std::string& folder) {
+    return bk::FolderAsUsed(folder);
+}
+
 void SystemSeams::ExportKey(const std::string& key, const std::string& file, bool replaceWhole) {
     ExportRegKey(HKEY_CURRENT_USER_KEY, key, file, replaceWhole);
 }
@@ -112,6 +117,10 @@ void SystemSeams::WriteString(const std::string& key, const std::string& name,
 std::string SystemSeams::RewrittenCopy(const std::string& file, const std::string& oldRoot,
                                        const std::string& newRoot) {
     return ReplaceRootPathInTempCopy(file, oldRoot, newRoot);
+}
+
+std::string SystemSeams::ForeignKeys(const std::string& copy, const std::string& key) {
+    return ForeignKeyProblem(copy, key);
 }
 
 std::string SystemSeams::ImportFile(const std::string& file) {

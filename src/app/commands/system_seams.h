@@ -41,6 +41,7 @@ public:
     std::string SystemPackageFolder() override;
     std::string WindowsFolder() override;
     bool IsFullPath(const std::string& path) override;
+    std::string FolderAsUsed(const std::string& folder) override;
 
     void ExportKey(const std::string& key, const std::string& file, bool replaceWhole) override;
     bool KeyExists(const std::string& key) override;
@@ -48,6 +49,7 @@ public:
                      const std::string& value) override;
     std::string RewrittenCopy(const std::string& file, const std::string& oldRoot,
                               const std::string& newRoot) override;
+    std::string ForeignKeys(const std::string& copy, const std::string& key) override;
     std::string ImportFile(const std::string& file) override;
     void RemoveCopy(const std::string& copy) override;
 

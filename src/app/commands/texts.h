@@ -29,6 +29,7 @@ inline constexpr char kCauseUnreadable[] = "（无法读取：被其他程序占
 inline constexpr char kCauseNotReplaced[] = "（无法替换：只读、正在使用或没有权限）";
 inline constexpr char kCauseEncrypted[] = "（已加密）";
 inline constexpr char kCauseDamaged[] = "（数据损坏，校验失败）";
+inline constexpr char kCauseForeignName[] = "（不是该文件夹的包文件名，未写入）";
 
 // The failed steps and notices; the path, key or name follows or is set in quotes.
 inline constexpr char kBackupJobFailed[] = "备份出错：";
@@ -54,11 +55,20 @@ inline constexpr char kRiskyFolderWindows[] = "的包文件夹在Windows文件�
 inline constexpr char kUnexpandedFolderBefore[] = "的包文件夹设置含有无法展开的名称（“";
 inline constexpr char kUnexpandedFolderAfter[] = "”），未处理该平台的包文件";
 inline constexpr char kRiskyFolderAfter[] = "”），为安全起见未处理其包文件";
+// A registry file of the backup (or of an undo set) that names a key besides its own: anyone
+// may write the backup folder, so none of it is imported. The reason follows.
+inline constexpr char kForeignKeyBefore[] = "：注册表文件“";
+inline constexpr char kForeignKeyAfter[] = "”含有不属于它的注册表项，未导入：";
+inline constexpr char kForeignKeyLog[] = "失败：含有不属于它的注册表项，未导入：";
 inline constexpr char kUnknownRoot[] = "的安装目录未知（注册表中没有有效的App值），未还原其包列表";
 inline constexpr char kDamagedKeptBefore[] = "原备份文件已损坏，已改名保存为“";
 inline constexpr char kDamagedKeptAfter[] = "”，并重新生成了备份文件";
 inline constexpr char kNothingToUndo[] = "：没有可撤销的还原";
 inline constexpr char kUndoFailed[] = "：撤销还原出错：";
+// An undo set whose record names a folder that is not this installation's to write (edited to
+// the Windows folder, say): nothing of the set is put back.
+inline constexpr char kUndoFolderRefusedBefore[] = "：撤销信息记录的包文件夹（“";
+inline constexpr char kUndoFolderRefusedAfter[] = "”）不是该安装可写入的包文件夹，为安全起见未撤销";
 inline constexpr char kUndoRecordNotSaved[] = "无法记录本次还原，撤销可能无法使用：";
 inline constexpr char kUndoSetKeptBefore[] = "：上次还原（";
 inline constexpr char kUndoSetKeptAfter[] =

@@ -25,6 +25,7 @@ struct JobRecord {
     std::string files;
     std::string folder; // source folder or destination folder
     std::string archive;
+    std::vector<std::string> extensions; // the entries an extract job accepts
     bool failed = false;
 };
 
@@ -63,7 +64,11 @@ public:
     // The keys exported with the deletion line first, for a restore to replace them whole.
     std::set<std::string> keysReplacedWhole;
     int tempCopies = 0;
-    std::string throwIn; // name of the helper that raises, once reached
+    std::map<std::string, std::string> copiesOf; // the saved file of each temporary copy
+    // Saved registry files whose copy names a key besides its own, with what the check says.
+    std::map<std::string, std::string> foreignKeyFiles;
+    std::vector<std::string> keyChecks; // "<saved file> <allowed key>", in order
+    std::string throwIn;                // name of the helper that raises, once reached
     std::vector<JobRecord> jobs;
     std::function<void()> duringJob; // runs inside every job's Execute (user clicks, say)
     bool detectCalled = false;
@@ -155,6 +160,12 @@ public:
     // As on 64-bit Windows: the 32-bit programs' system folder.
     std::string SystemPackageFolder() override { return "C:\\Windows\\SysWOW64\\"; }
     std::string WindowsFolder() override { return "C:\\Windows"; }
+    // How Windows names a folder whose spelling differs from its path; every other one as given.
+    std::map<std::string, std::string> foldersAsUsed;
+    std::string FolderAsUsed(const std::string& folder) override {
+        const auto used = foldersAsUsed.find(folder);
+        return used == foldersAsUsed.end() ? folder : used->second;
+    }
     // As on Windows: a drive and its backslash, or a share.
     bool IsFullPath(const std::string& path) override {
         return (path.size() >= 3 && path[1] == ':' && path[2] == '\\') ||
@@ -179,7 +190,14 @@ public:
     std::string RewrittenCopy(const std::string& file, const std::string& oldRoot,
                               const std::string& newRoot) override {
         Call("ReplaceRootPath " + file + " " + oldRoot + " " + newRoot);
-        return "C:\\Temp\\BKR" + std::to_string(++tempCopies) + ".reg";
+        const std::string copy = "C:\\Temp\\BKR" + std::to_string(++tempCopies) + ".reg";
+        copiesOf[copy] = file;
+        return copy;
+    }
+    std::string ForeignKeys(const std::string& copy, const std::string& key) override {
+        const std::string file = copiesOf.count(copy) ? copiesOf[copy] : copy;
+        keyChecks.push_back(file + " " + key);
+        return foreignKeyFiles.count(file) ? foreignKeyFiles[file] : "";
     }
     std::string ImportFile(const std::string& file) override {
         Call("Import " + file);
@@ -288,6 +306,9 @@ public:
     void SetArchiveName(const std::string& archiveName) override { record_.archive = archiveName; }
     void SetFolder(const std::string& folder) { record_.folder = folder; }
     void SetFileText(const std::string& files) { record_.files = files; }
+    void SetExtensions(std::vector<std::string> extensions) {
+        record_.extensions = std::move(extensions);
+    }
 
     bool Execute() override {
         auto skipped = services_.skippedFiles.find(record_.archive);
@@ -356,6 +377,9 @@ class FakeExtractJob : public FakeJob<ExtractJob> {
 public:
     using FakeJob::FakeJob;
     void SetDestFolder(const std::string& folder) override { SetFolder(folder); }
+    void SetAcceptedExtensions(std::vector<std::string> extensions) override {
+        SetExtensions(std::move(extensions));
+    }
 };
 
 inline std::unique_ptr<CompressJob> FakeServices::NewCompressJob() {
@@ -493,6 +517,7 @@ public:
     using FakeServices::FakeServices;
     std::map<std::string, UndoRecord> sets;
     std::map<std::string, UndoOutcome> outcomes; // by undo folder; Done where none is given
+    std::vector<UndoRecord> applied;             // as the command gave them, in order
     std::set<std::string> backedUpSince;         // undo folders whose installation was
     bool failSave = false;
 
@@ -534,6 +559,7 @@ public:
         const std::string packageFolder =
             record.target.FolderOf(PackageFolderRow(TPlatform::Win32));
         Call("ApplyUndoSet " + folder + " " + packageFolder);
+        applied.push_back(record);
         const UndoOutcome outcome = outcomes.count(folder) ? outcomes[folder] : UndoOutcome::Done;
         if (outcome == UndoOutcome::Failed) {
             problem = "cannot delete from " + packageFolder;

@@ -8,6 +8,8 @@
 #include "app/window/win32/glyphs.h"
 #include "app/window/win32/resource_ids.h"
 #include "app/window/win32/restore_preview_dialog.h"
+#include "platform/code_page.h"
+#include "platform/printable_text.h"
 #include "platform/win32/ui/wide_text.h"
 
 namespace bk::ui {
@@ -260,8 +262,10 @@ MessageAnswer MainWindow::ShowMessage(const std::string& text, const std::string
         flags |= MB_ICONERROR;
         break;
     }
-    int answer =
-        MessageBoxW(MessageOwner(), Utf8ToWide(text).c_str(), Utf8ToWide(title).c_str(), flags);
+    // The texts name files and keys: no control character of theirs acts on the box (a
+    // right-to-left override would turn a path around). The text's own line breaks stay.
+    int answer = MessageBoxW(MessageOwner(), Utf8ToWide(PrintableLines(text)).c_str(),
+                             Utf8ToWide(PrintableText(title)).c_str(), flags);
     switch (answer) {
     case IDRETRY:
         return MessageAnswer::Retry;
@@ -281,7 +285,8 @@ bool MainWindow::ConfirmRestore(const std::string& preview) {
 }
 
 void MainWindow::ShowErrorText(const std::string& systemText) {
-    MessageBoxW(MessageOwner(), AnsiToWide(systemText).c_str(), L"Bokarin", MB_OK | MB_ICONERROR);
+    MessageBoxW(MessageOwner(), Utf8ToWide(PrintableLines(AnsiToUtf8(systemText))).c_str(),
+                L"Bokarin", MB_OK | MB_ICONERROR);
 }
 
 void MainWindow::Terminate() {

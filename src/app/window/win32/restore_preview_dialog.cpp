@@ -2,6 +2,7 @@
 #include "app/window/win32/restore_preview_dialog.h"
 
 #include "app/window/window_texts.h"
+#include "platform/printable_text.h"
 #include "platform/win32/ui/wide_text.h"
 
 #include <commctrl.h>
@@ -259,7 +260,9 @@ bool ShowRestorePreview(HWND owner, int dpi, const std::string& preview) {
     dialog.Item(kScrollBarClass, kIdPreviewGrip,
                 SBS_SIZEGRIP | SBS_SIZEBOXBOTTOMRIGHTALIGN | WS_CLIPSIBLINGS, 0, L"");
 
-    DialogState state{dpi > 0 ? dpi : 96, WithCrLf(preview)};
+    // The lines name keys, values and files of the backup: each control character of theirs
+    // written visibly, the lines' own breaks kept.
+    DialogState state{dpi > 0 ? dpi : 96, WithCrLf(PrintableLines(preview))};
     const INT_PTR answer = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.Get(), owner,
                                                    &PreviewProc, reinterpret_cast<LPARAM>(&state));
     return answer == IDOK;

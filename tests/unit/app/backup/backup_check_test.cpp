@@ -49,7 +49,7 @@ TEST_F(BothIdesBackup, VerifyChecksEveryLaterFileTheBackupHolds) {
     const std::string archive64 = File("Bpl64.dat");
     test::WriteFile(test::ToHostPath(archive64), "PK\x03\x04 cut short");
     std::map<std::string, std::string> findings;
-    for (const FileCheck& check : VerifyBackup(set_)) {
+    for (const FileCheck& check : VerifyBackup(set_, item_)) {
         findings[check.path] = (check.ok ? "ok " : "bad ") + check.finding;
     }
     EXPECT_EQ(findings[File("KnownPackages64.reg")], "ok 正常");
@@ -59,6 +59,42 @@ TEST_F(BothIdesBackup, VerifyChecksEveryLaterFileTheBackupHolds) {
     EXPECT_EQ(findings.count(File("DisabledPackages.reg")), 0u);
     EXPECT_EQ(findings[set_.KnownPackagesFile()], "bad 缺少");
     EXPECT_EQ(findings.size(), 7u);
+}
+
+// A file of the backup folder that names a key besides its own is what a restore refuses: the
+// finding names the line and the key, made printable.
+TEST_F(BothIdesBackup, VerifyNamesAKeyOutsideTheFilesOwn) {
+    const std::string own = "HKEY_CURRENT_USER\\" + std::string(kCheckedVersionKey);
+    test::WriteFile(
+        test::ToHostPath(set_.LibraryFile()),
+        "REGEDIT4\r\n\r\n[" + own +
+            "\\Library\\Win32]\r\n\"A\"=\"1\"\r\n\r\n"
+            "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Run]\r\n"
+            "\"x\"=\"evil.exe\"\r\n");
+    test::WriteFile(test::ToHostPath(File("Experts.reg")),
+                    "REGEDIT4\r\n\r\n[-HKEY_CURRENT_USER\\Software\\Embarcadero\\BDS\\8.0\\Known "
+                    "Packages]\r\n");
+    test::WriteFile(test::ToHostPath(File("DisabledPackages.reg")),
+                    "REGEDIT4\r\n\r\n[" + own + "\\Disabled\x1b[2JPackages]\r\n");
+    WriteList(File("Experts64.reg"), "Experts x64\\Sub", "\"B\"=\"2\"");
+    std::map<std::string, std::string> findings;
+    for (const FileCheck& check : VerifyBackup(set_, item_)) {
+        findings[check.path] = (check.ok ? "ok " : "bad ") + check.finding;
+    }
+    const std::string refused = "bad 含有不属于它的注册表项，还原时不会导入：";
+    EXPECT_EQ(findings[set_.LibraryFile()],
+              refused +
+                  "第 6 行写入注册表项“HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\"
+                  "CurrentVersion\\Run”，不属于“" +
+                  own + "\\Library”");
+    EXPECT_EQ(findings[File("Experts.reg")],
+              refused +
+                  "第 3 行删除注册表项“HKEY_CURRENT_USER\\Software\\Embarcadero\\BDS\\8.0\\"
+                  "Known Packages”，不属于“" +
+                  own + "\\Experts”");
+    EXPECT_EQ(findings[File("DisabledPackages.reg")],
+              refused + "第 3 行不是有效的注册表项行：“[" + own + "\\Disabled\\x1B[2JPackages]”");
+    EXPECT_EQ(findings[File("Experts64.reg")], "ok 正常");
 }
 
 TEST_F(BothIdesBackup, DiffNamesTheChangesOfEachLaterListByItsKey) {

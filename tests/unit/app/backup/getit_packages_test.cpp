@@ -85,7 +85,7 @@ TEST_F(GetItPackages, TheRecordIsReadAndItsListKeptWhole) {
 TEST_F(GetItPackages, VerifyChecksTheListWhenTheBackupHasOne) {
     const BackupSet set(folder_, BackupSet::Kind::Installation);
     const auto finding = [&]() -> std::string {
-        for (const FileCheck& check : VerifyBackup(set)) {
+        for (const FileCheck& check : VerifyBackup(set, TDelphiItem())) {
             if (check.path == set.GetItList()) {
                 return (check.ok ? "ok " : "bad ") + check.finding;
             }
@@ -159,7 +159,15 @@ TEST_F(GetItPackages, DiffNamesThePackagesNotInstalledHereAndTheLineThatInstalls
               (std::vector<std::string>{"GetIt 未安装 Skia4Delphi 6.1 (Skia4Delphi-6.1)",
                                         "GetIt 未安装 Bare-1",
                                         "GetIt 未安装 Bad\\x20\\x26\\x20calc\\x20\\x26\\x20rem",
-                                        "GetIt 安装命令：GetItCmd -i=Skia4Delphi-6.1;Bare-1"}));
+                                        "GetIt 安装命令：GetItCmd -i=Skia4Delphi-6.1;Bare-1",
+                                        "GetIt 包标识无法读取，未写入安装命令："
+                                        "Bad\\x20\\x26\\x20calc\\x20\\x26\\x20rem"}));
+    // With no id readable there is no line to run at all, only the finding that says why.
+    WriteGetItList(set.GetItList(), {{"Bad & calc", "Bad\x1b[2J", "1"}});
+    EXPECT_EQ(Findings(item, set),
+              (std::vector<std::string>{
+                  "GetIt 未安装 Bad\\x1B[2J 1 (Bad\\x20\\x26\\x20calc)",
+                  "GetIt 包标识无法读取，未写入安装命令：Bad\\x1B[2J 1 (Bad\\x20\\x26\\x20calc)"}));
 }
 
 // The saved package list as the restore would import it, root rewritten: a package it registers

@@ -156,6 +156,55 @@ TEST_F(UndoSetOnDisk, PutsBackTheSetUpKeysAndRemovesOnesTheRestoreCreated) {
     EXPECT_FALSE(registry.OpenKey(version + "\\Disabled Packages", false));
 }
 
+// The set lies in the backup folder, which anyone may write: a saved file that names a key besides
+// its row's own key of the target is imported not at all (neither its own lines nor the others),
+// and the undo fails naming it; the other files still go back.
+TEST_F(UndoSetOnDisk, AFileNamingAForeignKeyIsRefusedWhole) {
+    const std::string version = "Software\\Bokarin Test\\BDS\\37.0";
+    const std::string other = "Software\\Bokarin Test\\BDS\\8.0\\Known Packages";
+    test::ScratchRegistryKey scratchKey("Software\\Bokarin Test");
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(other, true));
+    registry.WriteString("C:\\XE\\Mine.bpl", "Mine");
+    registry.CloseKey();
+    ASSERT_TRUE(registry.OpenKey(version + "\\Experts", true));
+    registry.WriteString("Before", "1");
+    registry.CloseKey();
+    UndoTarget target = TargetIn(a);
+    target.versionKey = version;
+    SaveUndoSet(target, {"R1", "2026-12-15 10:00:00", false}, jobs);
+    Restore(a);
+    const std::string experts = target.undoSet.Folder() + "Experts.reg";
+    const std::string saved = test::ReadFile(test::ToHostPath(experts));
+    test::WriteFile(test::ToHostPath(experts),
+                    saved + "\r\n[-HKEY_CURRENT_USER\\" + other + "]\r\n");
+    ASSERT_TRUE(registry.OpenKey(version + "\\Experts", true));
+    registry.WriteString("Since", "2");
+    registry.CloseKey();
+
+    const std::optional<UndoRecord> record = ReadUndoSet(target.undoSet, TargetIn(a));
+    ASSERT_TRUE(record.has_value());
+    std::string problem;
+    EXPECT_EQ(ApplyUndoSet(*record, problem, jobs), UndoOutcome::Failed);
+    EXPECT_NE(problem.find("Experts.reg 含有不属于它的注册表项，未导入：第 "), std::string::npos)
+        << problem;
+    EXPECT_NE(problem.find("删除注册表项“HKEY_CURRENT_USER\\" + other +
+                           "”，不属于“HKEY_CURRENT_USER\\" + version + "\\Experts”"),
+              std::string::npos)
+        << problem;
+    ASSERT_TRUE(registry.OpenKey(other, false));
+    EXPECT_EQ(registry.ReadString("C:\\XE\\Mine.bpl"), "Mine");
+    registry.CloseKey();
+    // Nothing of the file went in: the value added since is still there.
+    ASSERT_TRUE(registry.OpenKey(version + "\\Experts", false));
+    EXPECT_TRUE(registry.ValueExists("Since"));
+    registry.CloseKey();
+    // The package files still went back; the set stays for another try.
+    EXPECT_FALSE(fs::exists(scratch.Path() / "A" / "Added.bpl"));
+    EXPECT_EQ(test::ReadFile(scratch.Path() / "A" / "Shared.bpl"), "user's shared");
+    EXPECT_TRUE(ReadUndoSet(target.undoSet, TargetIn(a)).has_value());
+}
+
 // Each saved folder has its own saved files and list of added ones, recorded under its row's
 // key: a package of the same name in another folder (the Win32 and the Win64 build of one
 // package) is never mistaken for it. The Win32 packages go to A, the Win64 ones to B, any other

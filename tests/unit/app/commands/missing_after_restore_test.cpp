@@ -71,6 +71,30 @@ TEST_F(MissingAfterRestore, ARestoreNamesWhatItsListsRegisterAndThisMachineLacks
     }
 }
 
+// The list lies in the backup folder: an id not of the catalogue's form never reaches the line
+// the user is told to run, and is named visibly instead; with none readable there is no line.
+TEST_F(MissingAfterRestore, AnIdNotOfTheCataloguesFormIsNamedAndLeftOutOfTheCommand) {
+    services.existingFiles = {backup + "GetIt.ini"};
+    services.getItLists[backup + "GetIt.ini"] = {{"Good-1", "Good", "1"},
+                                                 {"X & calc\x1b[2J", "Evil\x1b]0;x", "2"}};
+    CommandReport report = commands.commands().Restore(ListedSelection({&florence}), progress);
+    ASSERT_EQ(report.Notices().size(), 1u);
+    EXPECT_TRUE(Mentions(report.Notices()[0],
+                         "\n  GetItCmd -i=Good-1\n  GetIt 包标识无法读取，未写入安装命令："
+                         "Evil\\x1B]0;x 2 (X\\x20\\x26\\x20calc\\x1B\\x5B2J)\n  Good 1 (Good-1)"))
+        << report.Notices()[0];
+    for (const std::string& line : commands.LogLines()) {
+        EXPECT_FALSE(Mentions(line, "\x1b")) << line;
+    }
+
+    services.getItLists[backup + "GetIt.ini"] = {{"X & calc", "", ""}};
+    report = commands.commands().Restore(ListedSelection({&florence}), progress);
+    ASSERT_EQ(report.Notices().size(), 1u);
+    EXPECT_FALSE(Mentions(report.Notices()[0], "GetItCmd")) << report.Notices()[0];
+    EXPECT_TRUE(Mentions(report.Notices()[0], "未写入安装命令：X\\x20\\x26\\x20calc"))
+        << report.Notices()[0];
+}
+
 // A message box taller than the screen shows nothing: the notice names the first ten and counts
 // the rest, the log names every one.
 TEST_F(MissingAfterRestore, ManyMissingAreCountedInTheNoticeAndEachLogged) {

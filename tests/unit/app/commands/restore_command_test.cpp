@@ -36,7 +36,9 @@ TEST_F(RestoreCommand, RewritesImportsAndExtractsThenTheSystemArchive) {
                        "C:\\D7\\",
                        "Import C:\\Temp\\BKR1.reg",
                        "RemoveCopy C:\\Temp\\BKR1.reg",
-                       "Import C:\\Tool\\Backup\\7\\SearchPath.reg",
+                       "ReplaceRootPath C:\\Tool\\Backup\\7\\SearchPath.reg  ",
+                       "Import C:\\Temp\\BKR2.reg",
+                       "RemoveCopy C:\\Temp\\BKR2.reg",
                        "extract C:\\Tool\\Backup\\7\\Bpl.dat",
                        "extract C:\\Tool\\Backup\\System32Bpl.dat",
                    }));
@@ -44,12 +46,84 @@ TEST_F(RestoreCommand, RewritesImportsAndExtractsThenTheSystemArchive) {
     EXPECT_EQ(services.jobs[0].folder, "C:\\D7\\Projects\\Bpl\\");
     EXPECT_EQ(services.jobs[1].folder, "C:\\Windows\\SysWOW64\\");
     EXPECT_EQ(report.ClosingText(), "执行任务完成！");
+    // Each copy is checked against the key of its own row, as the installation names it.
+    EXPECT_EQ(
+        services.keyChecks,
+        (std::vector<std::string>{
+            "C:\\Tool\\Backup\\7\\KnownPackages.reg Software\\Borland\\delphi\\7.0\\Known Packages",
+            "C:\\Tool\\Backup\\7\\SearchPath.reg Software\\Borland\\delphi\\7.0\\Library"}));
+}
+
+// Anyone may write the backup folder: a file that names a key besides its own is not imported at
+// all (its copy is checked, so the bytes checked are the bytes the editor would read), and the
+// restore says which file and which key, and does not end as a plain success.
+TEST_F(RestoreCommand, AFileNamingAForeignKeyIsNotImported) {
+    services.foreignKeyFiles["C:\\Tool\\Backup\\7\\SearchPath.reg"] =
+        "第 6 行写入注册表项“HKEY_LOCAL_MACHINE\\Software\\Run”，不属于“HKEY_CURRENT_USER\\"
+        "Software\\Borland\\delphi\\7.0\\Library”";
+    const CommandReport report = Restore({&d7});
+    EXPECT_EQ(log, (Log{
+                       "ReadRootPath 7",
+                       "ReplaceRootPath C:\\Tool\\Backup\\7\\KnownPackages.reg C:\\Old\\D7\\ "
+                       "C:\\D7\\",
+                       "Import C:\\Temp\\BKR1.reg",
+                       "RemoveCopy C:\\Temp\\BKR1.reg",
+                       "ReplaceRootPath C:\\Tool\\Backup\\7\\SearchPath.reg  ",
+                       "RemoveCopy C:\\Temp\\BKR2.reg",
+                       "extract C:\\Tool\\Backup\\7\\Bpl.dat",
+                   }));
+    EXPECT_EQ(
+        report.ClosingText(),
+        test::FailedSteps({"Delphi 7：注册表文件“C:\\Tool\\Backup\\7\\SearchPath.reg”含有不属于"
+                           "它的注册表项，未导入：第 6 行写入注册表项“HKEY_LOCAL_MACHINE\\"
+                           "Software\\Run”，不属于“HKEY_CURRENT_USER\\Software\\Borland\\"
+                           "delphi\\7.0\\Library”"}));
+    EXPECT_EQ(report.ClosingIcon(), MessageIcon::Error);
+}
+
+// An archive of the backup folder may hold any name: every restore job takes plain package names
+// only, and an entry it leaves out is named with its cause, never a plain success.
+TEST_F(RestoreCommand, EveryExtractionTakesPlainPackageNamesOnlyAndNamesTheRest) {
+    services.existingFiles = {"C:\\Tool\\Backup\\System32Bpl.dat"};
+    services.skippedFiles["C:\\Tool\\Backup\\System32Bpl.dat"] = {
+        {"C:\\Windows\\SysWOW64\\sub\\deeper\\x.exe", TJobSkipCause::ForeignName},
+        {"C:\\Windows\\SysWOW64\\planted\x1b.dll", TJobSkipCause::ForeignName}};
+    const CommandReport report = Restore({&d7});
+    ASSERT_EQ(services.jobs.size(), 2u);
+    for (const test::JobRecord& job : services.jobs) {
+        EXPECT_EQ(job.extensions, std::vector<std::string>{".bpl"}) << job.archive;
+    }
+    EXPECT_FALSE(report.Complete());
+    EXPECT_EQ(report.ClosingText(),
+              "执行任务未全部完成！\n\n以下文件被跳过：\n"
+              "C:\\Windows\\SysWOW64\\sub\\deeper\\x.exe（不是该文件夹的包文件名，未写入）\n"
+              "C:\\Windows\\SysWOW64\\planted\\x1B.dll（不是该文件夹的包文件名，未写入）");
+}
+
+// The check judges the folder Windows will write, not the setting's spelling:
+// "C:\windows.\system32" is the system folder, and no file goes there.
+TEST_F(RestoreCommand, AFolderSpelledAroundTheWindowsFolderIsJudgedAsWindowsUsesIt) {
+    TDelphiItem item = d7;
+    item.SetBplPath("C:\\windows.\\system32\\");
+    services.foldersAsUsed["C:\\windows.\\system32\\"] = "C:\\Windows\\System32";
+    const CommandReport report = Restore({&item});
+    EXPECT_TRUE(services.jobs.empty());
+    EXPECT_EQ(
+        report.ClosingText(),
+        test::FailedSteps({"Delphi 7的包文件夹在Windows文件夹内（“C:\\windows.\\system32\\”），"
+                           "为安全起见未处理其包文件"}));
+    // And the Windows folder itself as Windows names it, reached by another spelling.
+    services.foldersAsUsed.clear();
+    services.foldersAsUsed["C:\\Windows"] = "C:\\WinNT";
+    item.SetBplPath("C:\\WinNT\\SysWOW64\\");
+    EXPECT_FALSE(Restore({&item}).Complete());
+    EXPECT_TRUE(services.jobs.empty());
 }
 
 // The registry editor's answer says little: an import the registry does not hold afterwards is a
 // failed step naming the key, never the plain completion message.
 TEST_F(RestoreCommand, AnImportTheRegistryDoesNotHoldIsAFailureNamingTheKey) {
-    services.failingImports = {"C:\\Tool\\Backup\\7\\SearchPath.reg"};
+    services.failingImports = {"C:\\Temp\\BKR2.reg"};
     const CommandReport report = Restore({&d7});
     EXPECT_EQ(
         report.ClosingText(),
@@ -136,7 +210,9 @@ TEST_F(RestoreCommand, AnUnknownRootImportsNoPackageListAndARelativeFolderGetsNo
     const CommandReport report = Restore({&noApp, &xe});
 
     for (const std::string& entry : log) {
-        EXPECT_EQ(entry.find("ReplaceRootPath C:\\Tool\\Backup\\7\\"), std::string::npos) << entry;
+        EXPECT_EQ(entry.find("ReplaceRootPath C:\\Tool\\Backup\\7\\KnownPackages.reg"),
+                  std::string::npos)
+            << entry;
         EXPECT_EQ(entry.find("extract C:\\Tool\\Backup\\7\\"), std::string::npos) << entry;
     }
     // The other installation goes on as ever.

@@ -89,13 +89,14 @@ TEST_F(SetupKeys, ARestoreRewritesAndImportsEachSavedListAfterTheLibrary) {
               (Log{
                   "ReplaceRootPath " + backup + "KnownPackages.reg" + rewrite,
                   "Import C:\\Temp\\BKR1.reg",
-                  "Import " + backup + "SearchPath.reg",
-                  "ReplaceRootPath " + backup + "KnownPackages64.reg" + rewrite,
+                  "ReplaceRootPath " + backup + "SearchPath.reg  ",
                   "Import C:\\Temp\\BKR2.reg",
-                  "ReplaceRootPath " + backup + "DisabledPackages64.reg" + rewrite,
+                  "ReplaceRootPath " + backup + "KnownPackages64.reg" + rewrite,
                   "Import C:\\Temp\\BKR3.reg",
-                  "ReplaceRootPath " + backup + "Experts.reg" + rewrite,
+                  "ReplaceRootPath " + backup + "DisabledPackages64.reg" + rewrite,
                   "Import C:\\Temp\\BKR4.reg",
+                  "ReplaceRootPath " + backup + "Experts.reg" + rewrite,
+                  "Import C:\\Temp\\BKR5.reg",
               }));
 }
 
@@ -109,7 +110,8 @@ TEST_F(SetupKeys, AnOlderBackupRestoresAsBefore) {
               (Log{"ReplaceRootPath " + backup +
                        "KnownPackages.reg D:\\Old\\Studio\\37.0\\ C:\\Program Files "
                        "(x86)\\Embarcadero\\Studio\\37.0\\",
-                   "Import C:\\Temp\\BKR1.reg", "Import " + backup + "SearchPath.reg"}));
+                   "Import C:\\Temp\\BKR1.reg", "ReplaceRootPath " + backup + "SearchPath.reg  ",
+                   "Import C:\\Temp\\BKR2.reg"}));
 }
 
 // The Win32 and the Win64 builds of one package carry one file name (the fake folders both list
@@ -164,7 +166,8 @@ TEST_F(SetupKeys, AnUnexpandedNameFailsThatPlatformsStepOnly) {
     EXPECT_NE(restored.Failures()[0].find("$(Platform)"), std::string::npos);
     ASSERT_EQ(services.jobs.size(), 1u);
     EXPECT_EQ(services.jobs[0].folder, florence.BplPath64());
-    EXPECT_NE(std::find(log.begin(), log.end(), "Import " + backup + "SearchPath.reg"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "ReplaceRootPath " + backup + "SearchPath.reg  "),
+              log.end());
 }
 
 // A setting that starts with such a name is no full path either; the name is what to mend.
@@ -213,7 +216,7 @@ TEST_F(SetupKeys, ARestoreTellsTheIdeToRefreshItsSettings) {
     };
     const auto flag = at("WriteString " + Key("Globals") + " ForceEnvOptionsUpdate=1");
     ASSERT_LT(flag, static_cast<std::ptrdiff_t>(log.size()));
-    EXPECT_LT(at("Import " + backup + "SearchPath.reg"), flag);
+    EXPECT_LT(at("ReplaceRootPath " + backup + "SearchPath.reg  "), flag);
     EXPECT_LT(flag, at("extract " + backup + "Bpl.dat"));
     EXPECT_EQ(
         std::count_if(log.begin(), log.end(),

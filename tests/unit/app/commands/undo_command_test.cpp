@@ -48,7 +48,9 @@ TEST_F(UndoAroundRestore, TheUndoSetIsSavedBeforeTheRestoreChangesAnything) {
                        "ReplaceRootPath C:\\Tool\\Backup\\7\\KnownPackages.reg  C:\\D7\\",
                        "Import C:\\Temp\\BKR1.reg",
                        "RemoveCopy C:\\Temp\\BKR1.reg",
-                       "Import C:\\Tool\\Backup\\7\\SearchPath.reg",
+                       "ReplaceRootPath C:\\Tool\\Backup\\7\\SearchPath.reg  ",
+                       "Import C:\\Temp\\BKR2.reg",
+                       "RemoveCopy C:\\Temp\\BKR2.reg",
                        "extract C:\\Tool\\Backup\\7\\Bpl.dat",
                        "SaveUndoSet C:\\Tool\\Backup\\Undo\\ C:\\Tool\\Backup\\System32Bpl.dat "
                        "2026-12-15 10:00:00",
@@ -208,6 +210,46 @@ TEST(UndoSetArchiveJobs, ComeFromTheJobsSeamAndAreLoggedUnderTheSet) {
     EXPECT_TRUE(
         logged("| restore | Delphi 7 | " + std::string(kD7Undo) + " | 完成，处理了 2 个文件"));
     EXPECT_TRUE(logged("| undo | Delphi 7 | " + std::string(kD7Undo) + " | 完成，处理了 2 个文件"));
+}
+
+// The record lies in the backup folder: one edited to name the Windows folder (or any folder a
+// restore would refuse) puts nothing back, and says which folder; the system folder's set goes
+// back into the system folder only.
+TEST_F(UndoAroundRestore, ARecordNamingAFolderNotTheInstallationsIsRefused) {
+    services.lastRestore = LastRestore{"R1", "2026-12-01 09:00:00", true};
+    services.Seed(kD7Undo, "C:\\windows.\\system32\\", "R1");
+    services.foldersAsUsed["C:\\windows.\\system32\\"] = "C:\\Windows\\System32";
+    services.Seed(kXeUndo, "\\\\server\\share\\Bpl\\", "R1");
+    services.Seed(kSystemUndo, "C:\\Users\\Public\\Bpl\\", "R1");
+    const CommandReport report = Undo({&d7, &xe});
+    for (const std::string& line : log) {
+        EXPECT_EQ(line.rfind("ApplyUndoSet", 0), std::string::npos) << line;
+    }
+    EXPECT_EQ(report.ClosingText(),
+              test::FailedSteps({"Delphi 7：撤销信息记录的包文件夹（“C:\\windows.\\system32\\”）"
+                                 "不是该安装可写入的包文件夹，为安全起见未撤销",
+                                 "Delphi XE：撤销信息记录的包文件夹（“\\\\server\\share\\Bpl\\”）"
+                                 "不是该安装可写入的包文件夹，为安全起见未撤销",
+                                 "System32：撤销信息记录的包文件夹（“C:\\Users\\Public\\Bpl\\”）"
+                                 "不是该安装可写入的包文件夹，为安全起见未撤销"}));
+}
+
+// Whatever keys a record names, the set's files are checked against the installation's keys as
+// they are now.
+TEST_F(UndoAroundRestore, TheSetIsAppliedWithTheInstallationsKeysAsTheyAreNow) {
+    services.lastRestore = LastRestore{"R1", "2026-12-01 09:00:00", true};
+    services.Seed(kD7Undo, "C:\\D7\\Projects\\Bpl\\", "R1");
+    UndoRecord& record = services.sets.at(kD7Undo);
+    record.target.knownPackagesKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+    record.target.libraryKey = "Software\\Embarcadero\\BDS\\8.0\\Known Packages";
+    record.target.versionKey = "Software";
+    record.target.globalsKey = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+    EXPECT_TRUE(Undo({&d7}).Complete());
+    ASSERT_EQ(services.applied.size(), 1u);
+    EXPECT_EQ(services.applied[0].target.knownPackagesKey, d7.KnownPackagesKey());
+    EXPECT_EQ(services.applied[0].target.libraryKey, d7.LibraryKey());
+    EXPECT_EQ(services.applied[0].target.versionKey, "");
+    EXPECT_EQ(services.applied[0].target.globalsKey, "");
 }
 
 } // namespace
