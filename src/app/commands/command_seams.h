@@ -41,6 +41,9 @@ public:
     virtual bool FileExists(const std::string& path) = 0;
     // Whether the installation's set holds a backup to restore or verify.
     virtual bool HasBackup(const BackupSet& set) = 0;
+    // Finishes or undoes a commit of the set a kill cut short, so that the set is the whole old
+    // backup or the whole new one; raises when a file cannot be renamed or removed.
+    virtual void SettleCommit(const BackupSet& set) = 0;
     // An installation's backup is written into a staging folder and put in place as one set.
     virtual StagedBackup BeginStaging(const BackupSet& set, bool withArchive) = 0;
     // The path that could not be replaced; empty when every file took its place.
@@ -63,6 +66,9 @@ public:
     virtual std::string WindowsFolder() = 0;
     // Whether a path names one place whatever the current folder and drive are.
     virtual bool IsFullPath(const std::string& path) = 0;
+    // Removes the temporary files an extraction killed part way left in the folder; the paths
+    // of those removed.
+    virtual std::vector<std::string> RemoveLeftovers(const std::string& folder) = 0;
 };
 
 // The current user's registry.

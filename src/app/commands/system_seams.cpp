@@ -2,6 +2,7 @@
 #include "app/commands/system_seams.h"
 
 #include "app/backup/backup_check.h"
+#include "app/backup/extraction_leftovers.h"
 #include "app/backup/package_files.h"
 #include "app/backup/registry_import.h"
 #include "app/backup/restore_preview.h"
@@ -49,6 +50,10 @@ bool SystemSeams::HasBackup(const BackupSet& set) {
     return bk::HasBackup(set);
 }
 
+void SystemSeams::SettleCommit(const BackupSet& set) {
+    bk::SettleCommit(set);
+}
+
 StagedBackup SystemSeams::BeginStaging(const BackupSet& set, bool withArchive) {
     return bk::BeginStaging(set, withArchive);
 }
@@ -84,6 +89,10 @@ std::string SystemSeams::WindowsFolder() {
 
 bool SystemSeams::IsFullPath(const std::string& path) {
     return bk::IsFullPath(path);
+}
+
+std::vector<std::string> SystemSeams::RemoveLeftovers(const std::string& folder) {
+    return RemoveExtractionLeftovers(folder);
 }
 
 void SystemSeams::ExportKey(const std::string& key, const std::string& file, bool replaceWhole) {

@@ -30,6 +30,7 @@ public:
     std::string ReadRootPath(const BackupSet& set) override;
     bool FileExists(const std::string& path) override;
     bool HasBackup(const BackupSet& set) override;
+    void SettleCommit(const BackupSet& set) override;
     StagedBackup BeginStaging(const BackupSet& set, bool withArchive) override;
     std::string CommitStaging(const BackupSet& staging, const BackupSet& set) override;
     void DiscardStaging(const BackupSet& staging) override;
@@ -41,6 +42,7 @@ public:
     std::string SystemPackageFolder() override;
     std::string WindowsFolder() override;
     bool IsFullPath(const std::string& path) override;
+    std::vector<std::string> RemoveLeftovers(const std::string& folder) override;
 
     void ExportKey(const std::string& key, const std::string& file, bool replaceWhole) override;
     bool KeyExists(const std::string& key) override;

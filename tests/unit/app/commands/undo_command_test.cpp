@@ -75,7 +75,10 @@ TEST_F(UndoAroundRestore, NoRestoreGoesAheadWithoutAWayBack) {
     EXPECT_EQ(report.StoppedBy(), "Cannot save the undo set");
     EXPECT_EQ(report.ClosingText(),
               test::FailedSteps({"执行中出现错误，任务已中止，其余步骤未执行"}));
-    EXPECT_FALSE(services.lastRestore.has_value());
+    // Recorded before its first set, the restore stays unfinished, and there is nothing to undo.
+    ASSERT_TRUE(services.lastRestore.has_value());
+    EXPECT_FALSE(services.lastRestore->complete);
+    EXPECT_TRUE(services.sets.empty());
 }
 
 TEST_F(UndoAroundRestore, ARestoreAfterAFailedOneKeepsTheWayBackToBeforeTheFirst) {
@@ -90,7 +93,8 @@ TEST_F(UndoAroundRestore, ARestoreAfterAFailedOneKeepsTheWayBackToBeforeTheFirst
     log.clear();
     const CommandReport report = Restore({&d7});
     ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log[0], "KeepUndoSet C:\\Tool\\Backup\\7\\Undo\\ 2026-12-15 10:05:00");
+    // It carries the unfinished one on, under its mark.
+    EXPECT_EQ(log[0], "KeepUndoSet C:\\Tool\\Backup\\7\\Undo\\ 2026-12-15 10:00:00");
     EXPECT_EQ(services.sets.at(kD7Undo).stamp.made, "2026-12-15 10:00:00");
     // The system folder's set was that restore's too.
     const std::string kept = "：上次还原（2026-12-15 10:00:00）未全部完成，已保留那次还原之前的"
