@@ -86,6 +86,9 @@ cut_commit
 com 0 /backup "Delphi 7"
 [ -z "$(find "$set_dir" -maxdepth 1 -name '*.old' -o -maxdepth 1 -name Commit.ready)" ] ||
     fail "left over after /backup: $(ls "$set_dir")"
-grep -qF 'Extra.bpl' <(iconv -f GBK -t UTF-8 "$set_dir/KnownPackages.reg" 2>/dev/null || cat "$set_dir/KnownPackages.reg") ||
-    fail "the backup lacks the registered package"
+# The restore above unregistered Extra.bpl: the new backup holds the list as it is now.
+! grep -qF 'Extra.bpl' <(iconv -f GBK -t UTF-8 "$set_dir/KnownPackages.reg" 2>/dev/null || cat "$set_dir/KnownPackages.reg") ||
+    fail "the backup holds a package no longer registered"
+[ "$(set_sums)" != "$old_sums" ] && [ "$(set_sums)" != "$new_sums" ] ||
+    fail "the backup did not write a set of its own"
 com 0 /verify "Delphi 7"
