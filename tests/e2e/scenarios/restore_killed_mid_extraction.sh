@@ -39,7 +39,7 @@ same_as_before() { # same_as_before WHEN
 # wine launcher execs into: the one process, nothing else of the prefix) once the extraction has
 # a temporary file in the package folder.
 kill_restore_mid_extraction() {
-    (cd "$app_dir" && LC_ALL=zh_CN.UTF-8 exec wine Bokarin.com /restore "Delphi 7" </dev/null \
+    (cd "$app_dir" && exec env LC_ALL=zh_CN.UTF-8 wine Bokarin.com /restore "Delphi 7" </dev/null \
         >"$drive_c/bk-com.out" 2>/dev/null) &
     local pid=$! seen=
     for _ in $(seq 3000); do
