@@ -20,6 +20,8 @@ struct State {
     std::array<int, kOps> calls{};
     std::array<Armed, kOps> armed{};
     int64_t writeRoom = -1; // bytes writes may still take; -1 for no limit
+    int total = 0;          // calls of every kind
+    int cutAfter = -1;      // calls of any kind done before every later one fails; -1 for none
 };
 
 std::mutex& TheLock() {
@@ -35,6 +37,9 @@ State& TheState() {
 bool Fails(State& state, Op op) {
     const auto index = static_cast<size_t>(op);
     const int call = ++state.calls[index];
+    if (++state.total > state.cutAfter && state.cutAfter >= 0) {
+        return true;
+    }
     const Armed& armed = state.armed[index];
     return armed.failAt != 0 && (call == armed.failAt || (armed.sticky && call > armed.failAt));
 }
@@ -100,6 +105,17 @@ void FailFrom(Op op, int nth) {
 void LimitWrittenBytes(int64_t bytes) {
     const std::lock_guard<std::mutex> guard(TheLock());
     Installed().writeRoom = bytes < 0 ? 0 : bytes;
+}
+
+void CutAfter(int n) {
+    const std::lock_guard<std::mutex> guard(TheLock());
+    State& state = Installed();
+    state.cutAfter = state.total + (n < 0 ? 0 : n);
+}
+
+int AllCalls() {
+    const std::lock_guard<std::mutex> guard(TheLock());
+    return Installed().total;
 }
 
 void Reset() {

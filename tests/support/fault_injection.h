@@ -33,6 +33,11 @@ void FailFrom(Op op, int nth);
 // A full disk: writes take `bytes` more bytes in all; the write that crosses the limit takes
 // what still fits and reports a short count, later writes fail.
 void LimitWrittenBytes(int64_t bytes);
+// A kill: the next n calls of any op are made, every later one fails, as if the process had
+// died after the nth. Reads fail too: a dead process reads nothing either.
+void CutAfter(int n);
+// Calls of every op seen since the last Reset.
+int AllCalls();
 // Disarms every fault and sets every count back to 0.
 void Reset();
 // Calls of op seen since the last Reset, failed ones included.

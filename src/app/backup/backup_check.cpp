@@ -4,6 +4,7 @@
 #include "app/backup/getit_packages.h"
 #include "app/backup/package_files.h"
 #include "app/backup/registry_import.h"
+#include "app/backup/rename_commit.h"
 #include "app/backup/root_rewrite.h"
 #include "catalogue/installation_probe.h"
 #include "platform/code_page.h"
@@ -71,7 +72,13 @@ FileCheck CheckArchive(const std::string& path) {
 } // namespace
 
 bool HasBackup(const BackupSet& set) {
-    return FileExists(set.KnownPackagesFile()) || FileExists(set.PackageArchive());
+    // A file a commit cut short left aside is the backup's until the commit is settled.
+    for (const std::string& file : {set.KnownPackagesFile(), set.PackageArchive()}) {
+        if (FileExists(file) || FileExists(AsideName(file))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 InstallationDescription DescribeInstallation(const TDelphiItem& item, const BackupSet* set,

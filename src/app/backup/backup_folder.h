@@ -47,6 +47,9 @@ public:
     std::string UndoRecordFile() const { return folder_ + "Undo.ini"; }
     // The undo set of the last restore of what this set holds.
     BackupSet UndoSet() const { return BackupSet(folder_ + "Undo\\", Kind::Undo); }
+    // Written once a backup's new files are all in the staging folder and the old ones aside:
+    // from then on the new set is the backup, and a commit cut short is finished, not undone.
+    std::string CommitRecordFile() const { return folder_ + "Commit.ready"; }
     // Where a backup writes its new files before they take the place of these, all at once.
     BackupSet Staging() const { return BackupSet(folder_ + "Staging\\", kind_); }
     // The files of the set in the order a backup writes them: the four every backup has held

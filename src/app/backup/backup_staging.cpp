@@ -5,6 +5,7 @@
 #include "jobs/archive_check.h"
 #include "platform/exceptions.h"
 #include "platform/file_handle.h"
+#include "platform/file_replace.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "platform/path.h"
@@ -24,15 +25,71 @@ void CopyFileInto(const std::string& source, const std::string& target) {
     }
 }
 
-} // namespace
+// Removes a backup file, a read-only one too; true when it is gone.
+bool RemoveBackupFile(const std::string& path) {
+    if (!FileExists(path)) {
+        return true;
+    }
+    FileSetAttr(path, faArchive);
+    return RemoveFile(path);
+}
 
-StagedBackup BeginStaging(const BackupSet& set, const TSavedFolderRows& archived) {
-    // A commit cut short (the machine went down between its renames) left old files aside.
-    for (const std::string& target : set.Files()) {
-        if (!FileExists(target) && FileExists(AsideName(target))) {
-            RenameFile(AsideName(target), target);
+void MustRename(const std::string& from, const std::string& to) {
+    if (!RenameFile(from, to)) {
+        throw EWriteError("Cannot rename \"" + from + "\" to \"" + to + "\"");
+    }
+}
+
+void MustRemove(const std::string& path) {
+    if (!RemoveBackupFile(path)) {
+        throw EWriteError("Cannot delete \"" + path + "\"");
+    }
+}
+
+// The commit was decided: every new file still in the staging folder takes its place, and what
+// was set aside goes. Each step can be taken again after a kill, so a second cut does no harm.
+void RollForward(const BackupSet& set) {
+    const std::vector<std::string> targets = set.Files();
+    const std::vector<std::string> sources = set.Staging().Files();
+    for (size_t i = 0; i < targets.size(); ++i) {
+        if (FileExists(sources[i])) {
+            // Set aside before the decision, unless there was none: what is there now is no
+            // file of the new set.
+            MustRemove(targets[i]);
+            MustRename(sources[i], targets[i]);
         }
     }
+    for (const std::string& target : targets) {
+        MustRemove(AsideName(target));
+    }
+    RemoveFolderWithFiles(set.Staging().Folder());
+    // Last: without the record, a file still aside would win over the new one.
+    MustRemove(set.CommitRecordFile());
+}
+
+// No decision was recorded: the old set is the backup. Each file set aside goes back over
+// whatever took its name; the staging folder is left for the next backup to clear.
+void RollBack(const BackupSet& set) {
+    for (const std::string& target : set.Files()) {
+        if (FileExists(AsideName(target))) {
+            MustRemove(target);
+            MustRename(AsideName(target), target);
+        }
+    }
+}
+
+} // namespace
+
+void SettleCommit(const BackupSet& set) {
+    if (FileExists(set.CommitRecordFile())) {
+        RollForward(set);
+    } else {
+        RollBack(set);
+    }
+}
+
+StagedBackup BeginStaging(const BackupSet& set, const TSavedFolderRows& archived) {
+    SettleCommit(set);
     const BackupSet staging = set.Staging();
     RemoveFolderWithFiles(staging.Folder());
     const std::string folder = staging.Folder().substr(0, staging.Folder().size() - 1);
@@ -75,8 +132,36 @@ std::string CommitStaging(const BackupSet& staging, const BackupSet& set) {
                                 std::find(goneWhenAbsent.begin(), goneWhenAbsent.end(),
                                           targets[i]) != goneWhenAbsent.end()});
     }
-    const std::string failed = CommitByRenames(replacements);
+    // The moment the new set is the backup: the record, written whole under a temporary name
+    // and renamed into place once every old file is aside. A kill before it leaves the old set,
+    // after it the new one, for the next command to finish (SettleCommit).
+    const std::string record = set.CommitRecordFile();
+    bool recorded = true;
+    CommitDecision decision;
+    decision.make = [&] {
+        try {
+            SaveFileReplacing(record, "");
+        } catch (const Exception&) {
+            recorded = false;
+        }
+        return recorded;
+    };
+    decision.unmake = [&] { return RemoveBackupFile(record); };
+    std::string failed = CommitByRenames(replacements, decision);
+    if (!recorded) {
+        failed = record;
+    }
+    if (!failed.empty() && FileExists(record)) {
+        return failed; // decided: the next command puts the rest in
+    }
     DiscardStaging(staging);
+    // A file still aside would win over the new one once the record is gone: the record stays
+    // for the next command to finish the clearing.
+    if (failed.empty() && std::none_of(targets.begin(), targets.end(), [](const std::string& t) {
+            return FileExists(AsideName(t));
+        })) {
+        RemoveBackupFile(record);
+    }
     return failed;
 }
 

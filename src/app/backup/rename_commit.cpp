@@ -28,7 +28,8 @@ std::string AsideName(const std::string& target) {
     return target + ".old";
 }
 
-std::string CommitByRenames(const std::vector<RenameReplacement>& replacements) {
+std::string CommitByRenames(const std::vector<RenameReplacement>& replacements,
+                            const CommitDecision& decision) {
     std::vector<std::string> setAside; // the targets renamed aside so far
     std::vector<std::string> putIn;    // the targets the new ones were renamed to so far
     std::string failed;
@@ -47,6 +48,14 @@ std::string CommitByRenames(const std::vector<RenameReplacement>& replacements) 
             failed = item.target;
         }
     }
+    bool decided = false;
+    if (failed.empty() && decision.make) {
+        if (decision.make()) {
+            decided = true;
+        } else {
+            failed = replacements.empty() ? std::string() : replacements.front().target;
+        }
+    }
     for (const RenameReplacement& item : replacements) {
         if (!failed.empty()) {
             break;
@@ -59,6 +68,10 @@ std::string CommitByRenames(const std::vector<RenameReplacement>& replacements) 
         } else {
             failed = item.target;
         }
+    }
+    if (!failed.empty() && decided && decision.unmake && !decision.unmake()) {
+        // The decision stands: whoever reads the set next puts the rest in.
+        return failed;
     }
     if (!failed.empty()) {
         // Back as it was: the new ones out of the way, the old ones in their places.

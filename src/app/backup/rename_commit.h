@@ -1,6 +1,7 @@
 // Putting new files or folders in the place of old ones by renames, all of them or none.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,16 @@ struct RenameReplacement {
 // commit cut short (the machine went down between its renames) may leave it behind.
 std::string AsideName(const std::string& target);
 
+// The moment a commit is decided, for a commit of several renames that a kill may cut short:
+// make is called once every old one is aside and before any new one goes in (false: the commit
+// is rolled back as when a rename fails); unmake when a new one then cannot be put in, before
+// the old ones go back (false: nothing is rolled back, the decision stands for the next reader
+// to finish). Both are null for a commit that needs no decision of its own.
+struct CommitDecision {
+    std::function<bool()> make;
+    std::function<bool()> unmake;
+};
+
 // Puts every source that exists in its target's place, all or none: each existing target that
 // is replaced (or goes) is first renamed aside, so that one another program holds open fails
 // before any new one has taken a place; then each source is renamed in. When a rename fails,
@@ -25,6 +36,7 @@ std::string AsideName(const std::string& target);
 // are removed, read-only files too. Returns the target that could not be replaced; empty when
 // all were. Works alike on files and folders (a folder with the files in it, no subfolders); a
 // leftover aside of the target's kind is removed before the target takes its name.
-std::string CommitByRenames(const std::vector<RenameReplacement>& replacements);
+std::string CommitByRenames(const std::vector<RenameReplacement>& replacements,
+                            const CommitDecision& decision = {});
 
 } // namespace bk

@@ -214,10 +214,25 @@ void WriteRecord(const BackupSet& set, const UndoTarget& target, const UndoStamp
     }
 }
 
+// An undo set's commit is decided by one rename, the new set's into the undo folder's place:
+// cut before it, the old set is aside and no set in place, and goes back; cut after it, the new
+// set is in place and the old one aside is removed. Either way there is one whole set.
+void SettleUndoFolder(const std::string& folder) {
+    const std::string aside = AsideName(folder);
+    if (!DirectoryExists(aside)) {
+        return;
+    }
+    if (DirectoryExists(folder)) {
+        RemoveFolderWithFiles(aside);
+    } else {
+        RenameFile(aside, folder);
+    }
+}
+
 void CommitUndoSet(const std::string& folder, const std::string& staging) {
-    // The new set takes the old one's place in two renames; the old one goes last. One a commit
-    // cut short left aside is of no use beside the new set.
-    RemoveFolderWithFiles(AsideName(folder));
+    // The new set takes the old one's place in two renames; the old one goes last. The moment
+    // the new folder takes the undo folder's name decides the commit (SettleUndoFolder).
+    SettleUndoFolder(folder);
     if (!CommitByRenames({{AnsiWithoutTrailingBackslash(staging), folder}}).empty()) {
         throw Exception("Cannot replace the undo folder \"" + folder + "\"");
     }
@@ -253,6 +268,7 @@ void SaveUndoSet(const UndoTarget& target, const UndoStamp& stamp, ArchiveJobs& 
 }
 
 std::optional<UndoRecord> ReadUndoSet(const BackupSet& undoSet, const UndoTarget& fallback) {
+    SettleUndoFolder(AnsiWithoutTrailingBackslash(undoSet.Folder()));
     if (!DirectoryExists(undoSet.Folder())) {
         return std::nullopt;
     }
@@ -300,10 +316,12 @@ bool BackedUpSince(const UndoRecord& record, const BackupSet& installation) {
 }
 
 void WriteLastRestore(const BackupFolder& folder, const LastRestore& last) {
-    TIniFile ini(folder.LastRestoreFile());
-    ini.WriteString(kLastSection, "Restore", last.restore);
-    ini.WriteString(kLastSection, "Made", last.made);
-    ini.WriteString(kLastSection, "Complete", last.complete ? "1" : "0");
+    // Whole or not at all: a kill between two values would pair this restore's mark with the
+    // last one's "finished", and a later restore would save over its way back.
+    SaveFileReplacing(folder.LastRestoreFile(),
+                      std::string("[") + kLastSection + "]\r\nRestore=" + last.restore +
+                          "\r\nMade=" + last.made + "\r\nComplete=" + (last.complete ? "1" : "0") +
+                          "\r\n");
 }
 
 std::optional<LastRestore> ReadLastRestore(const BackupFolder& folder) {

@@ -42,6 +42,9 @@ public:
     virtual bool FileExists(const std::string& path) = 0;
     // Whether the installation's set holds a backup to restore or verify.
     virtual bool HasBackup(const BackupSet& set) = 0;
+    // Finishes or undoes a commit of the set a kill cut short, so that the set is the whole old
+    // backup or the whole new one; raises when a file cannot be renamed or removed.
+    virtual void SettleCommit(const BackupSet& set) = 0;
     // An installation's backup is written into a staging folder and put in place as one set;
     // archived are the folders the backup archives.
     virtual StagedBackup BeginStaging(const BackupSet& set, const TSavedFolderRows& archived) = 0;
@@ -68,6 +71,9 @@ public:
     // The folder as Windows will use it (normalised, links followed, its final path): what a
     // check of where files go must judge, never the setting's spelling.
     virtual std::string FolderAsUsed(const std::string& folder) = 0;
+    // Removes the temporary files an extraction killed part way left in the folder; the paths
+    // of those removed.
+    virtual std::vector<std::string> RemoveLeftovers(const std::string& folder) = 0;
 };
 
 // The current user's registry.

@@ -2,6 +2,7 @@
 // gives lines for the user to read, and the same findings as fields.
 #include "app/backup/backup_check.h"
 #include "app/commands/command_run.h"
+#include "app/commands/set_settling.h"
 #include "app/commands/texts.h"
 #include "catalogue/installation_probe.h"
 #include "platform/code_page.h"
@@ -92,6 +93,10 @@ CommandReport Commands::List(const Selection& selection) const {
 
 CommandReport Commands::Verify(const Selection& selection) const {
     CommandRun run(*this, "verify");
+    if (!SettleSelectedSets(run, selection)) {
+        run.report.MarkNothingDone();
+        return run.Finish();
+    }
     for (int i = 0; i < selection.Count(); ++i) {
         const TDelphiItem* item = selection.Selected(i);
         if (item == nullptr || !IsVersionFolderName(item->Version())) {
@@ -124,6 +129,10 @@ CommandReport Commands::Diff(const TDelphiItem& item) const {
                        ShownPath(item.Version()) + texts::kBadVersionAfter);
         return std::move(report);
     }
+    if (!SettleInstallationSet(run, item)) {
+        report.MarkNothingDone();
+        return run.Finish();
+    }
     const BackupSet set = folder_.Installation(item.Version());
     size_t changes = 0;
     try {
@@ -143,6 +152,10 @@ CommandReport Commands::Diff(const TDelphiItem& item) const {
 CommandReport Commands::Preview(const Selection& selection) const {
     CommandRun run(*this, "preview");
     CommandReport& report = run.report;
+    if (!SettleSelectedSets(run, selection)) {
+        report.MarkNothingDone();
+        return run.Finish();
+    }
     // A refused installation counts as something to show: the restore names it too.
     size_t shown = 0;
     std::string where = folder_.Root();

@@ -4,6 +4,7 @@
 #include "app/backup/package_files.h"
 #include "app/backup/restore_preview.h"
 #include "app/commands/command_steps.h"
+#include "app/commands/set_settling.h"
 #include "app/commands/texts.h"
 #include "catalogue/delphi_versions.h"
 #include "catalogue/ide_macros.h"
@@ -31,7 +32,12 @@ struct RestoreRun : CommandRun {
     std::optional<LastRestore> previous;
     std::string mark;
     std::string made;
+    // When the undo sets and the record name: the command's own time, or that of the unfinished
+    // restore it carries on.
+    std::string recordMade;
     int undoSets = 0;
+    // Whether the record naming this restore, not finished, is written.
+    bool recorded = false;
 };
 
 const char* UndoOutcomeText(UndoOutcome outcome) {
@@ -108,6 +114,15 @@ private:
 // restore left after failing part way is kept instead.
 void SaveUndo(RestoreRun& run, const std::string& owner, const UndoTarget& target) {
     const std::string& folder = target.undoSet.Folder();
+    // Before the first set is saved or kept, and so before anything changes: this restore, not
+    // finished, is the last one. Killed at any point after, its sets are the ones an undo puts
+    // back and a later restore keeps. A record that cannot be written stops the command.
+    if (!run.recorded) {
+        run.steps.Logged(run.folder.LastRestoreFile(), [&] {
+            run.system.undo.WriteLast(run.folder, {run.mark, run.recordMade, false});
+        });
+        run.recorded = true;
+    }
     // The last restore failed part way: the state it left is half-changed, and its set, made
     // before it, is the only way back to what the user had. It stays, and goes to this restore.
     if (run.previous && !run.previous->complete) {
@@ -126,6 +141,14 @@ void SaveUndo(RestoreRun& run, const std::string& owner, const UndoTarget& targe
     });
     run.steps.Record(folder, true, "完成，已保存撤销信息");
     ++run.undoSets;
+}
+
+// The temporary files an extraction killed part way left in folder, removed before the folder is
+// written again.
+void ClearLeftovers(CommandRun& run, const std::string& folder) {
+    for (const std::string& path : run.system.packages.RemoveLeftovers(folder)) {
+        run.steps.Record(path, true, "完成，已删除中断的解压留下的临时文件");
+    }
 }
 
 void ImportRegistryFile(CommandRun& run, const std::string& regFile) {
@@ -290,6 +313,7 @@ void ExtractFolder(RestoreRun& run, const TDelphiItem& item, const TSavedFolder&
         run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kNoPackageFolderBefore +
                               ShownPath(row.setting) + texts::kNoPackageFolderAfter);
     } else if (InstallationPackageFolderAccepted(run, item, folder)) {
+        ClearLeftovers(run, folder);
         ExtractPackages(run, archive, folder, row);
     }
 }
@@ -367,6 +391,7 @@ void RestoreSystemFolder(RestoreRun& run) {
     if (PackageFolderAccepted(run, kSystemFolderOwner, folder) &&
         SystemFolderWritable(run, folder)) {
         SaveUndo(run, kSystemFolderOwner, SystemUndo(run.folder, folder));
+        ClearLeftovers(run, folder);
         ExtractPackages(run, archive, folder, PackageFolderRow(TPlatform::Win32));
     }
 }
@@ -427,6 +452,12 @@ void UndoOne(RestoreRun& run, const std::string& owner, const UndoTarget& target
                               ShownPath(refused) + texts::kUndoFolderRefusedAfter);
         return;
     }
+    // Only into folders the check let through: a killed extraction's leftovers go first.
+    for (const UndoFolder& saved : record->target.folders) {
+        if (!saved.folder.empty()) {
+            ClearLeftovers(run, saved.folder);
+        }
+    }
     // The keys the set's files may write are the installation's as they are now: its record lies
     // in the backup folder, which anyone may write.
     UndoRecord applied = *record;
@@ -470,11 +501,24 @@ void UndoSystemFolder(RestoreRun& run) {
 
 CommandReport Commands::Restore(const Selection& selection, CommandProgress& progress) const {
     RestoreRun run(*this, "restore", progress);
+    if (!SettleSelectedSets(run, selection)) {
+        run.report.MarkNothingDone();
+        return run.Finish();
+    }
     run.made = system_.undo.Now();
-    // One mark per restore command, even for two in one second.
-    run.mark = run.made;
-    for (int n = 2; run.previous && run.previous->restore == run.mark; ++n) {
-        run.mark = run.made + " #" + std::to_string(n);
+    run.recordMade = run.made;
+    if (run.previous && !run.previous->complete) {
+        // The last restore did not finish (it failed part way, or was killed): this one carries
+        // it on under its mark, so its sets, made before it, stay the way back whenever this
+        // one is cut short too.
+        run.mark = run.previous->restore;
+        run.recordMade = run.previous->made;
+    } else {
+        // One mark per restore command, even for two in one second.
+        run.mark = run.made;
+        for (int n = 2; run.previous && run.previous->restore == run.mark; ++n) {
+            run.mark = run.made + " #" + std::to_string(n);
+        }
     }
     run.Walk(
         selection, [&run](const TDelphiItem& item) { RestoreInstallation(run, item); },
@@ -482,10 +526,15 @@ CommandReport Commands::Restore(const Selection& selection, CommandProgress& pro
     CommandReport report = run.Finish();
     // The sets this command saved are now the ones an undo puts back; whether it finished
     // decides whether a later restore may replace them.
-    if (run.undoSets > 0) {
+    // No set saved after the record was written (saving the first one failed): nothing
+    // changed, and the earlier restore is the last one again.
+    if (run.undoSets > 0 || (run.recorded && run.previous)) {
+        const LastRestore last = run.undoSets > 0
+                                     ? LastRestore{run.mark, run.recordMade,
+                                                   report.Complete() && report.FailedSteps() == 0}
+                                     : *run.previous;
         try {
-            system_.undo.WriteLast(
-                folder_, {run.mark, run.made, report.Complete() && report.FailedSteps() == 0});
+            system_.undo.WriteLast(folder_, last);
         } catch (const std::exception& error) {
             report.AddFailure(texts::kUndoRecordNotSaved + AnsiToUtf8(error.what()));
         }

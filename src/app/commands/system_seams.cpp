@@ -2,6 +2,7 @@
 #include "app/commands/system_seams.h"
 
 #include "app/backup/backup_check.h"
+#include "app/backup/extraction_leftovers.h"
 #include "app/backup/loader_view.h"
 #include "app/backup/package_files.h"
 #include "app/backup/registry_import.h"
@@ -53,6 +54,10 @@ bool SystemSeams::HasBackup(const BackupSet& set) {
     return bk::HasBackup(set);
 }
 
+void SystemSeams::SettleCommit(const BackupSet& set) {
+    bk::SettleCommit(set);
+}
+
 StagedBackup SystemSeams::BeginStaging(const BackupSet& set, const TSavedFolderRows& archived) {
     return bk::BeginStaging(set, archived);
 }
@@ -92,6 +97,10 @@ bool SystemSeams::IsFullPath(const std::string& path) {
 
 std::string SystemSeams::FolderAsUsed(const std::string& folder) {
     return bk::FolderAsUsed(folder);
+}
+
+std::vector<std::string> SystemSeams::RemoveLeftovers(const std::string& folder) {
+    return RemoveExtractionLeftovers(folder);
 }
 
 void SystemSeams::ExportKey(const std::string& key, const std::string& file, bool replaceWhole) {

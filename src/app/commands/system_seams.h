@@ -30,6 +30,7 @@ public:
     std::string ReadRootPath(const BackupSet& set) override;
     bool FileExists(const std::string& path) override;
     bool HasBackup(const BackupSet& set) override;
+    void SettleCommit(const BackupSet& set) override;
     StagedBackup BeginStaging(const BackupSet& set, const TSavedFolderRows& archived) override;
     std::string CommitStaging(const BackupSet& staging, const BackupSet& set) override;
     void DiscardStaging(const BackupSet& staging) override;
@@ -42,6 +43,7 @@ public:
     std::string WindowsFolder() override;
     bool IsFullPath(const std::string& path) override;
     std::string FolderAsUsed(const std::string& folder) override;
+    std::vector<std::string> RemoveLeftovers(const std::string& folder) override;
 
     void ExportKey(const std::string& key, const std::string& file, bool replaceWhole) override;
     bool KeyExists(const std::string& key) override;

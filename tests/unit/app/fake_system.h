@@ -120,6 +120,15 @@ public:
     bool HasBackup(const BackupSet& set) override {
         return versionsWithoutBackup.count(VersionOf(set)) == 0;
     }
+    // The sets settled, in order; kept apart from the log, which every command would fill.
+    std::vector<std::string> settled;
+    std::string settleFails; // the version whose settling raises
+    void SettleCommit(const BackupSet& set) override {
+        if (VersionOf(set) == settleFails) {
+            throw std::runtime_error("Cannot rename " + set.KnownPackagesFile());
+        }
+        settled.push_back(VersionOf(set));
+    }
     StagedBackup BeginStaging(const BackupSet& set, const TSavedFolderRows& archived) override {
         StagedBackup staged{set.Staging(), {}};
         for (const TSavedFolder& folder : archived) {
@@ -170,6 +179,15 @@ public:
     bool IsFullPath(const std::string& path) override {
         return (path.size() >= 3 && path[1] == ':' && path[2] == '\\') ||
                path.rfind("\\\\", 0) == 0;
+    }
+
+    std::map<std::string, std::vector<std::string>> leftovers; // by folder, until removed
+    std::vector<std::string> cleared; // the folders whose leftovers were asked for, in order
+    std::vector<std::string> RemoveLeftovers(const std::string& folder) override {
+        cleared.push_back(folder);
+        const std::vector<std::string> removed = leftovers[folder];
+        leftovers.erase(folder);
+        return removed;
     }
 
     void ExportKey(const std::string& key, const std::string& file, bool replaceWhole) override {

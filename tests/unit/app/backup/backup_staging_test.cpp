@@ -1,10 +1,12 @@
 // A backup's new files take the place of the old ones as one set, or the old ones stay.
 #include "app/backup/backup_staging.h"
+#include "fault_injection.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 namespace bk {
 namespace {
@@ -124,6 +126,81 @@ TEST_F(Staging, ABackupBuildsOnTheArchivesOfTheArchivedFoldersItUpdatesOnly) {
     }
     EXPECT_TRUE(fs::exists(test::ToHostPath(staged.set.PackageArchive())));
     DiscardStaging(staged.set);
+}
+
+// What is in the set's folder now: each backup file's text, "" for none, and whether anything
+// of a commit is left over.
+std::map<std::string, std::string> Contents(const BackupSet& set) {
+    std::map<std::string, std::string> contents;
+    for (const std::string& file : set.Files()) {
+        const fs::path host = test::ToHostPath(file);
+        contents[file] = fs::exists(host) ? test::ReadFile(host) : "";
+        EXPECT_FALSE(fs::exists(test::ToHostPath(file + ".old"))) << file;
+    }
+    EXPECT_FALSE(fs::exists(test::ToHostPath(set.CommitRecordFile())));
+    return contents;
+}
+
+// Killed after each file operation of a commit in turn, the next reader finds the whole old set
+// or the whole new one (a key file gone with it), never some of each.
+TEST_F(Staging, ACommitKilledAfterAnyOperationIsSettledIntoTheOldSetOrTheNewOne) {
+    const std::string experts = set.Folder() + "Experts.reg";
+    const std::map<std::string, std::string> old = Contents(set);
+    auto stage = [&] {
+        const StagedBackup staged = BeginStaging(set, {});
+        WriteNew(staged.set);
+        fs::remove(test::ToHostPath(staged.set.Folder() + "Experts.reg"));
+        return staged.set;
+    };
+    std::map<std::string, std::string> fresh;
+    int operations = 0;
+    {
+        const BackupSet staging = stage();
+        fault::ScopedFaults faults;
+        ASSERT_EQ(CommitStaging(staging, set), "");
+        operations = fault::AllCalls();
+        fault::Unwatch();
+        fresh = Contents(set);
+        EXPECT_EQ(fresh[experts], "");
+    }
+    ASSERT_GT(operations, 10);
+    int cutToOld = 0;
+    int cutToNew = 0;
+    for (int cut = 0; cut < operations; ++cut) {
+        for (const auto& [file, text] : old) {
+            test::WriteFile(test::ToHostPath(file), text);
+        }
+        const BackupSet staging = stage();
+        {
+            fault::ScopedFaults faults;
+            fault::CutAfter(cut);
+            CommitStaging(staging, set);
+        }
+        SettleCommit(set);
+        const std::map<std::string, std::string> now = Contents(set);
+        if (now == old) {
+            ++cutToOld;
+        } else {
+            EXPECT_EQ(now, fresh) << "cut after " << cut;
+            ++cutToNew;
+        }
+    }
+    // The record decides: before it the old set, after it the new one.
+    EXPECT_GT(cutToOld, 0);
+    EXPECT_GT(cutToNew, 0);
+}
+
+// A commit of an earlier Bokarin cut short left its files aside without a record: the file
+// aside wins over the one in its place, whichever that is.
+TEST_F(Staging, WithoutARecordEveryFileAsideGoesBack) {
+    fs::rename(test::ToHostPath(set.KnownPackagesFile()),
+               test::ToHostPath(set.KnownPackagesFile() + ".old"));
+    fs::rename(test::ToHostPath(set.ConfigFile()), test::ToHostPath(set.ConfigFile() + ".old"));
+    test::WriteFile(test::ToHostPath(set.ConfigFile()), "new root");
+    SettleCommit(set);
+    for (const std::string& file : set.Files()) {
+        EXPECT_EQ(test::ReadFile(test::ToHostPath(file)), "old " + file) << file;
+    }
 }
 
 TEST_F(Staging, ADamagedArchiveIsSetAsideRatherThanBuiltOn) {

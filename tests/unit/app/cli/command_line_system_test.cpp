@@ -5,6 +5,7 @@
 #include "app/cli/json_writer.h"
 #include "app/commands/system_seams.h"
 #include "app/commands/texts.h"
+#include "fault_injection.h"
 #include "platform/environment.h"
 #include "platform/instance_lock.h"
 #include "platform/module_path.h"
@@ -207,6 +208,63 @@ TEST_F(CommandLineOnTheSystem, BackupVerifyDiffRestoreAndUndo) {
              " | undo | System32 | " + backup_ + "Undo\\ | 完成",
              " | verify | Delphi 7 | " + backup_ + "7\\Bpl.dat | 损坏", " | diff | Delphi 7 | "}) {
         EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << log;
+    }
+}
+
+// A restore killed after each of its file operations in turn: /undo then gives back the state
+// before it (no temporary file of the extraction left either), and so does a restore run over
+// the killed one followed by /undo, the way back kept.
+TEST_F(CommandLineOnTheSystem, ARestoreKilledAtAnyPointCanBeUndone) {
+    ASSERT_EQ(Run({"/backup", "Delphi 7"}), kExitDone) << printed_;
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(kKnown, false));
+        registry.WriteString(bpl_ + "Extra.bpl", "Extra");
+    }
+    test::WriteFile(test::ToHostPath(bpl_ + "Extra.bpl"), "extra");
+    fs::remove(test::ToHostPath(bpl_ + "A.bpl"));
+    test::WriteFile(test::ToHostPath(bpl_ + "C.bpl"), std::string(20000, 'C') + "C.bpm");
+    const Snapshot before = Take();
+    auto forget = [this] {
+        // Each cut starts from the same record: no restore before it.
+        for (const char* entry : {"LastRestore.ini", "7\\Undo", "Undo"}) {
+            fs::remove_all(test::ToHostPath(backup_ + entry));
+        }
+    };
+    int operations = 0;
+    {
+        fault::ScopedFaults faults;
+        ASSERT_EQ(Run({"/restore", "Delphi 7"}), kExitDone) << printed_;
+        operations = fault::AllCalls();
+    }
+    ASSERT_NE(Take(), before);
+    ASSERT_EQ(Run({"/undo", "Delphi 7"}), kExitDone) << printed_;
+    ASSERT_EQ(Take(), before);
+    ASSERT_GT(operations, 20);
+    for (int cut = 0; cut < operations; ++cut) {
+        forget();
+        {
+            fault::ScopedFaults faults;
+            fault::CutAfter(cut);
+            Run({"/restore", "Delphi 7"});
+        }
+        const bool restoreAgain = cut % 2 == 1;
+        if (restoreAgain) {
+            ASSERT_EQ(Run({"/restore", "Delphi 7"}), kExitDone) << "cut " << cut << printed_;
+        }
+        // A restore run again over a killed one kept that one's set: the undo asks to be sure.
+        const int undone =
+            restoreAgain ? Run({"/undo", "Delphi 7", "/force"}) : Run({"/undo", "Delphi 7"});
+        const Snapshot now = Take();
+        EXPECT_TRUE(now == before)
+            << "cut after " << cut << (restoreAgain ? ", restored again" : "") << "\n"
+            << printed_;
+        // Nothing to undo only when the kill came before the restore changed anything.
+        EXPECT_TRUE(undone == kExitDone || undone == kExitNothing) << undone << printed_;
+        if (now != before) {
+            test::WriteFile(test::ToHostPath(bpl_ + "Extra.bpl"), "extra");
+            break; // one cut named is enough
+        }
     }
 }
 

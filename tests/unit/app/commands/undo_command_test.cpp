@@ -83,7 +83,10 @@ TEST_F(UndoAroundRestore, NoRestoreGoesAheadWithoutAWayBack) {
     EXPECT_EQ(report.StoppedBy(), "Cannot save the undo set");
     EXPECT_EQ(report.ClosingText(),
               test::FailedSteps({"执行中出现错误，任务已中止，其余步骤未执行"}));
-    EXPECT_FALSE(services.lastRestore.has_value());
+    // Recorded before its first set, the restore stays unfinished, and there is nothing to undo.
+    ASSERT_TRUE(services.lastRestore.has_value());
+    EXPECT_FALSE(services.lastRestore->complete);
+    EXPECT_TRUE(services.sets.empty());
 }
 
 TEST_F(UndoAroundRestore, ARestoreAfterAFailedOneKeepsTheWayBackToBeforeTheFirst) {
@@ -98,7 +101,8 @@ TEST_F(UndoAroundRestore, ARestoreAfterAFailedOneKeepsTheWayBackToBeforeTheFirst
     log.clear();
     const CommandReport report = Restore({&d7});
     ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log[0], "KeepUndoSet C:\\Tool\\Backup\\7\\Undo\\ 2026-12-15 10:05:00");
+    // It carries the unfinished one on, under its mark.
+    EXPECT_EQ(log[0], "KeepUndoSet C:\\Tool\\Backup\\7\\Undo\\ 2026-12-15 10:00:00");
     EXPECT_EQ(services.sets.at(kD7Undo).stamp.made, "2026-12-15 10:00:00");
     // The system folder's set was that restore's too.
     const std::string kept = "：上次还原（2026-12-15 10:00:00）未全部完成，已保留那次还原之前的"
@@ -145,6 +149,71 @@ TEST_F(UndoAroundRestore, FailedUndoStepsAreNamed) {
         test::FailedSteps({"Delphi 7：撤销还原出错：cannot delete from C:\\D7\\Projects\\Bpl\\",
                            "System32：撤销还原出错：cannot delete from C:\\Windows\\SysWOW64\\"}));
     EXPECT_EQ(report.ClosingIcon(), MessageIcon::Error);
+}
+
+// Killed before its end, the restore must already be the last one, unfinished, with its set
+// saved: the undo then puts that set back, and a later restore keeps it.
+TEST_F(UndoAroundRestore, TheRestoreIsRecordedUnfinishedBeforeItsFirstChange) {
+    services.lastRestore = LastRestore{"R1", "2026-12-02 08:30:00", true};
+    std::optional<LastRestore> atFirstChange;
+    services.duringJob = [&] {
+        if (!atFirstChange) {
+            atFirstChange = services.lastRestore;
+        }
+    };
+    Restore({&d7});
+    ASSERT_TRUE(atFirstChange.has_value());
+    EXPECT_EQ(atFirstChange->restore, "2026-12-15 10:00:00");
+    EXPECT_FALSE(atFirstChange->complete);
+    EXPECT_EQ(services.sets.at(kD7Undo).stamp.restore, "2026-12-15 10:00:00");
+
+    // As if killed there: the record still says unfinished. The next restore carries it on.
+    services.lastRestore = atFirstChange;
+    services.now = "2026-12-15 10:05:00";
+    log.clear();
+    const CommandReport report = Restore({&d7});
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0], "KeepUndoSet C:\\Tool\\Backup\\7\\Undo\\ 2026-12-15 10:00:00");
+    EXPECT_NE(report.ClosingText().find("上次还原（2026-12-15 10:00:00）未全部完成"),
+              std::string::npos)
+        << report.ClosingText();
+    EXPECT_EQ(services.lastRestore->made, "2026-12-15 10:00:00");
+    log.clear();
+    Undo({&d7});
+    EXPECT_EQ(log[0], "ApplyUndoSet C:\\Tool\\Backup\\7\\Undo\\ C:\\D7\\Projects\\Bpl\\");
+}
+
+// An extraction killed part way leaves its temporary files in the package folder: the next
+// restore or undo of that folder clears them first, and logs each.
+TEST_F(UndoAroundRestore, RestoreAndUndoClearAKilledExtractionsLeftoversFirst) {
+    const std::string leftover = "C:\\D7\\Projects\\Bpl\\BKZ1A2B.TMP";
+    services.leftovers["C:\\D7\\Projects\\Bpl\\"] = {leftover};
+    services.duringJob = [&] { EXPECT_TRUE(services.leftovers.empty()); };
+    Restore({&d7});
+    EXPECT_EQ(services.cleared,
+              (std::vector<std::string>{"C:\\D7\\Projects\\Bpl\\", "C:\\Windows\\SysWOW64\\"}));
+    const std::vector<std::string> lines = commands.LogLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(leftover + " | 完成，已删除中断的解压留下的临时文件") != std::string::npos;
+    }));
+    services.cleared.clear();
+    Undo({&d7});
+    EXPECT_EQ(services.cleared,
+              (std::vector<std::string>{"C:\\D7\\Projects\\Bpl\\", "C:\\Windows\\SysWOW64\\"}));
+}
+
+// Each selected set is settled before the restore reads it; one that cannot be stops the
+// restore before anything changes.
+TEST_F(UndoAroundRestore, ASetThatCannotBeSettledIsNotRestored) {
+    Restore({&d7, &xe});
+    EXPECT_EQ(services.settled, (std::vector<std::string>{"7", "15.0"}));
+    log.clear();
+    services.settleFails = "15.0";
+    const CommandReport report = Restore({&d7, &xe});
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(report.NothingDone());
+    EXPECT_NE(report.ClosingText().find("Delphi XE：上次中断的备份无法整理"), std::string::npos)
+        << report.ClosingText();
 }
 
 // Backed up again since the restore, or restored again over a failed one: an undo would throw
