@@ -69,4 +69,37 @@ std::string TrimControls(const std::string& text) {
     return text.substr(start, end - start);
 }
 
+size_t Utf8SequenceAt(std::string_view text, size_t at, uint32_t& point) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) {
+        point = lead;
+        return 1;
+    }
+    size_t count = 0;
+    uint32_t least = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        count = 1, point = lead & 0x1F, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        count = 2, point = lead & 0x0F, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        count = 3, point = lead & 0x07, least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (at + count >= text.size()) {
+        return 0;
+    }
+    for (size_t i = 1; i <= count; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) {
+            return 0;
+        }
+        point = (point << 6) | (byte(at + i) & 0x3F);
+    }
+    if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
+        return 0;
+    }
+    return count + 1;
+}
+
 } // namespace bk

@@ -1,6 +1,7 @@
 // Small text helpers every layer shares: ASCII case, lines, trimming.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,5 +27,10 @@ std::string TrimRight(const std::string& text, std::string_view chars = kBlanks)
 std::string Trim(const std::string& text, std::string_view chars = kBlanks);
 // The text without blanks and control characters (every byte up to the space) at either end.
 std::string TrimControls(const std::string& text);
+
+// The length of the well-formed UTF-8 sequence at text[at], with its code point; 0 when the
+// bytes there start none (a stray continuation byte, a cut sequence, an overlong form, a
+// surrogate, a point beyond U+10FFFF).
+size_t Utf8SequenceAt(std::string_view text, size_t at, uint32_t& point);
 
 } // namespace bk

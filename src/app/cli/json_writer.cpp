@@ -1,6 +1,8 @@
 // Writing JSON: the escaping of strings, the commas between values.
 #include "app/cli/json_writer.h"
 
+#include "platform/text.h"
+
 namespace bk {
 
 namespace {
@@ -19,37 +21,12 @@ void AppendEscape(std::string& out, uint32_t unit) {
 // (a stray continuation byte, a cut sequence, an overlong form, a surrogate, beyond U+10FFFF)
 // gives U+FFFD for its first byte alone.
 uint32_t DecodeAt(std::string_view text, size_t at, size_t& length) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    length = 1;
-    if (lead < 0x80) {
-        return lead;
-    }
-    size_t count = 0;
     uint32_t point = 0;
-    uint32_t least = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        count = 1, point = lead & 0x1F, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        count = 2, point = lead & 0x0F, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        count = 3, point = lead & 0x07, least = 0x10000;
-    } else {
+    length = Utf8SequenceAt(text, at, point);
+    if (length == 0) {
+        length = 1;
         return kReplacement;
     }
-    if (at + count >= text.size()) {
-        return kReplacement;
-    }
-    for (size_t i = 1; i <= count; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) {
-            return kReplacement;
-        }
-        point = (point << 6) | (byte(at + i) & 0x3F);
-    }
-    if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
-        return kReplacement;
-    }
-    length = count + 1;
     return point;
 }
 

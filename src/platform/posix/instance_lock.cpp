@@ -1,14 +1,13 @@
 // The instance lock on POSIX: an exclusive open file description lock on a file of the temporary
 // folder named after the lock, so two lock objects of one process exclude each other as two
-// processes do; and folders named by realpath.
+// processes do; and folders named as FolderAsUsed names them.
 #include "platform/instance_lock.h"
 
 #include "platform/file_system.h"
+#include "platform/folder_as_used.h"
 #include "platform/posix/posix_support.h"
 #include "platform/text.h"
 
-#include <climits>
-#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -47,50 +46,9 @@ InstanceLock::HeldLock InstanceLock::Take(const std::string& name) {
 }
 
 std::string NormalizedFolderPath(const std::string& folder) {
-    if (folder.empty()) {
-        return {};
-    }
-    std::string full = posix::HostPath(folder);
-    if (full[0] != '/') {
-        char* current = getcwd(nullptr, 0);
-        if (current != nullptr) {
-            full = std::string(current) + "/" + full;
-            std::free(current);
-        }
-    }
-    // The longest part of the path that exists, as realpath names it; the rest as given.
-    std::string head = full;
-    std::string tail;
-    std::string named;
-    for (;;) {
-        char resolved[PATH_MAX];
-        if (realpath(head.c_str(), resolved) != nullptr) {
-            named = resolved;
-            if (!tail.empty() && named.back() == '/') {
-                named.pop_back();
-            }
-            named += tail;
-            break;
-        }
-        const size_t slash = head.find_last_of('/');
-        if (slash == std::string::npos || head == "/") {
-            named = full;
-            break;
-        }
-        tail = head.substr(slash) + tail;
-        head.erase(slash == 0 ? 1 : slash);
-    }
-    // Repeated and trailing slashes of the part kept as given.
-    std::string result;
-    for (char c : named) {
-        if (c != '/' || result.empty() || result.back() != '/') {
-            result += c;
-        }
-    }
-    while (result.size() > 1 && result.back() == '/') {
-        result.pop_back();
-    }
-    return UpperAscii(posix::SystemPath(result));
+    // The part that exists as realpath names it, the rest as Windows would normalise it: see
+    // FolderAsUsed. Names differ by case here, but not on the drives the lock stands for.
+    return UpperAscii(FolderAsUsed(folder));
 }
 
 } // namespace bk
