@@ -51,7 +51,7 @@ bool ArchivesFolder(CommandRun& run, const TDelphiItem& item, const TSavedFolder
         return InstallationPackageFolderAccepted(run, item, folder);
     }
     return !folder.empty() && InstallationPackageFolderAccepted(run, item, folder) &&
-           !run.system.packages.PackageFiles(folder).empty();
+           !run.system.packages.PackageFiles(folder, row).empty();
 }
 
 void BackUpInstallation(CommandRun& run, const TDelphiItem& item) {
@@ -109,7 +109,7 @@ void BackUpInstallation(CommandRun& run, const TDelphiItem& item) {
     }
     RecordRootPath(run, staging, set.ConfigFile(), InstallationRootOf(item.AppPath()));
     for (const TSavedFolder& row : archived) {
-        if (!ArchivePackages(run, SavedFolderPath(item, row), staging.FolderArchive(row),
+        if (!ArchivePackages(run, SavedFolderPath(item, row), row, staging.FolderArchive(row),
                              set.FolderArchive(row))) {
             system.store.DiscardStaging(staging);
             run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kBackupLeftAsItWas);
@@ -129,7 +129,7 @@ void BackUpSystemFolder(CommandRun& run) {
     if (PackageFolderAccepted(run, kSystemFolderOwner, folder)) {
         const std::string archive = run.folder.SystemFolder().PackageArchive();
         run.system.store.CreateFolders(run.folder, run.folder.SystemFolder());
-        ArchivePackages(run, folder, archive, archive);
+        ArchivePackages(run, folder, PackageFolderRow(TPlatform::Win32), archive, archive);
     }
 }
 

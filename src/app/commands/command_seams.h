@@ -62,7 +62,8 @@ class PackageFolders {
 public:
     virtual ~PackageFolders() = default;
     // The full paths of the folder's package files.
-    virtual std::vector<std::string> PackageFiles(const std::string& folder) = 0;
+    virtual std::vector<std::string> PackageFiles(const std::string& folder,
+                                                  const TSavedFolder& row) = 0;
     virtual std::string SystemPackageFolder() = 0;
     // The Windows folder, without a trailing backslash; empty when unknown.
     virtual std::string WindowsFolder() = 0;

@@ -116,12 +116,12 @@ void NoteSkippedFiles(CommandRun& run, const ArchiveJob& job) {
     }
 }
 
-bool ArchivePackages(CommandRun& run, const std::string& folder, const std::string& archive,
-                     const std::string& shownArchive) {
+bool ArchivePackages(CommandRun& run, const std::string& folder, const TSavedFolder& row,
+                     const std::string& archive, const std::string& shownArchive) {
     std::unique_ptr<CompressJob> job =
         run.steps.Logging(run.system.jobs.NewCompressJob(), shownArchive);
     Wire(run, *job, texts::kBackupFailed);
-    job->SetFiles(JoinAsLines(run.system.packages.PackageFiles(folder)));
+    job->SetFiles(JoinAsLines(run.system.packages.PackageFiles(folder, row)));
     job->SetSourceFolder(folder);
     job->SetArchiveName(archive);
     const bool saved = job->Execute();

@@ -37,10 +37,10 @@ bool ExportKey(CommandRun& run, const TDelphiItem& item, const TSavedKey& saved,
 void Wire(CommandRun& run, ArchiveJob& job, const char* failedText);
 // The files the job left out, into the report.
 void NoteSkippedFiles(CommandRun& run, const ArchiveJob& job);
-// Every package file of the folder into the archive (logged and reported as shownArchive, where
-// it goes at the end); false when the archive is not fit to keep. And back.
-bool ArchivePackages(CommandRun& run, const std::string& folder, const std::string& archive,
-                     const std::string& shownArchive);
+// Every file of the row's kind in the folder into the archive (logged and reported as
+// shownArchive, where it goes at the end); false when the archive is not fit to keep. And back.
+bool ArchivePackages(CommandRun& run, const std::string& folder, const TSavedFolder& row,
+                     const std::string& archive, const std::string& shownArchive);
 // Only the files of the row's kind, each directly into the folder: every other entry of the
 // archive (a subfolder, another extension, a device name) is left out and reported.
 void ExtractPackages(CommandRun& run, const std::string& archive, const std::string& folder,

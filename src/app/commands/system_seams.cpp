@@ -79,8 +79,9 @@ std::vector<GetItPackage> SystemSeams::ReadGetItList(const std::string& file) {
     return bk::ReadGetItList(file);
 }
 
-std::vector<std::string> SystemSeams::PackageFiles(const std::string& folder) {
-    return ListFilesWithExtension(folder, ".Bpl");
+std::vector<std::string> SystemSeams::PackageFiles(const std::string& folder,
+                                                   const TSavedFolder& row) {
+    return ListFilesWithExtension(folder, row.fileExtension);
 }
 
 std::string SystemSeams::SystemPackageFolder() {

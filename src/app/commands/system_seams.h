@@ -38,7 +38,8 @@ public:
                         const std::vector<GetItPackage>& packages) override;
     std::vector<GetItPackage> ReadGetItList(const std::string& file) override;
 
-    std::vector<std::string> PackageFiles(const std::string& folder) override;
+    std::vector<std::string> PackageFiles(const std::string& folder,
+                                          const TSavedFolder& row) override;
     std::string SystemPackageFolder() override;
     std::string WindowsFolder() override;
     bool IsFullPath(const std::string& path) override;

@@ -162,7 +162,7 @@ public:
         return getItLists[file];
     }
 
-    std::vector<std::string> PackageFiles(const std::string& folder) override {
+    std::vector<std::string> PackageFiles(const std::string& folder, const TSavedFolder&) override {
         Call("PackageFiles " + folder);
         return {folder + "a.bpl", folder + "b.bpl"};
     }
