@@ -1,6 +1,8 @@
 // Comparing a backup with the installation as it is now.
 #include "app/backup/restore_preview.h"
 
+#include "catalogue/ide_macros.h"
+
 #include "app/backup/archive_entries.h"
 #include "app/backup/getit_packages.h"
 #include "app/backup/loader_view.h"
@@ -261,6 +263,23 @@ std::vector<std::string> PreviewRestoreFindings(const TDelphiItem& item, const B
                                                 const TMachineView& machine,
                                                 TPackageImportsMemo& imports) {
     std::vector<std::string> out;
+    // What the restore will leave undone, no change either: the files of a platform whose folder
+    // setting holds a name that cannot be expanded, or names no folder on this machine. A preview
+    // that says only "nothing to change" would hide them.
+    for (const TSavedFolder& folder : SavedFolders()) {
+        if (!FileExists(set.FolderArchive(folder))) {
+            continue;
+        }
+        const std::string path = SavedFolderPath(item, folder);
+        if (HoldsUnexpandedMacro(path)) {
+            out.push_back(std::string(folder.filesLabel) +
+                          " 不会还原：包文件夹设置含有无法展开的名称（“" +
+                          PrintableText(AnsiToUtf8(path)) + "”）");
+        } else if (path.empty() && folder.setting != nullptr) {
+            out.push_back(std::string(folder.filesLabel) + " 不会还原：本机的 " + folder.setting +
+                          " 没有设置包文件夹");
+        }
+    }
     // Each archive into the folder its platform's setting names here; the system folder's is
     // extracted after the installations', by the same restore.
     std::vector<ArchiveInto> archives;

@@ -1,4 +1,4 @@
-# e2e scenario (sourced by run-scenario): Delphi 13 Florence whose Library\Win64 "Package DPL Output" names a variable nothing defines ($(NOSUCHVAR), at the start or after a known one): /restore refuses the Win64 packages naming the value, does every other step and exits 1; no folder named after the variable is made, in the current folder or anywhere else; once the setting is sound again the Win64 packages come back.
+# e2e scenario (sourced by run-scenario): Delphi 13 Florence whose Library\Win64 "Package DPL Output" names a variable nothing defines ($(NOSUCHVAR), at the start or after a known one): /diff names the Win64 files the restore will leave undone and why; /restore refuses the Win64 packages naming the value, does every other step and exits 1; no folder named after the variable is made, in the current folder or anywhere else; once the setting is sound again the Win64 packages come back.
 reset_delphi
 seed_delphi
 install_bokarin
@@ -50,6 +50,9 @@ for case in '$(NOSUCHVAR)\Bpl\Win64|$(NOSUCHVAR)\Bpl\Win64\' \
     expect_output "Delphi 13 Florence"
     com 0 /diff "Delphi 13 Florence"
     [ -z "$(macro_folders)" ] || fail "/list or /diff with '$output' made: $(macro_folders)"
+    # The preview names what the restore will leave undone, and why.
+    grep -qF "Win64文件 不会还原：包文件夹设置含有无法展开的名称（“$shown”）" <<<"$com_out" ||
+        fail "/diff does not name the Win64 files left undone:"$'\n'"$com_out"
 
     com 1 /restore "Delphi 13 Florence"
     echo "--- /restore with Package DPL Output '$output' printed:"

@@ -170,6 +170,27 @@ TEST_F(GetItPackages, DiffNamesThePackagesNotInstalledHereAndTheLineThatInstalls
                   "GetIt 包标识无法读取，未写入安装命令：Bad\\x1B[2J 1 (Bad\\x20\\x26\\x20calc)"}));
 }
 
+// A platform whose folder setting cannot be expanded, or names no folder here, gets none of the
+// backup's files: the preview names it, so "nothing to change" hides nothing the restore leaves
+// undone. A platform the backup has no archive of is not named.
+TEST_F(GetItPackages, DiffNamesThePlatformsWhoseFilesTheRestoreLeavesUndone) {
+    TDelphiItem item;
+    item.SetAppPath(scratch_.SystemPath("Studio\\bin\\bds.exe"));
+    item.SetVersionKey(kGetItVersionKey);
+    item.SetKnownPackagesKey(std::string(kGetItVersionKey) + "\\Known Packages");
+    item.SetBplPath("$(NOSUCHVAR)\\Bpl\\");
+    const BackupSet set(folder_, BackupSet::Kind::Installation);
+    EXPECT_EQ(Findings(item, set), std::vector<std::string>{});
+    const std::string empty = std::string("PK\x05\x06") + std::string(18, '\0');
+    for (const TSavedFolder& folder : SavedFolders()) {
+        test::WriteFile(test::ToHostPath(set.FolderArchive(folder)), empty);
+    }
+    EXPECT_EQ(Findings(item, set),
+              (std::vector<std::string>{
+                  "文件 不会还原：包文件夹设置含有无法展开的名称（“$(NOSUCHVAR)\\Bpl\\”）",
+                  "Win64文件 不会还原：本机的 Library\\Win64 没有设置包文件夹"}));
+}
+
 // The saved package list as the restore would import it, root rewritten: a package it registers
 // whose file this machine lacks is named, one whose file is here is not.
 TEST_F(GetItPackages, DiffNamesTheRegisteredPackagesWithoutTheirFile) {
