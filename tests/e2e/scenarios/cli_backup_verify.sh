@@ -19,7 +19,7 @@ expect_files "$backup" System32Bpl.dat
 archive_ok "$backup/7/Bpl.dat"
 expect_output "执行任务完成！"
 expect_cli 0 /list
-grep -A6 '^Delphi 7$' <<<"$cli_out" | grep -q '  备份：有，20[0-9-]* [0-9:]*$' ||
+grep -A7 '^Delphi 7$' <<<"$cli_out" | grep -q '  备份：有，20[0-9-]* [0-9:]*$' ||
     fail "/list does not show the backup and its time:"$'\n'"$cli_out"
 # The same backup as the button's: the package files by their bare names.
 [ "$(archive_names "$backup/7/Bpl.dat")" = "SynEditDesign7.bpl SynEdit_R7.bpl VirtualTreesD7D.bpl VirtualTreesD7R.bpl " ] ||

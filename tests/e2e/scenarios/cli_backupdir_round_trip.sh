@@ -56,7 +56,7 @@ grep -q '| backup | Delphi 7 | .*Bpl.dat | 完成' <(tr -d '\r' <"$second/Bokari
 # The variable names the same folder, for Bokarin.exe too.
 (cd "$app_dir" && BOKARIN_BACKUP=$second_win LC_ALL=C.UTF-8 wine Bokarin.exe /list </dev/null \
     >"$drive_c/bk-exe.out" 2>/dev/null) || fail "Bokarin.exe /list with BOKARIN_BACKUP failed"
-grep -A6 $'^Delphi 7\r$' "$drive_c/bk-exe.out" | grep -q '  备份：有，' ||
+grep -A7 $'^Delphi 7\r$' "$drive_c/bk-exe.out" | grep -q '  备份：有，' ||
     fail "/list does not see the second folder:"$'\n'"$(cat "$drive_c/bk-exe.out")"
 [ ! -e "$backup" ] || fail "the default backup folder was made by /list"
 first_sums=$(cd "$bpl" && sha256sum -- *.bpl)
