@@ -102,4 +102,30 @@ size_t Utf8SequenceAt(std::string_view text, size_t at, uint32_t& point) {
     return count + 1;
 }
 
+uint32_t Utf8CodePointAt(std::string_view text, size_t at, size_t& length) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    size_t count = 0;
+    uint32_t point = lead;
+    if ((lead & 0xE0) == 0xC0) {
+        count = 1, point = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        count = 2, point = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        count = 3, point = lead & 0x07;
+    }
+    length = 1;
+    if (count == 0 || at + count >= text.size()) {
+        return lead;
+    }
+    for (size_t i = 1; i <= count; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) {
+            return lead;
+        }
+        point = (point << 6) | (byte(at + i) & 0x3F);
+    }
+    length = count + 1;
+    return point;
+}
+
 } // namespace bk

@@ -32,5 +32,9 @@ std::string TrimControls(const std::string& text);
 // bytes there start none (a stray continuation byte, a cut sequence, an overlong form, a
 // surrogate, a point beyond U+10FFFF).
 size_t Utf8SequenceAt(std::string_view text, size_t at, uint32_t& point);
+// The code point at text[at] and its length in bytes, read leniently: a byte that starts no
+// complete sequence is one character of its own, its value the byte's. For skipping and
+// measuring text, where every byte must be passed over and none refused.
+uint32_t Utf8CodePointAt(std::string_view text, size_t at, size_t& length);
 
 } // namespace bk

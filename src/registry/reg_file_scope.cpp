@@ -13,34 +13,6 @@ namespace bk {
 
 namespace {
 
-// The code point at text[at] of UTF-8 text and its length; a byte that starts no sequence is one
-// character of its own. Used only to skip what leads a line, so no sequence needs checking.
-uint32_t CodePointAt(const std::string& text, size_t at, size_t& length) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    size_t count = 0;
-    uint32_t point = lead;
-    if ((lead & 0xE0) == 0xC0) {
-        count = 1, point = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        count = 2, point = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        count = 3, point = lead & 0x07;
-    }
-    length = 1;
-    if (count == 0 || at + count >= text.size()) {
-        return lead;
-    }
-    for (size_t i = 1; i <= count; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) {
-            return lead;
-        }
-        point = (point << 6) | (byte(at + i) & 0x3F);
-    }
-    length = count + 1;
-    return point;
-}
-
 // What may come before the '[' of a key line: blanks, control characters, the spaces and
 // invisible format characters of Unicode, a byte-order mark. More than the registry editor
 // skips, so that no key line hides behind a character it might pass over.
@@ -53,7 +25,7 @@ bool LeadsLine(uint32_t point) {
 // Where the '[' of a key line is; npos when the line is none.
 size_t KeyLineStart(const std::string& line) {
     for (size_t at = 0, length = 0; at < line.size(); at += length) {
-        const uint32_t point = CodePointAt(line, at, length);
+        const uint32_t point = Utf8CodePointAt(line, at, length);
         if (point == '[') {
             return at;
         }

@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/path.h"
 #include "platform/printable_text.h"
+#include "platform/text.h"
 
 #include <cstdio>
 
@@ -15,37 +16,6 @@ namespace {
 
 // A console is taken to be this wide when it does not say.
 constexpr int kDefaultColumns = 80;
-
-// The code point at text[at] and its length in bytes; a byte that starts no valid sequence
-// counts as one character of its own.
-uint32_t CodePointAt(const std::string& text, size_t at, size_t& length) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    size_t count = 0;
-    uint32_t point = lead;
-    if ((lead & 0xE0) == 0xC0) {
-        count = 1;
-        point = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        count = 2;
-        point = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        count = 3;
-        point = lead & 0x07;
-    }
-    length = 1;
-    if (count == 0 || at + count >= text.size()) {
-        return lead;
-    }
-    for (size_t i = 1; i <= count; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) {
-            return lead;
-        }
-        point = (point << 6) | (byte(at + i) & 0x3F);
-    }
-    length = count + 1;
-    return point;
-}
 
 // The East Asian wide and full-width ranges: Hangul Jamo, CJK radicals to Yi, Hangul
 // syllables, CJK compatibility ideographs and forms, full-width forms, the supplementary
@@ -66,7 +36,7 @@ unsigned NextLineCodePage(unsigned current, bool currentHoldsLine) {
 size_t DisplayColumns(const std::string& utf8Text) {
     size_t columns = 0;
     for (size_t at = 0, length = 0; at < utf8Text.size(); at += length) {
-        columns += IsWide(CodePointAt(utf8Text, at, length)) ? 2 : 1;
+        columns += IsWide(Utf8CodePointAt(utf8Text, at, length)) ? 2 : 1;
     }
     return columns;
 }
@@ -75,7 +45,7 @@ std::string FitToColumns(const std::string& utf8Text, size_t columns) {
     std::string fitted;
     size_t used = 0;
     for (size_t at = 0, length = 0; at < utf8Text.size(); at += length) {
-        const size_t width = IsWide(CodePointAt(utf8Text, at, length)) ? 2 : 1;
+        const size_t width = IsWide(Utf8CodePointAt(utf8Text, at, length)) ? 2 : 1;
         if (used + width > columns) {
             break;
         }
