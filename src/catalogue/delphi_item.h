@@ -39,6 +39,18 @@ public:
     // here), with a trailing backslash; empty for a version with one library.
     const std::string& BplPath64() const { return bplPath64_; }
     void SetBplPath64(const std::string& value) { bplPath64_ = value; }
+    // The folders the compiler writes a package's compiled units (.dcp) and C++Builder's import
+    // files (.bpi, .lib, for Win64 .a) to ("Package DCP Output"), and its C++ headers (.hpp) to
+    // ("HPP Output Directory"), per platform as the package folders, each with a trailing
+    // backslash; empty where the version has no such folder.
+    const std::string& DcpPath() const { return dcpPath_; }
+    void SetDcpPath(const std::string& value) { dcpPath_ = value; }
+    const std::string& DcpPath64() const { return dcpPath64_; }
+    void SetDcpPath64(const std::string& value) { dcpPath64_ = value; }
+    const std::string& HppPath() const { return hppPath_; }
+    void SetHppPath(const std::string& value) { hppPath_ = value; }
+    const std::string& HppPath64() const { return hppPath64_; }
+    void SetHppPath64(const std::string& value) { hppPath64_ = value; }
     // The row of the version table the installation is of, which gives the IDE's own folders
     // to its $(NAME)s; null for a record made by hand.
     const TDelphiVersion* VersionRow() const { return versionRow_; }
@@ -54,6 +66,10 @@ private:
     std::string globalsKey_;
     std::string bplPath_;
     std::string bplPath64_;
+    std::string dcpPath_;
+    std::string dcpPath64_;
+    std::string hppPath_;
+    std::string hppPath64_;
     const TDelphiVersion* versionRow_ = nullptr;
 };
 

@@ -118,6 +118,34 @@ std::string Win64LibraryKey(const TDelphiVersion& version, const std::string& ve
                                                                   : std::string();
 }
 
+const char* DefaultDcpOutput(const TDelphiVersion& version, bool win64) {
+    switch (version.folders) {
+    case TFolderScheme::None:
+        return kDelphiBpl;
+    case TFolderScheme::BorlandStudio:
+        return kProjectsBpl;
+    case TFolderScheme::RadStudio:
+    case TFolderScheme::EmbarcaderoStudio:
+        break;
+    }
+    return win64 ? "$(BDSCOMMONDIR)\\Dcp\\Win64" : "$(BDSCOMMONDIR)\\Dcp";
+}
+
+const char* DefaultHppOutput(const TDelphiVersion& version) {
+    switch (version.folders) {
+    case TFolderScheme::None:
+    case TFolderScheme::BorlandStudio:
+        return "";
+    case TFolderScheme::RadStudio:
+    case TFolderScheme::EmbarcaderoStudio:
+        break;
+    }
+    // One library per platform from XE2 on, and a headers folder for each.
+    return std::string(version.packageOutputKey) == kLibraryWin32
+               ? "$(BDSCOMMONDIR)\\hpp\\$(Platform)"
+               : "$(BDSCOMMONDIR)\\hpp";
+}
+
 std::string CustomDelphiName(const TDelphiVersion& version, const std::string& keyName) {
     std::string name = version.delphiName;
     name.append(" (-r ").append(keyName).append(")");

@@ -69,6 +69,14 @@ std::string Win64LibraryKey(const TDelphiVersion& version, const std::string& ve
 // The IDE's own "Package DPL Output" of the Win64 library when the value is missing.
 inline constexpr char kWin64DefaultPackageOutput[] = "$(BDSCOMMONDIR)\\Bpl\\Win64";
 
+// The IDE's own "Package DCP Output" and "HPP Output Directory" when the value is missing, for
+// the library of the platform (win64: the Win64 library of XE2 and later). Delphi 5 to 7 and
+// 2005, 2006 write the compiled units beside the packages; the C++ headers have a folder of their
+// own from 2007 on, when Delphi and C++Builder became one IDE (empty text before: a folder is
+// saved only when the user set one).
+const char* DefaultDcpOutput(const TDelphiVersion& version, bool win64);
+const char* DefaultHppOutput(const TDelphiVersion& version);
+
 // How an installation under a custom key is shown ("Delphi 12 Athens (-r Demo)") and the name of
 // its backup folder ("BDS23.0 (-r Demo)"). The folder name starts from the row's fixed version
 // text ("BDS" and the version subkey for the rows that read "ProductVersion", a text no row

@@ -56,6 +56,42 @@ std::string IdePackageFolder64(const TKeyPlace& place, const std::string& appPat
                          output.empty() ? kWin64DefaultPackageOutput : output);
 }
 
+// The folder another output setting of a platform's library names ("Package DCP Output"), its
+// names expanded as the IDE expands them, with a trailing backslash; the IDE's default when the
+// value is missing, and empty when there is neither (or no such library).
+std::string IdeOutputFolder(const TKeyPlace& place, const std::string& appPath, bool win64,
+                            const char* valueName, const char* fallback) {
+    const std::string win64Key = Win64LibraryKey(place.version, place.versionKey);
+    if (win64 && win64Key.empty()) {
+        return {};
+    }
+    const std::string key = win64 ? win64Key : PackageOutputKey(place.version, place.versionKey);
+    TIdeSetting setting = SettingOfPlace(place, appPath);
+    // $(Platform) is the library's own platform; before XE2 there is none to give it.
+    if (!win64Key.empty()) {
+        setting.platform = win64 ? "Win64" : "Win32";
+    }
+    std::string output = ReadValue(key, valueName);
+    if (output.empty()) {
+        output = fallback;
+    }
+    if (output.empty()) {
+        return {};
+    }
+    return AnsiWithTrailingBackslash(
+        ExpandIdeMacros(output, IdeMacroLookup(place.version, setting)));
+}
+
+std::string IdeDcpFolder(const TKeyPlace& place, const std::string& appPath, bool win64) {
+    return IdeOutputFolder(place, appPath, win64, "Package DCP Output",
+                           DefaultDcpOutput(place.version, win64));
+}
+
+std::string IdeHppFolder(const TKeyPlace& place, const std::string& appPath, bool win64) {
+    return IdeOutputFolder(place, appPath, win64, "HPP Output Directory",
+                           DefaultHppOutput(place.version));
+}
+
 // Every key of the record comes from the one version key, so a custom installation's record
 // never reaches the standard one's keys, nor the other way round.
 std::unique_ptr<TDelphiItem> ItemOf(const TKeyPlace& place, const std::string& delphiName,
@@ -71,6 +107,10 @@ std::unique_ptr<TDelphiItem> ItemOf(const TKeyPlace& place, const std::string& d
     item->SetGlobalsKey(GlobalsKey(place.version, place.versionKey));
     item->SetBplPath(IdePackageFolder(place, appPath));
     item->SetBplPath64(IdePackageFolder64(place, appPath));
+    item->SetDcpPath(IdeDcpFolder(place, appPath, false));
+    item->SetDcpPath64(IdeDcpFolder(place, appPath, true));
+    item->SetHppPath(IdeHppFolder(place, appPath, false));
+    item->SetHppPath64(IdeHppFolder(place, appPath, true));
     return item;
 }
 

@@ -26,7 +26,24 @@ constexpr TSavedKey kSavedKeys[] = {
      true},
     {"Environment Variables x64", "EnvironmentVariables64.reg", Win64, Variables, false, nullptr,
      true, true},
+    // The C++ search paths lie outside "Library" and go as it goes: imported over the current
+    // values. 2006 keeps them in "CppPaths", 2009 to XE in "C++\Paths", XE2 on one subkey per
+    // platform below it ("C++\Paths\Win64"), which the one file holds with the rest.
+    {"CppPaths", "CppPaths2006.reg", Both, Settings, false, nullptr, false, true},
+    {"C++\\Paths", "CppPaths.reg", Both, Settings, false, nullptr, false, true},
 };
+
+constexpr const char* kPackageFiles[] = {".bpl"};
+// C++Builder's import library of a Win64 package is an ELF archive (.a), of a Win32 one a .lib.
+constexpr const char* kCompiledUnits[] = {".dcp", ".bpi", ".lib"};
+constexpr const char* kCompiledUnits64[] = {".dcp", ".bpi", ".a"};
+constexpr const char* kHeaders[] = {".hpp"};
+
+// How /diff names the files of the folders.
+constexpr char kDcpFilesLabel[] = "DCP文件";         // en: "DCP files"
+constexpr char kDcpFilesLabel64[] = "Win64 DCP文件"; // en: "Win64 DCP files"
+constexpr char kHppFilesLabel[] = "HPP文件";         // en: "HPP files"
+constexpr char kHppFilesLabel64[] = "Win64 HPP文件"; // en: "Win64 HPP files"
 
 // The names are those the backups and undo sets written so far hold: a restore and an undo find
 // them by these names.
@@ -34,9 +51,18 @@ constexpr TSavedFolder kSavedFolders[] = {
     // kind, platform, archive, added list, every backup, the installation's folder, its setting,
     // updated, undo record key, /diff label, its files
     {TFolderKind::Packages, Win32, "Bpl.dat", "Added.txt", true, &TDelphiItem::BplPath, nullptr,
-     true, "PackageFolder", "文件", ".bpl"},
+     true, "PackageFolder", "文件", kPackageFiles},
     {TFolderKind::Packages, Win64, "Bpl64.dat", "Added64.txt", false, &TDelphiItem::BplPath64,
-     "Library\\Win64", false, "PackageFolder64", "Win64文件", ".bpl"},
+     "Library\\Win64", false, "PackageFolder64", "Win64文件", kPackageFiles},
+    {TFolderKind::CompiledUnits, Win32, "Dcp.dat", "AddedDcp.txt", false, &TDelphiItem::DcpPath,
+     nullptr, true, "DcpFolder", kDcpFilesLabel, kCompiledUnits},
+    {TFolderKind::CompiledUnits, Win64, "Dcp64.dat", "AddedDcp64.txt", false,
+     &TDelphiItem::DcpPath64, "Library\\Win64", true, "DcpFolder64", kDcpFilesLabel64,
+     kCompiledUnits64},
+    {TFolderKind::Headers, Win32, "Hpp.dat", "AddedHpp.txt", false, &TDelphiItem::HppPath, nullptr,
+     true, "HppFolder", kHppFilesLabel, kHeaders},
+    {TFolderKind::Headers, Win64, "Hpp64.dat", "AddedHpp64.txt", false, &TDelphiItem::HppPath64,
+     "Library\\Win64", true, "HppFolder64", kHppFilesLabel64, kHeaders},
 };
 
 const TSavedKey& RowOfRecordKey(const std::string& (TDelphiItem::*itemKey)() const) {
@@ -90,7 +116,7 @@ std::string SetupKeyPath(const std::string& versionKey, const TSavedKey& key) {
 }
 
 std::vector<std::string> AcceptedExtensions(const TSavedFolder& folder) {
-    return {folder.fileExtension};
+    return {folder.extensions.begin(), folder.extensions.end()};
 }
 
 std::span<const TSavedFolder> SavedFolders() {
@@ -98,12 +124,16 @@ std::span<const TSavedFolder> SavedFolders() {
 }
 
 const TSavedFolder& PackageFolderRow(TPlatform platform) {
+    return SavedFolderOf(TFolderKind::Packages, platform);
+}
+
+const TSavedFolder& SavedFolderOf(TFolderKind kind, TPlatform platform) {
     for (const TSavedFolder& folder : kSavedFolders) {
-        if (folder.kind == TFolderKind::Packages && folder.platform == platform) {
+        if (folder.kind == kind && folder.platform == platform) {
             return folder;
         }
     }
-    throw std::logic_error("no package folder for the platform");
+    throw std::logic_error("no saved folder of the kind for the platform");
 }
 
 std::string SavedFolderPath(const TDelphiItem& item, const TSavedFolder& folder) {

@@ -65,10 +65,11 @@ std::string SavedKeyPath(const TDelphiItem& item, const TSavedKey& key);
 // The path of a key that lies below the version key; empty for an empty version key.
 std::string SetupKeyPath(const std::string& versionKey, const TSavedKey& key);
 
-// What a saved folder holds. Room for the compiled units (.dcp) and the C++ headers (.hpp) of
-// each platform, each a folder and an archive of its own.
+// What a saved folder holds. Each kind of each platform is a folder and an archive of its own.
 enum class TFolderKind {
-    Packages, // the .bpl files the IDE loads
+    Packages,      // the .bpl files the IDE loads
+    CompiledUnits, // what the compiler needs of a package another one requires: .dcp, .bpi, .lib
+    Headers,       // the .hpp headers of the packages, for C++Builder projects
 };
 
 // One folder of the installation whose files a backup saves into an archive of its own.
@@ -99,9 +100,11 @@ struct TSavedFolder {
     const char* undoRecordKey;
     // How /diff names the folder's files ("Win64文件").
     const char* filesLabel;
-    // The extension of the files the folder takes (".bpl"): a restore or an undo writes no
-    // other file into it, whatever an archive of the backup folder holds.
-    const char* fileExtension;
+    // The extensions of the files the folder takes (".bpl"): a backup saves these files of the
+    // folder only, and a restore or an undo writes no other file into it, whatever an archive of
+    // the backup folder holds. Two rows of one folder (Delphi 7 writes its compiled units beside
+    // its packages) take no extension in common, so each file is in one archive only.
+    std::span<const char* const> extensions;
 };
 
 // The kinds of file a restore or an undo may write into the folder of the row.
@@ -113,6 +116,8 @@ std::span<const TSavedFolder> SavedFolders();
 using TSavedFolderRows = std::vector<std::reference_wrapper<const TSavedFolder>>;
 // The platform's package folder.
 const TSavedFolder& PackageFolderRow(TPlatform platform);
+// The row of a kind of folder of a platform.
+const TSavedFolder& SavedFolderOf(TFolderKind kind, TPlatform platform);
 // The installation's folder of the row, with a trailing backslash; empty when it has none.
 std::string SavedFolderPath(const TDelphiItem& item, const TSavedFolder& folder);
 

@@ -61,7 +61,7 @@ public:
 class PackageFolders {
 public:
     virtual ~PackageFolders() = default;
-    // The full paths of the folder's package files.
+    // The full paths of the folder's files of the row's kinds (its extensions).
     virtual std::vector<std::string> PackageFiles(const std::string& folder,
                                                   const TSavedFolder& row) = 0;
     virtual std::string SystemPackageFolder() = 0;

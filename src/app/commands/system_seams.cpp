@@ -81,7 +81,14 @@ std::vector<GetItPackage> SystemSeams::ReadGetItList(const std::string& file) {
 
 std::vector<std::string> SystemSeams::PackageFiles(const std::string& folder,
                                                    const TSavedFolder& row) {
-    return ListFilesWithExtension(folder, row.fileExtension);
+    // One listing per kind of file the row takes: none of them lists the others' files, so a
+    // folder two rows share gives each row its own files only.
+    std::vector<std::string> files;
+    for (const char* extension : row.extensions) {
+        std::vector<std::string> found = ListFilesWithExtension(folder, extension);
+        files.insert(files.end(), found.begin(), found.end());
+    }
+    return files;
 }
 
 std::string SystemSeams::SystemPackageFolder() {

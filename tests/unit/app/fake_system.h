@@ -162,9 +162,12 @@ public:
         return getItLists[file];
     }
 
-    std::vector<std::string> PackageFiles(const std::string& folder, const TSavedFolder&) override {
+    // Two files of the row's first kind ("a.bpl", "b.bpl" in a package folder).
+    std::vector<std::string> PackageFiles(const std::string& folder,
+                                          const TSavedFolder& row) override {
         Call("PackageFiles " + folder);
-        return {folder + "a.bpl", folder + "b.bpl"};
+        const std::string extension = row.extensions.front();
+        return {folder + "a" + extension, folder + "b" + extension};
     }
     // As on 64-bit Windows: the 32-bit programs' system folder.
     std::string SystemPackageFolder() override { return "C:\\Windows\\SysWOW64\\"; }
@@ -493,7 +496,8 @@ private:
     Log* log_;
 };
 
-// Both IDEs of 13 Florence: its version key, and a package folder per platform.
+// Both IDEs of 13 Florence: its version key, and a package folder, a compiled units' folder and
+// a headers folder per platform.
 inline TDelphiItem Florence() {
     const std::string key = "Software\\Embarcadero\\BDS\\37.0";
     TDelphiItem item =
@@ -502,6 +506,11 @@ inline TDelphiItem Florence() {
                  "C:\\Users\\Public\\Documents\\Embarcadero\\Studio\\37.0\\Bpl\\");
     item.SetVersionKey(key);
     item.SetBplPath64("C:\\Users\\Public\\Documents\\Embarcadero\\Studio\\37.0\\Bpl\\Win64\\");
+    const std::string common = "C:\\Users\\Public\\Documents\\Embarcadero\\Studio\\37.0\\";
+    item.SetDcpPath(common + "Dcp\\");
+    item.SetDcpPath64(common + "Dcp\\Win64\\");
+    item.SetHppPath(common + "hpp\\Win32\\");
+    item.SetHppPath64(common + "hpp\\Win64\\");
     return item;
 }
 

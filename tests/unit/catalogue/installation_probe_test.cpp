@@ -247,6 +247,48 @@ TEST_F(InstallationProbe, EachPlatformsPackageFolder) {
     EXPECT_EQ(list.Items(0)->BplPath64(), studio + "Win64\\");
 }
 
+// The compiled units' and the C++ headers' folders of each era: values as the IDEs write them
+// where the seed sets one, the IDE's defaults where it does not. Delphi 7 writes its compiled
+// units beside its packages and has no headers folder; one library before XE2, one per
+// platform after, $(Platform) being the library's own.
+TEST_F(InstallationProbe, EachPlatformsCompiledUnitsAndHeadersFolders) {
+    const std::string florence = "Software\\Embarcadero\\BDS\\37.0";
+    Seed("Software\\Borland\\delphi", "7.0", "C:\\D7\\Bin\\delphi32.exe", "",
+         {"Known Packages", "Library"});
+    Seed("Software\\Embarcadero\\BDS", "8.0", "C:\\XE\\bin\\bds.exe", "15.0", {});
+    Seed("Software\\Embarcadero\\BDS", "37.0", "C:\\Studio\\37.0\\bin\\bds.exe", "37.0",
+         {"Known Packages", "Library\\Win32", "Library\\Win64"});
+    SetValue(florence + "\\Library\\Win32", "Package DCP Output", "$(BDSCOMMONDIR)\\Dcp");
+    SetValue(florence + "\\Library\\Win64", "Package DCP Output",
+             "$(BDSCOMMONDIR)\\Dcp\\$(Platform)");
+    SetValue(florence + "\\Library\\Win64", "HPP Output Directory", "D:\\Headers\\$(Platform)");
+    TDelphiList list;
+    DetectDelphiVersions(&list);
+    ASSERT_EQ(Names(list),
+              (std::vector<std::string>{"Delphi 7", "Delphi XE", "Delphi 13 Florence"}));
+    const std::string studio = common_ + "\\Embarcadero\\Studio\\37.0\\";
+    const std::string rad = common_ + "\\RAD Studio\\8.0\\";
+    struct Expected {
+        std::string dcp, dcp64, hpp, hpp64;
+    };
+    const Expected expected[] = {
+        {"C:\\D7\\Projects\\Bpl\\", "", "", ""},
+        {rad + "Dcp\\", "", rad + "hpp\\", ""},
+        {studio + "Dcp\\", studio + "Dcp\\Win64\\", studio + "hpp\\Win32\\",
+         "D:\\Headers\\Win64\\"},
+    };
+    for (int i = 0; i < list.Count(); ++i) {
+        const TDelphiItem& item = *list.Items(i);
+        SCOPED_TRACE(item.DelphiName());
+        EXPECT_EQ(item.DcpPath(), expected[i].dcp);
+        EXPECT_EQ(item.DcpPath64(), expected[i].dcp64);
+        EXPECT_EQ(item.HppPath(), expected[i].hpp);
+        EXPECT_EQ(item.HppPath64(), expected[i].hpp64);
+    }
+    // Delphi 7's compiled units share the package folder.
+    EXPECT_EQ(list.Items(0)->DcpPath(), list.Items(0)->BplPath());
+}
+
 TEST_F(InstallationProbe, Delphi5And6AsDelphi7) {
     Seed("Software\\Borland\\delphi", "6.0", "C:\\D6\\Bin\\delphi32.exe", "",
          {"Known Packages", "Library"});

@@ -51,9 +51,12 @@ constexpr KeyRow kKeyRows[] = {
      true, true},
     {"Environment Variables x64", "EnvironmentVariables64.reg", Win64, Variables, false,
      From::VersionKey, true, true},
+    {"CppPaths", "CppPaths2006.reg", Both, Settings, false, From::VersionKey, false, true},
+    {"C++\\Paths", "CppPaths.reg", Both, Settings, false, From::VersionKey, false, true},
 };
 
 struct FolderRow {
+    TFolderKind kind;
     TPlatform platform;
     const char* archive;
     const char* addedList;
@@ -63,15 +66,79 @@ struct FolderRow {
     bool updated;
     const char* undoRecordKey;
     const char* filesLabel;
+    std::vector<std::string> extensions;
 };
 
 // The archives, lists and record keys are those of the backups and undo sets written so far: a
 // changed name would leave them unread.
-constexpr FolderRow kFolderRows[] = {
-    {Win32, "Bpl.dat", "Added.txt", true, "C:\\Users\\Public\\Documents\\Studio\\Bpl\\", nullptr,
-     true, "PackageFolder", "文件"},
-    {Win64, "Bpl64.dat", "Added64.txt", false, "C:\\Users\\Public\\Documents\\Studio\\Bpl\\Win64\\",
-     "Library\\Win64", false, "PackageFolder64", "Win64文件"},
+using enum TFolderKind;
+const FolderRow kFolderRows[] = {
+    {Packages,
+     Win32,
+     "Bpl.dat",
+     "Added.txt",
+     true,
+     "C:\\Users\\Public\\Documents\\Studio\\Bpl\\",
+     nullptr,
+     true,
+     "PackageFolder",
+     "文件",
+     {".bpl"}},
+    {Packages,
+     Win64,
+     "Bpl64.dat",
+     "Added64.txt",
+     false,
+     "C:\\Users\\Public\\Documents\\Studio\\Bpl\\Win64\\",
+     "Library\\Win64",
+     false,
+     "PackageFolder64",
+     "Win64文件",
+     {".bpl"}},
+    {CompiledUnits,
+     Win32,
+     "Dcp.dat",
+     "AddedDcp.txt",
+     false,
+     "C:\\Users\\Public\\Documents\\Studio\\Dcp\\",
+     nullptr,
+     true,
+     "DcpFolder",
+     "DCP文件",
+     {".dcp", ".bpi", ".lib"}},
+    {CompiledUnits,
+     Win64,
+     "Dcp64.dat",
+     "AddedDcp64.txt",
+     false,
+     "C:\\Users\\Public\\Documents\\Studio\\Dcp\\Win64\\",
+     "Library\\Win64",
+     true,
+     "DcpFolder64",
+     "Win64 DCP文件",
+     {".dcp", ".bpi", ".a"}},
+    {Headers,
+     Win32,
+     "Hpp.dat",
+     "AddedHpp.txt",
+     false,
+     "C:\\Users\\Public\\Documents\\Studio\\hpp\\Win32\\",
+     nullptr,
+     true,
+     "HppFolder",
+     "HPP文件",
+     {".hpp"}},
+    {Headers,
+     Win64,
+     "Hpp64.dat",
+     "AddedHpp64.txt",
+     false,
+     "C:\\Users\\Public\\Documents\\Studio\\hpp\\Win64\\",
+     "Library\\Win64",
+     true,
+     "HppFolder64",
+     "Win64 HPP文件",
+     {".hpp"}},
 };
 
 // 13 Florence's record as the probe makes it, below a scratch version key.
@@ -82,6 +149,10 @@ TDelphiItem FlorenceRecord() {
     item.SetLibraryKey(std::string(kSavedVersionKey) + "\\Library");
     item.SetBplPath(kFolderRows[0].itemFolder);
     item.SetBplPath64(kFolderRows[1].itemFolder);
+    item.SetDcpPath(kFolderRows[2].itemFolder);
+    item.SetDcpPath64(kFolderRows[3].itemFolder);
+    item.SetHppPath(kFolderRows[4].itemFolder);
+    item.SetHppPath64(kFolderRows[5].itemFolder);
     return item;
 }
 
@@ -181,6 +252,8 @@ TEST(SavedKeys, EachIdeFindsItsOwnPackageListAndVariables) {
     EXPECT_STREQ(SavedKeyOf(PackageList, Win64)->name, "Known Packages x64");
     EXPECT_STREQ(SavedKeyOf(Variables, Win32)->name, "Environment Variables");
     EXPECT_STREQ(SavedKeyOf(Variables, Win64)->name, "Environment Variables x64");
+    EXPECT_EQ(&PackageFolderRow(Win32), &SavedFolderOf(Packages, Win32));
+    EXPECT_EQ(&PackageFolderRow(Win64), &SavedFolderOf(Packages, Win64));
     EXPECT_EQ(SavedKeyOf(PackageList, Both), nullptr);
 }
 
@@ -215,13 +288,14 @@ TEST(SavedFolders, EveryRowAsItsTestRowHasItAndTheInstallationsFolderOfItsPlatfo
         const TSavedFolder& folder = folders[i];
         const FolderRow& row = kFolderRows[i];
         SCOPED_TRACE(row.archive);
-        EXPECT_EQ(folder.kind, TFolderKind::Packages);
+        EXPECT_EQ(folder.kind, row.kind);
         EXPECT_EQ(folder.platform, row.platform);
         EXPECT_STREQ(folder.archive, row.archive);
         EXPECT_STREQ(folder.addedList, row.addedList);
         EXPECT_EQ(folder.everyBackup, row.everyBackup);
         EXPECT_EQ(SavedFolderPath(item, folder), row.itemFolder);
-        EXPECT_EQ(&PackageFolderRow(row.platform), &folder);
+        EXPECT_EQ(&SavedFolderOf(row.kind, row.platform), &folder);
+        EXPECT_EQ(AcceptedExtensions(folder), row.extensions);
         if (row.setting == nullptr) {
             EXPECT_EQ(folder.setting, nullptr);
         } else {
@@ -238,6 +312,25 @@ TEST(SavedFolders, EveryRowAsItsTestRowHasItAndTheInstallationsFolderOfItsPlatfo
     }
     for (const TSavedKey& key : SavedKeys()) {
         EXPECT_EQ(names.count(UpperAscii(key.fileName)), 0u) << key.fileName;
+    }
+}
+
+// Rows of one platform may name one folder (Delphi 5 to 7 write the compiled units beside the
+// packages): no extension of one is another's, so a file of that folder is saved into one
+// archive and written back by one row only.
+TEST(SavedFolders, RowsOfOnePlatformTakeNoFileOfEachOther) {
+    for (const TSavedFolder& a : SavedFolders()) {
+        for (const TSavedFolder& b : SavedFolders()) {
+            if (&a == &b || a.platform != b.platform) {
+                continue;
+            }
+            for (const std::string& extension : AcceptedExtensions(a)) {
+                for (const std::string& other : AcceptedExtensions(b)) {
+                    EXPECT_NE(UpperAscii(extension), UpperAscii(other))
+                        << a.archive << " and " << b.archive;
+                }
+            }
+        }
     }
 }
 

@@ -188,7 +188,9 @@ TEST_F(GetItPackages, DiffNamesThePlatformsWhoseFilesTheRestoreLeavesUndone) {
     EXPECT_EQ(Findings(item, set),
               (std::vector<std::string>{
                   "文件 不会还原：包文件夹设置含有无法展开的名称（“$(NOSUCHVAR)\\Bpl\\”）",
-                  "Win64文件 不会还原：本机的 Library\\Win64 没有设置包文件夹"}));
+                  "Win64文件 不会还原：本机的 Library\\Win64 没有设置包文件夹",
+                  "Win64 DCP文件 不会还原：本机的 Library\\Win64 没有设置包文件夹",
+                  "Win64 HPP文件 不会还原：本机的 Library\\Win64 没有设置包文件夹"}));
 }
 
 // The saved package list as the restore would import it, root rewritten: a package it registers

@@ -64,11 +64,30 @@ protected:
     }
     static const TSavedFolder& Win32Packages() { return PackageFolderRow(TPlatform::Win32); }
     std::string RecordFile() { return TargetIn(a).undoSet.UndoRecordFile(); }
-    void Restore(const std::string& folder) {
+    void Restore(const std::string& folder) { Restore(folder, archive); }
+    void Restore(const std::string& folder, const std::string& from) {
         std::unique_ptr<ExtractJob> job = jobs.real.NewExtractJob();
-        job->SetArchiveName(archive);
+        job->SetArchiveName(from);
         job->SetDestFolder(folder);
         ASSERT_TRUE(job->Execute());
+    }
+
+    // A backup's archive for a row of another kind: "Shared" and "Added" with the row's first
+    // extension, as the package archive holds them.
+    std::string ArchiveOfKind(const TSavedFolder& row) {
+        const std::string extension = row.extensions.front();
+        const std::string source = scratch.SystemPath(std::string("source ") + row.archive);
+        fs::create_directories(test::ToHostPath(source));
+        test::WriteFile(test::ToHostPath(source + "\\Shared" + extension), "backed-up shared");
+        test::WriteFile(test::ToHostPath(source + "\\Added" + extension), "backed-up added");
+        const std::string made = scratch.SystemPath("backup") + "\\" + row.archive;
+        std::unique_ptr<CompressJob> job = jobs.real.NewCompressJob();
+        job->SetFiles(source + "\\Shared" + extension + "\r\n" + source + "\\Added" + extension +
+                      "\r\n");
+        job->SetSourceFolder(source + "\\");
+        job->SetArchiveName(made);
+        EXPECT_TRUE(job->Execute());
+        return made;
     }
 
     test::ScratchFolder scratch;
@@ -208,22 +227,28 @@ TEST_F(UndoSetOnDisk, AFileNamingAForeignKeyIsRefusedWhole) {
 // Each saved folder has its own saved files and list of added ones, recorded under its row's
 // key: a package of the same name in another folder (the Win32 and the Win64 build of one
 // package) is never mistaken for it. The Win32 packages go to A, the Win64 ones to B, any other
-// folder's files to a folder of their own.
+// folder's files (of its own kinds, one of them the user's own) to a folder of their own.
 TEST_F(UndoSetOnDisk, EachFolderGoesBackOnItsOwn) {
     UndoTarget target = TargetIn(a);
     target.folders.clear();
     std::vector<std::string> folders;
+    std::vector<std::string> archives;
     for (const TSavedFolder& row : SavedFolders()) {
         const std::string name = folders.size() < 2 ? std::string(folders.empty() ? "A" : "B")
                                                     : std::string("row ") + row.archive;
         fs::create_directories(scratch.Path() / name);
         folders.push_back(scratch.SystemPath(name) + "\\");
-        target.folders.push_back({&row, folders.back(), archive});
+        archives.push_back(folders.size() <= 2 ? archive : ArchiveOfKind(row));
+        if (folders.size() > 2) {
+            test::WriteFile(test::ToHostPath(folders.back() + "Shared" + row.extensions.front()),
+                            "user's shared");
+        }
+        target.folders.push_back({&row, folders.back(), archives.back()});
     }
     ASSERT_GE(folders.size(), 2u);
     SaveUndoSet(target, {"R1", "2026-12-15 10:00:00", false}, jobs);
-    for (const std::string& folder : folders) {
-        Restore(folder);
+    for (size_t i = 0; i < folders.size(); ++i) {
+        Restore(folders[i], archives[i]);
     }
     const TIniFile ini(target.undoSet.UndoRecordFile());
     for (size_t i = 0; i < folders.size(); ++i) {
@@ -244,7 +269,10 @@ TEST_F(UndoSetOnDisk, EachFolderGoesBackOnItsOwn) {
     EXPECT_EQ(test::ReadFile(scratch.Path() / "B" / "Added.bpl"), "user's own in B");
     EXPECT_FALSE(fs::exists(scratch.Path() / "B" / "Shared.bpl"));
     for (size_t i = 2; i < folders.size(); ++i) {
-        EXPECT_TRUE(fs::is_empty(test::ToHostPath(folders[i]))) << folders[i];
+        const std::string extension = SavedFolders()[i].extensions.front();
+        EXPECT_EQ(test::ReadFile(test::ToHostPath(folders[i] + "Shared" + extension)),
+                  "user's shared");
+        EXPECT_FALSE(fs::exists(test::ToHostPath(folders[i] + "Added" + extension)));
     }
 }
 

@@ -1,5 +1,7 @@
 // The command line on the real system: a Delphi 7 of its own (registry keys, package folder,
 // system folder) backed up, verified, compared, restored and put back by /undo.
+#include "../../zip/reader_archive_builder.h"
+#include "app/backup/archive_entries.h"
 #include "app/cli/backup_folder_choice.h"
 #include "app/cli/command_runner.h"
 #include "app/cli/json_writer.h"
@@ -266,6 +268,69 @@ TEST_F(CommandLineOnTheSystem, ARestoreKilledAtAnyPointCanBeUndone) {
             break; // one cut named is enough
         }
     }
+}
+
+// The names an archive holds, in its order.
+std::vector<std::string> EntryNames(const std::string& archive) {
+    std::vector<std::string> names;
+    for (const ArchiveEntry& entry : ReadArchiveEntries(archive)) {
+        names.push_back(entry.name);
+    }
+    return names;
+}
+
+// Delphi 7 writes its compiled units (and C++Builder's import files) beside its packages, in
+// Projects\Bpl: each file goes into one archive, the packages into Bpl.dat and the others into
+// Dcp.dat, and comes back by its own row. An entry of another kind in Dcp.dat, a package name
+// included, is not written, and the undo puts the folder back as it was.
+TEST_F(CommandLineOnTheSystem, CompiledUnitsBesideThePackagesAreSavedOnceAndComeBack) {
+    const std::map<std::string, std::string> units = {{"A.bpi", std::string(9000, 'i')},
+                                                      {"A.dcp", std::string(9000, 'd')},
+                                                      {"A.lib", std::string(9000, 'l')}};
+    for (const auto& [name, data] : units) {
+        test::WriteFile(test::ToHostPath(bpl_ + name), data);
+    }
+    test::WriteFile(test::ToHostPath(bpl_ + "Notes.txt"), "the user's notes");
+    ASSERT_EQ(Run({"/backup", "Delphi 7"}), kExitDone) << printed_;
+    auto sorted = [](std::vector<std::string> names) {
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    EXPECT_EQ(sorted(EntryNames(backup_ + "7\\Bpl.dat")),
+              (std::vector<std::string>{"A.bpl", "B.bpl", "C.bpl"}));
+    EXPECT_EQ(sorted(EntryNames(backup_ + "7\\Dcp.dat")),
+              (std::vector<std::string>{"A.bpi", "A.dcp", "A.lib"}));
+    EXPECT_FALSE(fs::exists(test::ToHostPath(backup_ + "7\\Hpp.dat")));
+    EXPECT_EQ(Run({"/verify", "Delphi 7"}), kExitDone) << printed_;
+    EXPECT_TRUE(Shows("正常 " + backup_ + "7\\Dcp.dat：正常，3 个文件")) << printed_;
+
+    // The archive as anyone may rewrite it: besides the units, a package and a program.
+    test::ArchiveBuilder planted;
+    for (const auto& [name, data] : units) {
+        planted.Add(name, data);
+    }
+    planted.Add("Z.bpl", "a package the Dcp folder's row does not take");
+    planted.Add("planted.exe", "MZ");
+    test::WriteFile(test::ToHostPath(backup_ + "7\\Dcp.dat"), planted.Build().bytes);
+    // Since the backup: a unit deleted, one rebuilt.
+    fs::remove(test::ToHostPath(bpl_ + "A.dcp"));
+    test::WriteFile(test::ToHostPath(bpl_ + "A.lib"), "rebuilt");
+    ASSERT_EQ(Run({"/diff", "Delphi 7"}), kExitDone) << printed_;
+    EXPECT_TRUE(Shows("  DCP文件 添加 A.dcp（9000 字节，")) << printed_;
+    EXPECT_TRUE(Shows("  DCP文件 替换 A.lib（")) << printed_;
+
+    const Snapshot before = Take();
+    EXPECT_EQ(Run({"/restore", "Delphi 7"}), kExitPartly) << printed_;
+    for (const auto& [name, data] : units) {
+        EXPECT_EQ(test::ReadFile(test::ToHostPath(bpl_ + name)), data) << name;
+    }
+    EXPECT_FALSE(fs::exists(test::ToHostPath(bpl_ + "Z.bpl")));
+    EXPECT_FALSE(fs::exists(test::ToHostPath(bpl_ + "planted.exe")));
+    EXPECT_EQ(test::ReadFile(test::ToHostPath(bpl_ + "Notes.txt")), "the user's notes");
+    EXPECT_TRUE(Shows(bpl_ + "planted.exe")) << printed_;
+
+    ASSERT_EQ(Run({"/undo", "Delphi 7"}), kExitDone) << printed_;
+    EXPECT_EQ(Take().files, before.files);
 }
 
 TEST_F(CommandLineOnTheSystem, VerifyNamesAPackageTheArchivesRepairCouldNotFind) {

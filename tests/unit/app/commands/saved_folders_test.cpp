@@ -42,7 +42,9 @@ TEST_F(SavedFolderLoops, EachFolderIsBackedUpRestoredAndUndoneByItsRow) {
         EXPECT_EQ(services.jobs[i].kind, "compress");
         EXPECT_EQ(services.jobs[i].archive, set.Staging().FolderArchive(rows[i]));
         EXPECT_EQ(services.jobs[i].folder, path);
-        EXPECT_EQ(services.jobs[i].files, path + "a.bpl\r\n" + path + "b.bpl\r\n");
+        const std::string extension = rows[i].extensions.front();
+        EXPECT_EQ(services.jobs[i].files,
+                  path + "a" + extension + "\r\n" + path + "b" + extension + "\r\n");
     }
 
     services.jobs.clear();
@@ -70,6 +72,8 @@ TEST_F(SavedFolderLoops, EachFolderIsBackedUpRestoredAndUndoneByItsRow) {
         EXPECT_EQ(services.jobs[i].kind, "extract");
         EXPECT_EQ(services.jobs[i].archive, set.FolderArchive(rows[i]));
         EXPECT_EQ(services.jobs[i].folder, SavedFolderPath(florence, rows[i]));
+        // Only the row's own kinds of file go into its folder.
+        EXPECT_EQ(services.jobs[i].extensions, AcceptedExtensions(rows[i]));
     }
 
     // The undo applies that set as it was saved, and uses it up.

@@ -31,6 +31,16 @@ Log RegistrySteps(const Log& log) {
 
 using SetupKeys = test::FlorenceCommands;
 
+// Florence with its package folders alone, no folder of compiled units or headers: the tests
+// that follow where each platform's packages go count the archive jobs.
+TDelphiItem PackageFoldersOnly(TDelphiItem item) {
+    item.SetDcpPath("");
+    item.SetDcpPath64("");
+    item.SetHppPath("");
+    item.SetHppPath64("");
+    return item;
+}
+
 TEST_F(SetupKeys, ABackupSavesEachKeyThatIsThereIntoItsOwnFileAndNoOther) {
     // Both IDEs, no disabled package in the 64-bit one, no experts in either.
     services.existingKeys = {Key("Known Packages x64"),    Key("Disabled Packages"),
@@ -118,7 +128,8 @@ TEST_F(SetupKeys, AnOlderBackupRestoresAsBefore) {
 // a.bpl and b.bpl): each platform's files go to an archive of their own and back to the folder
 // that platform's library names.
 TEST_F(SetupKeys, EachPlatformsPackagesKeepToTheirOwnArchiveAndFolder) {
-    commands.commands().Backup(ListedSelection({&florence}), progress);
+    const TDelphiItem packages = PackageFoldersOnly(florence);
+    commands.commands().Backup(ListedSelection({&packages}), progress);
     ASSERT_EQ(services.jobs.size(), 3u);
     EXPECT_EQ(services.jobs[0].archive, backup + "Staging\\Bpl.dat");
     EXPECT_EQ(services.jobs[0].folder, florence.BplPath());
@@ -129,7 +140,7 @@ TEST_F(SetupKeys, EachPlatformsPackagesKeepToTheirOwnArchiveAndFolder) {
 
     services.jobs.clear();
     // Restored on a machine whose Win64 library names another folder.
-    TDelphiItem elsewhere = florence;
+    TDelphiItem elsewhere = packages;
     elsewhere.SetBplPath64("D:\\Bpl64\\");
     services.existingFiles = {backup + "Bpl64.dat"};
     const CommandReport report =
@@ -145,7 +156,7 @@ TEST_F(SetupKeys, EachPlatformsPackagesKeepToTheirOwnArchiveAndFolder) {
 // A setting whose $(NAME) nothing gives a value names no folder: that platform's step fails
 // naming it, the other platform's and the keys' steps go on.
 TEST_F(SetupKeys, AnUnexpandedNameFailsThatPlatformsStepOnly) {
-    TDelphiItem item = florence;
+    TDelphiItem item = PackageFoldersOnly(florence);
     item.SetBplPath64("C:\\Bpl\\Win64\\$(Config)\\");
     const CommandReport backedUp = commands.commands().Backup(ListedSelection({&item}), progress);
     ASSERT_EQ(backedUp.Failures().size(), 1u);
@@ -185,7 +196,7 @@ TEST_F(SetupKeys, AnUnexpandedNameAtTheStartIsNamedAsSuch) {
 // An installation whose Win64 library names no folder: its backup has no Win64 archive and no
 // failure; a restore of a backup that has one fails that step naming the setting.
 TEST_F(SetupKeys, WithoutAWin64FolderABackupLeavesItOutAndARestoreNamesTheSetting) {
-    TDelphiItem item = florence;
+    TDelphiItem item = PackageFoldersOnly(florence);
     item.SetBplPath64("");
     const CommandReport backedUp = commands.commands().Backup(ListedSelection({&item}), progress);
     EXPECT_TRUE(backedUp.Failures().empty());
