@@ -9,6 +9,7 @@
 #include "app/backup/root_rewrite.h"
 #include "catalogue/installation_probe.h"
 #include "catalogue/registered_packages.h"
+#include "jobs/entry_names.h"
 #include "platform/code_page.h"
 #include "platform/date_time.h"
 #include "platform/file_system.h"
@@ -192,13 +193,18 @@ void CompareMergedKey(const TDelphiItem& item, const BackupSet& set, const TSave
     }
 }
 
-// label names the platform's files ("文件", "Win64文件").
+// label names the platform's files ("文件", "Win64文件"). Only the entries the restore writes
+// count: plain names of the row's kinds.
 void CompareFiles(const std::string& archive, const std::string& folder,
-                  std::vector<std::string>& out, const std::string& label = "文件") {
+                  std::vector<std::string>& out, const TSavedFolder& row,
+                  const std::string& label = "文件") {
     if (!FileExists(archive)) {
         return;
     }
     for (const ArchiveEntry& entry : ReadArchiveEntries(archive)) {
+        if (!IsPlainFileName(entry.name, AcceptedExtensions(row))) {
+            continue;
+        }
         const std::string path = WithTrailingBackslash(folder) + entry.name;
         const std::string name = AnsiToUtf8(entry.name);
         FolderListing listing;
@@ -339,7 +345,7 @@ std::vector<std::string> PreviewRestore(const TDelphiItem& item, const BackupSet
     for (const TSavedFolder& folder : SavedFolders()) {
         const std::string path = SavedFolderPath(item, folder);
         if (folder.everyBackup || !path.empty()) {
-            CompareFiles(set.FolderArchive(folder), path, out, folder.filesLabel);
+            CompareFiles(set.FolderArchive(folder), path, out, folder, folder.filesLabel);
         }
     }
     return out;
@@ -356,7 +362,7 @@ std::string MissingRuntimePackageText(const TMissingRuntimePackage& missing) {
 std::vector<std::string> PreviewSystemRestore(const BackupSet& system,
                                               const std::string& systemFolder) {
     std::vector<std::string> out;
-    CompareFiles(system.PackageArchive(), systemFolder, out);
+    CompareFiles(system.PackageArchive(), systemFolder, out, PackageFolderRow(TPlatform::Win32));
     return out;
 }
 

@@ -318,6 +318,9 @@ TEST_F(CommandLineOnTheSystem, CompiledUnitsBesideThePackagesAreSavedOnceAndCome
     ASSERT_EQ(Run({"/diff", "Delphi 7"}), kExitDone) << printed_;
     EXPECT_TRUE(Shows("  DCP文件 添加 A.dcp（9000 字节，")) << printed_;
     EXPECT_TRUE(Shows("  DCP文件 替换 A.lib（")) << printed_;
+    // What the restore will not write is no change it makes.
+    EXPECT_FALSE(Shows("planted.exe")) << printed_;
+    EXPECT_FALSE(Shows("Z.bpl")) << printed_;
 
     const Snapshot before = Take();
     EXPECT_EQ(Run({"/restore", "Delphi 7"}), kExitPartly) << printed_;
