@@ -37,12 +37,14 @@ check_archive Dcp.dat "$dcp" dcp bpi lib
 check_archive Dcp64.dat "$dcp64" dcp bpi a
 check_archive Hpp.dat "$hpp" hpp
 check_archive Hpp64.dat "$hpp64" hpp
-grep -qF 'C++\\Paths\\Win64]' <(iconv -f GBK -t UTF-8 "$set_dir/CppPaths.reg" 2>/dev/null || cat "$set_dir/CppPaths.reg") ||
-    fail "CppPaths.reg does not hold C++\\Paths\\Win64: $(cat "$set_dir/CppPaths.reg")"
+for platform in Win32 Win64; do
+    grep -qF "\\37.0\\C++\\Paths\\$platform]" "$set_dir/CppPaths.reg" ||
+        fail "CppPaths.reg does not hold C++\\Paths\\$platform: $(cat "$set_dir/CppPaths.reg")"
+done
 com 0 /verify "Delphi 13 Florence"
 
 cpp_paths=("C++\\Paths\\Win32" "C++\\Paths\\Win64")
-snapshot() { # snapshot FILE: both C++ path keys as the registry editor exports them, every file below Dcp and hpp
+snapshot() { # snapshot FILE: both C++ path keys as the registry editor exports them, every file below Dcp and hpp (either may be gone)
     local name
     for name in "${cpp_paths[@]}"; do
         rm -f "$drive_c/bk-keys.reg"
@@ -50,8 +52,7 @@ snapshot() { # snapshot FILE: both C++ path keys as the registry editor exports 
         [ -s "$drive_c/bk-keys.reg" ] || fail "regedit cannot export $name"
         iconv -f UTF-16 -t UTF-8 "$drive_c/bk-keys.reg" | tr -d '\r'
     done >"$1"
-    tree_sums "$studio/Dcp" >>"$1"
-    tree_sums "$studio/hpp" >>"$1"
+    tree_sums "$studio" | grep -E ' \./(Dcp|hpp)/' >>"$1"
 }
 snapshot "$drive_c/bk-backed-up.snap"
 
