@@ -77,6 +77,9 @@ TEST_F(BothIdesBackup, VerifyNamesAKeyOutsideTheFilesOwn) {
     test::WriteFile(test::ToHostPath(File("DisabledPackages.reg")),
                     "REGEDIT4\r\n\r\n[" + own + "\\Disabled\x1b[2JPackages]\r\n");
     WriteList(File("Experts64.reg"), "Experts x64\\Sub", "\"B\"=\"2\"");
+    WriteList(File("CppPaths.reg"), "C++\\Paths\\Win64", "\"IncludePath\"=\"$(BDSINCLUDE)\"");
+    // The 2006 key's file naming the later versions' key.
+    WriteList(File("CppPaths2006.reg"), "C++\\Paths", "\"IncludePath\"=\"x\"");
     std::map<std::string, std::string> findings;
     for (const FileCheck& check : VerifyBackup(set_, item_)) {
         findings[check.path] = (check.ok ? "ok " : "bad ") + check.finding;
@@ -95,6 +98,9 @@ TEST_F(BothIdesBackup, VerifyNamesAKeyOutsideTheFilesOwn) {
     EXPECT_EQ(findings[File("DisabledPackages.reg")],
               refused + "第 3 行不是有效的注册表项行：“[" + own + "\\Disabled\\x1B[2JPackages]”");
     EXPECT_EQ(findings[File("Experts64.reg")], "ok 正常");
+    EXPECT_EQ(findings[File("CppPaths.reg")], "ok 正常");
+    EXPECT_EQ(findings[File("CppPaths2006.reg")].rfind(refused, 0), 0u)
+        << findings[File("CppPaths2006.reg")];
 }
 
 TEST_F(BothIdesBackup, DiffNamesTheChangesOfEachLaterListByItsKey) {
@@ -103,6 +109,9 @@ TEST_F(BothIdesBackup, DiffNamesTheChangesOfEachLaterListByItsKey) {
               "\"C:\\\\Bpl\\\\Win64\\\\Back.bpl\"=\"Back\"\r\n");
     WriteList(File("EnvironmentVariables.reg"), "Environment Variables",
               "\"DEVEXPRESS\"=\"C:\\\\DevEx\"\r\n");
+    // The C++ paths are imported over the current ones, as the library is: a value added since
+    // stays, and no removal is named.
+    WriteList(File("CppPaths.reg"), "C++\\Paths\\Win32", "\"IncludePath\"=\"$(BDSINCLUDE)\"\r\n");
     {
         TRegistry registry;
         ASSERT_TRUE(
@@ -112,12 +121,17 @@ TEST_F(BothIdesBackup, DiffNamesTheChangesOfEachLaterListByItsKey) {
         ASSERT_TRUE(registry.OpenKey(
             "\\" + std::string(kCheckedVersionKey) + "\\Environment Variables", true));
         registry.WriteString("DEVEXPRESS", "D:\\Other");
+        ASSERT_TRUE(
+            registry.OpenKey("\\" + std::string(kCheckedVersionKey) + "\\C++\\Paths\\Win32", true));
+        registry.WriteString("IncludePath", "C:\\Elsewhere");
+        registry.WriteString("UserIncludePath", "added since");
     }
     EXPECT_EQ(PreviewRestore(item_, set_),
               (std::vector<std::string>{
                   "Known Packages x64 添加 C:\\Bpl\\Win64\\Back.bpl = \"Back\"",
                   "Known Packages x64 删除 C:\\Bpl\\Win64\\Added.bpl",
-                  "Environment Variables 更改 DEVEXPRESS：\"D:\\Other\" → \"C:\\DevEx\""}));
+                  "Environment Variables 更改 DEVEXPRESS：\"D:\\Other\" → \"C:\\DevEx\"",
+                  "C++\\Paths 更改 Win32\\IncludePath：\"C:\\Elsewhere\" → \"$(BDSINCLUDE)\""}));
 }
 
 } // namespace

@@ -43,9 +43,13 @@ TDelphiItem PackageFoldersOnly(TDelphiItem item) {
 
 TEST_F(SetupKeys, ABackupSavesEachKeyThatIsThereIntoItsOwnFileAndNoOther) {
     // Both IDEs, no disabled package in the 64-bit one, no experts in either.
-    services.existingKeys = {Key("Known Packages x64"),    Key("Disabled Packages"),
-                             Key("Environment Variables"), Key("Environment Variables x64"),
-                             Key("Known IDE Packages"),    Key("Known IDE Packages x64")};
+    services.existingKeys = {Key("Known Packages x64"),
+                             Key("Disabled Packages"),
+                             Key("Environment Variables"),
+                             Key("Environment Variables x64"),
+                             Key("Known IDE Packages"),
+                             Key("Known IDE Packages x64"),
+                             Key("C++\\Paths")};
     const CommandReport report = commands.commands().Backup(ListedSelection({&florence}), progress);
     EXPECT_TRUE(report.Complete());
     const std::string staging = backup + "Staging\\";
@@ -58,8 +62,10 @@ TEST_F(SetupKeys, ABackupSavesEachKeyThatIsThereIntoItsOwnFileAndNoOther) {
              "ExportRegKey " + Key("Environment Variables") + " " + staging +
                  "EnvironmentVariables.reg",
              "ExportRegKey " + Key("Environment Variables x64") + " " + staging +
-                 "EnvironmentVariables64.reg"}));
-    // Each list is saved for a restore to replace it whole; the library is imported over.
+                 "EnvironmentVariables64.reg",
+             "ExportRegKey " + Key("C++\\Paths") + " " + staging + "CppPaths.reg"}));
+    // Each list is saved for a restore to replace it whole; the library and the C++ paths are
+    // imported over.
     EXPECT_EQ(services.keysReplacedWhole,
               (std::set<std::string>{Key("Known Packages"), Key("Known Packages x64"),
                                      Key("Disabled Packages"), Key("Environment Variables"),
@@ -89,7 +95,7 @@ TEST_F(SetupKeys, AnUnreadableKeyLeavesTheEarlierBackupWhole) {
 TEST_F(SetupKeys, ARestoreRewritesAndImportsEachSavedListAfterTheLibrary) {
     services.rootPaths["BDS37.0"] = "D:\\Old\\Studio\\37.0\\";
     services.existingFiles = {backup + "KnownPackages64.reg", backup + "Experts.reg",
-                              backup + "DisabledPackages64.reg"};
+                              backup + "DisabledPackages64.reg", backup + "CppPaths.reg"};
     const CommandReport report =
         commands.commands().Restore(ListedSelection({&florence}), progress);
     EXPECT_TRUE(report.Complete());
@@ -107,6 +113,8 @@ TEST_F(SetupKeys, ARestoreRewritesAndImportsEachSavedListAfterTheLibrary) {
                   "Import C:\\Temp\\BKR4.reg",
                   "ReplaceRootPath " + backup + "Experts.reg" + rewrite,
                   "Import C:\\Temp\\BKR5.reg",
+                  "ReplaceRootPath " + backup + "CppPaths.reg" + rewrite,
+                  "Import C:\\Temp\\BKR6.reg",
               }));
 }
 
