@@ -7,6 +7,7 @@
 #include "platform/posix/posix_support.h"
 #include "platform/reg_file_text.h"
 #include "platform/reg_import.h"
+#include "platform/utf16_text.h"
 
 #include <algorithm>
 #include <fstream>
@@ -21,12 +22,16 @@ bool ImportRegFileText(const std::string& text) {
         return false;
     }
     // The hive holds names in UTF-8 and data as the registry does: REGEDIT4 text is taken as the
-    // registry editor takes it, through the ANSI interface.
+    // registry editor takes it, through the ANSI interface, where names become UTF-16 too (bytes
+    // that are no UTF-8 turn into U+FFFD, as Windows turns what its code page cannot map).
     if (file->encoding == TRegEncoding::Ansi) {
+        const auto name = [](const std::string& ansi) {
+            return Utf16LeToUtf8(Utf8ToUtf16Le(AnsiToUtf8(ansi)));
+        };
         for (RegFileKey& key : file->keys) {
-            key.path = AnsiToUtf8(key.path);
+            key.path = name(key.path);
             for (RegFileValue& value : key.values) {
-                value.name = AnsiToUtf8(value.name);
+                value.name = name(value.name);
                 value.value = UnicodeFormOf(value.value);
             }
         }
