@@ -49,7 +49,9 @@ std::string DataPart(const RegValue& value, TRegEncoding encoding) {
         break;
     }
     // Expandable strings (which a quoted string would turn into plain ones), multi-strings,
-    // 64-bit numbers, typeless and other values keep bytes and type in the hex(N) form.
+    // 64-bit numbers, typeless and other values keep bytes and type in the hex(N) form. In
+    // REGEDIT4 text the bytes of hex(2) and hex(7) are in the ANSI code page, and the registry
+    // editor turns them into UTF-16 on import as it does quoted strings (Wine's regedit too).
     return RegHexData(RegHexPrefix(value.type), value.data);
 }
 
