@@ -110,7 +110,11 @@ TEST(ReplaceRootPath, AMissingFileGivesAnEmptyCopyAReadOnlyTargetRaises) {
 TEST(RewritePaths, RewritesFoldersInsideExpandableAndMultiStringData) {
     const std::string key = "Software\\Bokarin Test App\\Library";
     const std::string oldRoot = "C:\\Program Files\\Borland\\Delphi7\\";
-    const std::string oldDocs = "C:\\Users\\\xE5\xBC\xA0\xE4\xB8\x89\\Documents\\"; // 张三
+    // José: code pages 1252 and 936 both hold the é.
+    const std::string oldDocs = "C:\\Users\\Jos\xC3\xA9\\Documents\\";
+    if (!AnsiNameOf(oldDocs)) {
+        GTEST_SKIP() << "the ANSI code page holds no \xC3\xA9";
+    }
     // The pairs are system text, as the backup's settings and the folders here are.
     const std::vector<TPathRewrite> rewrites = {
         {"c:\\program files\\BORLAND\\delphi7\\", "D:\\Delphi 7\\"},
