@@ -40,6 +40,8 @@ expect_cli 0 /backup "Delphi 7"
 head -n1 "$backup/7/SearchPath.reg" | grep -q '^REGEDIT4' || fail "SearchPath.reg is not REGEDIT4"
 grep -q '^"Expand Path"=hex(2):25,42,44,53,25,5C,4C,69,62,00' "$backup/7/SearchPath.reg" ||
     fail "the expandable value is not saved as hex(2)"
+# /verify reads both forms.
+expect_cli 0 /verify "Delphi 7"
 
 # Since the backup: the package renamed, one name as the ANSI interface used to write it, the
 # expandable value turned into a plain string.
