@@ -1,7 +1,7 @@
-// Fuzzes the POSIX registry editor's REGEDIT4 import together with the export: whatever text
-// is imported, exporting the hive, importing that export into an empty hive and exporting
-// again must give the same text, so nothing the export writes is read back differently.
-#include "platform/memory_stream.h"
+// Fuzzes the POSIX registry editor's import of both file forms together with the export: whatever
+// file is imported, exporting each root (REGEDIT4 where it fits, and the UTF-16 form), importing
+// that export into an empty hive and exporting again must give the same file, so nothing the
+// export writes is read back differently.
 #include "platform/posix/reg_file_import.h"
 #include "platform/registry.h"
 #include "registry/reg_key_writer.h"
@@ -18,14 +18,15 @@ constexpr bk::RegistryRoot kRoots[] = {bk::HKEY_CLASSES_ROOT_KEY,     bk::HKEY_C
                                        bk::HKEY_PERFORMANCE_DATA_KEY, bk::HKEY_CURRENT_CONFIG_KEY,
                                        bk::HKEY_DYN_DATA_KEY};
 
-std::string ExportAll() {
-    bk::TMemoryStream out;
+// One file per root.
+std::vector<std::string> ExportAll(bk::TRegFileForm form) {
+    std::vector<std::string> files;
     for (bk::RegistryRoot root : kRoots) {
-        bk::TRegKeyWriter writer(root, out);
-        writer.WriteHeader();
-        writer.WriteRegKey("");
+        bk::TRegKeyWriter writer(root);
+        writer.AddKey("");
+        files.push_back(writer.FileBytes(form));
     }
-    return out.Bytes();
+    return files;
 }
 
 void ClearAll() {
@@ -46,29 +47,28 @@ void ClearAll() {
     }
 }
 
-// Each root's export is a file of its own to the importer.
-void ImportAll(const std::string& text) {
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t next = text.find("REGEDIT4\r\n", start + 1);
-        if (next == std::string::npos) {
-            next = text.size();
-        }
-        bk::posix::ImportRegFileText(text.substr(start, next - start));
-        start = next;
+void ImportAll(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        bk::posix::ImportRegFileText(file);
+    }
+}
+
+void RoundTrip(bk::TRegFileForm form) {
+    const std::vector<std::string> first = ExportAll(form);
+    ClearAll();
+    ImportAll(first);
+    if (ExportAll(form) != first) {
+        std::abort();
     }
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
     ClearAll();
-    bk::posix::ImportRegFileText(std::string(reinterpret_cast<const char*>(data), size));
-    const std::string first = ExportAll();
-    ClearAll();
-    ImportAll(first);
-    if (ExportAll() != first) {
-        std::abort();
-    }
+    bk::posix::ImportRegFileText(input);
+    RoundTrip(bk::TRegFileForm::Automatic);
+    RoundTrip(bk::TRegFileForm::Unicode);
     return 0;
 }

@@ -1,7 +1,9 @@
-// Fuzzes the scope check of registry files on any file content. It never fails; the first
-// finding is the first of every finding; a file it passes gives the project's own REGEDIT4 reader
-// (the POSIX build's registry editor) no key outside the allowed one; and text that is valid
-// UTF-8 gets the same findings in the UTF-16LE form as in the ANSI one (ANSI is UTF-8 here).
+// Fuzzes the scope check and the reader of registry files on any file content. The check never
+// fails; the first finding is the first of every finding; a file it passes, in either form, gives
+// the project's own reader (the POSIX build's registry editor) no key outside the allowed one;
+// and REGEDIT4 text that is valid UTF-8 gets the same findings, and the same keys and values from
+// the reader, in the UTF-16 form ("Windows Registry Editor Version 5.00", UTF-16LE) as in the
+// ANSI one (ANSI is UTF-8 here).
 #include "platform/reg_file_text.h"
 #include "platform/text.h"
 #include "registry/reg_file_scope.h"
@@ -71,6 +73,29 @@ std::string Utf16Form(const std::vector<uint32_t>& points) {
     return out;
 }
 
+// The same keys, value names and types, and the same bytes for every type the two forms do not
+// encode differently.
+bool SameKeys(const std::vector<bk::RegFileKey>& a, const std::vector<bk::RegFileKey>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].root != b[i].root || a[i].path != b[i].path || a[i].remove != b[i].remove ||
+            a[i].values.size() != b[i].values.size()) {
+            return false;
+        }
+        for (size_t j = 0; j < a[i].values.size(); ++j) {
+            const bk::RegFileValue& x = a[i].values[j];
+            const bk::RegFileValue& y = b[i].values[j];
+            if (x.name != y.name || x.remove != y.remove || x.value.type != y.value.type ||
+                (!bk::IsStringType(x.value.type) && x.value.data != y.value.data)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool Same(const std::vector<bk::TRegForeignSection>& a,
           const std::vector<bk::TRegForeignSection>& b) {
     if (a.size() != b.size()) {
@@ -105,9 +130,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (first.has_value() != !every.empty() || (first && !Same({*first}, {every.front()}))) {
         std::abort();
     }
-    if (every.empty() && !(size >= 2 && data[0] == 0xFF && data[1] == 0xFE)) {
-        if (const auto blocks = bk::ParseRegFileText(bytes)) {
-            for (const bk::RegFileKey& block : *blocks) {
+    if (every.empty()) {
+        if (const auto file = bk::ReadRegFile(bytes)) {
+            for (const bk::RegFileKey& block : file->keys) {
                 if (block.root != kRoot || !Allowed(block.path)) {
                     std::abort();
                 }
@@ -117,9 +142,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint32_t> points;
     const bool byteOrderMark =
         bytes.rfind("\xEF\xBB\xBF", 0) == 0 || bytes.rfind("\xFF\xFE", 0) == 0;
-    if (!byteOrderMark && DecodeUtf8(bytes, points) &&
-        !Same(bk::ForeignRegSections(Utf16Form(points), kRoot, kKey), every)) {
-        std::abort();
+    if (!byteOrderMark && DecodeUtf8(bytes, points)) {
+        if (!Same(bk::ForeignRegSections(Utf16Form(points), kRoot, kKey), every)) {
+            std::abort();
+        }
+        const auto ansi = bk::ReadRegFile(bytes);
+        const std::string header = bk::kRegedit4Header;
+        if (ansi && bytes.rfind(header, 0) == 0) {
+            std::vector<uint32_t> unicodePoints;
+            DecodeUtf8(bk::kRegedit5Header + bytes.substr(header.size()), unicodePoints);
+            const auto unicode = bk::ReadRegFile(Utf16Form(unicodePoints));
+            if (!unicode || unicode->encoding != bk::TRegEncoding::Unicode ||
+                !SameKeys(ansi->keys, unicode->keys)) {
+                std::abort();
+            }
+        }
     }
     return 0;
 }

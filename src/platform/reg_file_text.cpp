@@ -1,8 +1,10 @@
-// Reads REGEDIT4 text into key blocks and values.
+// Reads REGEDIT4 text and the UTF-16 form into key blocks and values.
 #include "platform/reg_file_text.h"
 
+#include "platform/code_page.h"
 #include "platform/text.h"
 #include "platform/text_case.h"
+#include "platform/utf16_text.h"
 
 namespace bk {
 
@@ -49,8 +51,9 @@ std::optional<std::string> ReadQuoted(const std::string& text, size_t& pos) {
     return std::nullopt;
 }
 
-// Comma-separated hexadecimal bytes; blanks around them are allowed, nothing else.
-std::optional<std::string> ReadHexBytes(const std::string& text) {
+} // namespace
+
+std::optional<std::string> ParseRegHexBytes(const std::string& text) {
     std::string bytes;
     size_t i = 0;
     for (;;) {
@@ -82,6 +85,8 @@ std::optional<std::string> ReadHexBytes(const std::string& text) {
     }
 }
 
+namespace {
+
 struct ParsedRoot {
     RegistryRoot root;
     std::string path;
@@ -103,6 +108,8 @@ std::optional<ParsedRoot> SplitRoot(const std::string& fullPath) {
 
 class Reader {
 public:
+    explicit Reader(TRegEncoding encoding) : encoding_(encoding) {}
+
     std::vector<RegFileKey> keys;
 
     void KeyLine(const std::string& line) {
@@ -165,7 +172,11 @@ public:
             size_t at = 0;
             const auto text = ReadQuoted(data, at);
             if (text && at == data.size()) {
-                Add({name, false, {kRegSz, *text + '\0'}});
+                Add({name,
+                     false,
+                     {kRegSz, encoding_ == TRegEncoding::Unicode
+                                  ? Utf8ToUtf16Le(*text) + std::string(2, '\0')
+                                  : *text + '\0'}});
             }
         } else if (StartsWithNoCase(data, 0, "dword:")) {
             const std::string digits = data.substr(6);
@@ -209,7 +220,7 @@ private:
         if (pos >= data.size() || data[pos] != ':') {
             return;
         }
-        const auto bytes = ReadHexBytes(data.substr(pos + 1));
+        const auto bytes = ParseRegHexBytes(data.substr(pos + 1));
         if (bytes) {
             Add({name, false, {type, *bytes}});
         }
@@ -221,21 +232,21 @@ private:
         }
     }
 
+    TRegEncoding encoding_;
     bool inKnownKey_ = false;
 };
 
-} // namespace
-
-std::optional<std::vector<RegFileKey>> ParseRegFileText(const std::string& text) {
+std::optional<RegFileText> ReadLines(const std::string& text, TRegEncoding encoding) {
     const std::vector<std::string> lines = SplitLines(text);
     size_t index = 0;
     while (index < lines.size() && TrimRight(lines[index]).empty()) {
         ++index;
     }
-    if (index == lines.size() || TrimRight(lines[index]) != "REGEDIT4") {
+    const char* header = encoding == TRegEncoding::Unicode ? kRegedit5Header : kRegedit4Header;
+    if (index == lines.size() || TrimRight(lines[index]) != header) {
         return std::nullopt;
     }
-    Reader reader;
+    Reader reader(encoding);
     for (++index; index < lines.size(); ++index) {
         const std::string line = TrimLeft(lines[index]);
         if (line.empty() || line[0] == ';') {
@@ -247,7 +258,38 @@ std::optional<std::vector<RegFileKey>> ParseRegFileText(const std::string& text)
             reader.ValueLine(lines, index);
         }
     }
-    return std::move(reader.keys);
+    return RegFileText{encoding, std::move(reader.keys)};
+}
+
+} // namespace
+
+bool IsUnicodeRegFile(const std::string& bytes) {
+    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+           static_cast<unsigned char>(bytes[1]) == 0xFE;
+}
+
+std::optional<RegFileText> ReadRegFile(const std::string& bytes) {
+    if (IsUnicodeRegFile(bytes)) {
+        return ReadLines(Utf16LeToUtf8(std::string_view(bytes).substr(2)), TRegEncoding::Unicode);
+    }
+    return ReadLines(bytes, TRegEncoding::Ansi);
+}
+
+std::optional<std::vector<RegFileKey>> ParseRegFileText(const std::string& bytes) {
+    auto file = ReadRegFile(bytes);
+    if (!file) {
+        return std::nullopt;
+    }
+    if (file->encoding == TRegEncoding::Unicode) {
+        for (RegFileKey& key : file->keys) {
+            key.path = Utf8ToAnsi(key.path);
+            for (RegFileValue& value : key.values) {
+                value.name = Utf8ToAnsi(value.name);
+                value.value = AnsiFormOf(value.value);
+            }
+        }
+    }
+    return std::move(file->keys);
 }
 
 } // namespace bk

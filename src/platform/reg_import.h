@@ -1,4 +1,5 @@
-// Importing a REGEDIT4 file into the registry, as the registry editor's silent import does.
+// Importing a registry file (REGEDIT4 text or the UTF-16 form) into the registry, as the registry
+// editor's silent import does.
 #pragma once
 
 #include "platform/process.h"
@@ -8,7 +9,7 @@
 
 namespace bk {
 
-// Imports the REGEDIT4 file at path and waits at most timeoutMs (never unbounded, see
+// Imports the registry file at path and waits at most timeoutMs (never unbounded, see
 // WaitForExit). NotStarted, with nothing started, when the path holds a double quote (it would
 // end the quoting early and hand the rest to the editor as switches) or names no file.
 //
@@ -18,7 +19,7 @@ namespace bk {
 // stop it from importing anything, so a caller that needs the import checks the registry
 // afterwards (registry/reg_file_check.h).
 // POSIX: the file imported into the in-memory registry before the call returns: Done, or Failed
-// with exit code 1 when it cannot be read or is not REGEDIT4 text.
+// with exit code 1 when it cannot be read or is neither form.
 RunResult ImportRegFile(const std::string& path, uint32_t timeoutMs);
 
 } // namespace bk

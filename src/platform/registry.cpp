@@ -2,6 +2,9 @@
 // backend only moves raw values (ReadRawValue, WriteRawValue).
 #include "platform/registry.h"
 
+#include "platform/code_page.h"
+#include "platform/utf16_text.h"
+
 #include <algorithm>
 
 namespace bk {
@@ -14,6 +17,31 @@ std::string InvalidDataType(const std::string& name) {
 
 } // namespace
 
+bool IsStringType(uint32_t type) {
+    return type == kRegSz || type == kRegExpandSz || type == kRegMultiSz;
+}
+
+std::optional<std::string> AnsiNameOf(const std::string& utf8) {
+    std::string ansi = Utf8ToAnsi(utf8);
+    if (AnsiToUtf8(ansi) != utf8) {
+        return std::nullopt;
+    }
+    return ansi;
+}
+
+std::string TRegistry::TextOf(const RegValue& value) const {
+    const std::string text =
+        encoding_ == TRegEncoding::Unicode ? Utf16LeToUtf8(value.data) : value.data;
+    return text.substr(0, text.find('\0'));
+}
+
+std::string TRegistry::StringData(const std::string& text) const {
+    if (encoding_ == TRegEncoding::Unicode) {
+        return Utf8ToUtf16Le(text) + std::string(2, '\0');
+    }
+    return text + '\0';
+}
+
 std::string TRegistry::ReadString(const std::string& name) {
     RegValue value;
     if (!ReadRawValue(name, value)) {
@@ -22,7 +50,7 @@ std::string TRegistry::ReadString(const std::string& name) {
     if (value.type != kRegSz && value.type != kRegExpandSz) {
         throw ERegistryException(InvalidDataType(name));
     }
-    return value.data.substr(0, value.data.find('\0'));
+    return TextOf(value);
 }
 
 TRegDataType TRegistry::GetDataType(const std::string& name) {
@@ -80,11 +108,11 @@ bool TRegistry::ValueExists(const std::string& name) {
 }
 
 void TRegistry::WriteString(const std::string& name, const std::string& text) {
-    WriteRawValue(name, {kRegSz, text + '\0'});
+    WriteRawValue(name, {kRegSz, StringData(text)});
 }
 
 void TRegistry::WriteExpandString(const std::string& name, const std::string& text) {
-    WriteRawValue(name, {kRegExpandSz, text + '\0'});
+    WriteRawValue(name, {kRegExpandSz, StringData(text)});
 }
 
 void TRegistry::WriteInteger(const std::string& name, int32_t value) {

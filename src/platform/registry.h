@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,12 +39,41 @@ enum RegValueType : uint32_t {
 // rdUnknown.
 enum class TRegDataType { rdUnknown, rdString, rdExpandString, rdInteger, rdBinary };
 
-// A value exactly as the registry's ANSI interface returns it: string types in the ANSI code
-// page with their terminating zero(s), every other type as raw bytes.
+// How a registry object's names, paths and string data cross its interface.
+enum class TRegEncoding {
+    // As the registry's ANSI functions give them: names, paths and the data of the string types
+    // (IsStringType) in the ANSI code page, where a character it cannot hold is lost. What the
+    // rest of the program works in.
+    Ansi,
+    // Names and paths in UTF-8 (a lone surrogate in its three-byte form, see utf16_text.h) and
+    // every value's bytes exactly as the registry holds them, strings in UTF-16LE: nothing is
+    // lost. What saving and restoring keys works in.
+    Unicode,
+};
+
+// A value's type and bytes: in one of the two encodings above, string types with their
+// terminating zero(s), every other type as raw bytes.
 struct RegValue {
     uint32_t type = kRegNone;
     std::string data;
+    bool operator==(const RegValue&) const = default;
 };
+
+// The types whose data the ANSI interface converts between the code page and UTF-16:
+// REG_SZ, REG_EXPAND_SZ and REG_MULTI_SZ.
+bool IsStringType(uint32_t type);
+
+// A value in the Unicode encoding as the ANSI interface shows it (the string types converted
+// into the ANSI code page, a final odd byte left out), and a value in the ANSI encoding as the
+// registry stores it. Other types pass unchanged. POSIX: the ANSI code page is UTF-8, and a lone
+// surrogate, which UTF-8 cannot carry, becomes '?' as a character outside the code page does on
+// Windows.
+RegValue AnsiFormOf(const RegValue& unicode);
+RegValue UnicodeFormOf(const RegValue& ansi);
+
+// The UTF-8 name in the ANSI code page when the code page holds it exactly (converting it back
+// gives the same name); nothing when it does not.
+std::optional<std::string> AnsiNameOf(const std::string& utf8);
 
 class ERegistryException : public Exception {
 public:
@@ -53,7 +83,7 @@ public:
 class TRegistry {
 public:
     // Starts at the current-user hive with no key open.
-    TRegistry();
+    explicit TRegistry(TRegEncoding encoding = TRegEncoding::Ansi);
     ~TRegistry();
     TRegistry(const TRegistry&) = delete;
     TRegistry& operator=(const TRegistry&) = delete;
@@ -73,6 +103,7 @@ public:
     void CloseKey();
     bool HasCurrentKey() const;
     const std::string& CurrentPath() const { return currentPath_; }
+    TRegEncoding Encoding() const { return encoding_; }
 
     // Empty text for a missing value; ERegistryException for a value of another type.
     std::string ReadString(const std::string& name);
@@ -105,8 +136,14 @@ public:
     bool DenyReading(const std::string& path);
 
 private:
+    // A string value's data as text in this object's encoding (up to its first zero), and text
+    // as the data of a string value.
+    std::string TextOf(const RegValue& value) const;
+    std::string StringData(const std::string& text) const;
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    TRegEncoding encoding_;
     RegistryRoot root_ = HKEY_CURRENT_USER_KEY;
     std::string currentPath_;
 };

@@ -2,6 +2,7 @@
 // registry.
 #include "registry/reg_file_check.h"
 
+#include "platform/code_page.h"
 #include "platform/exceptions.h"
 #include "platform/file_handle.h"
 #include "platform/file_stream.h"
@@ -45,10 +46,16 @@ std::string WithoutTrailingBackslashes(std::string path) {
 // A folded key is the root's number in 8 hexadecimal digits, a backslash and the path.
 constexpr size_t kRootWidth = 8;
 
-std::string FoldedKey(RegistryRoot root, const std::string& path) {
+// Names of the UTF-16 form are UTF-8, which the ANSI code page's upper-casing must not touch;
+// they fold in their ASCII letters.
+std::string Fold(const std::string& name, TRegEncoding encoding) {
+    return encoding == TRegEncoding::Unicode ? UpperAscii(name) : AnsiUpperCase(name);
+}
+
+std::string FoldedKey(RegistryRoot root, const std::string& path, TRegEncoding encoding) {
     char rootText[16];
     std::snprintf(rootText, sizeof rootText, "%08X", static_cast<unsigned>(root));
-    return std::string(rootText) + "\\" + AnsiUpperCase(path);
+    return std::string(rootText) + "\\" + Fold(path, encoding);
 }
 
 bool IsAtOrBelow(const std::string& key, const std::string& top) {
@@ -59,11 +66,13 @@ bool IsAtOrBelow(const std::string& key, const std::string& top) {
 // The text's blocks applied in order, to what each key must hold afterwards.
 class TExpectation {
 public:
+    explicit TExpectation(TRegEncoding encoding) : encoding_(encoding) {}
+
     std::vector<TExpectedKey> keys;
 
     void Apply(const RegFileKey& block) {
         const std::string path = WithoutTrailingBackslashes(block.path);
-        const std::string folded = FoldedKey(block.root, path);
+        const std::string folded = FoldedKey(block.root, path, encoding_);
         if (block.remove) {
             for (TExpectedKey& key : keys) {
                 if (IsAtOrBelow(key.folded, folded)) {
@@ -89,7 +98,7 @@ public:
             }
         }
         for (const RegFileValue& line : block.values) {
-            const std::string foldedName = AnsiUpperCase(line.name);
+            const std::string foldedName = Fold(line.name, encoding_);
             std::optional<RegValue> value;
             if (!line.remove) {
                 value = line.value;
@@ -134,18 +143,26 @@ private:
         return keys.back();
     }
 
+    TRegEncoding encoding_;
     std::map<std::string, size_t> index_;
     std::vector<std::string> deleted_;
 };
 
-std::string Shown(const std::string& valueName) {
-    return valueName.empty() ? "default value" : "value \"" + valueName + "\"";
+// Mismatches are reported in system text whatever the file's encoding.
+std::string SystemText(const std::string& text, TRegEncoding encoding) {
+    return encoding == TRegEncoding::Unicode ? Utf8ToAnsi(text) : text;
+}
+
+std::string Shown(const std::string& valueName, TRegEncoding encoding) {
+    return valueName.empty() ? "default value"
+                             : "value \"" + SystemText(valueName, encoding) + "\"";
 }
 
 // The first difference between the key in the registry and what the text leaves in it; empty
 // when there is none.
 std::string Difference(TRegistry& registry, const TExpectedKey& key,
                        const std::set<std::string>& presentKeys) {
+    const TRegEncoding encoding = registry.Encoding();
     registry.SetRootKey(key.root);
     const std::string path = "\\" + key.path;
     if (!key.present) {
@@ -160,19 +177,19 @@ std::string Difference(TRegistry& registry, const TExpectedKey& key,
         const bool found = registry.ReadRawValue(expected.name, actual);
         if (!expected.value) {
             if (found) {
-                return Shown(expected.name) + " still there";
+                return Shown(expected.name, encoding) + " still there";
             }
             continue;
         }
         if (!found) {
-            return Shown(expected.name) + " missing";
+            return Shown(expected.name, encoding) + " missing";
         }
         if (actual.type != expected.value->type) {
-            return Shown(expected.name) + " has type " + std::to_string(actual.type) +
+            return Shown(expected.name, encoding) + " has type " + std::to_string(actual.type) +
                    ", the file gives " + std::to_string(expected.value->type);
         }
         if (actual.data != expected.value->data) {
-            return Shown(expected.name) + " differs";
+            return Shown(expected.name, encoding) + " differs";
         }
     }
     if (!key.exact) {
@@ -181,17 +198,17 @@ std::string Difference(TRegistry& registry, const TExpectedKey& key,
     std::vector<std::string> names;
     registry.GetValueNames(names);
     for (const std::string& name : names) {
-        const std::string folded = AnsiUpperCase(name);
+        const std::string folded = Fold(name, encoding);
         if (std::none_of(key.values.begin(), key.values.end(), [&](const TExpectedValue& v) {
                 return v.folded == folded && v.value.has_value();
             })) {
-            return Shown(name) + " not in the file";
+            return Shown(name, encoding) + " not in the file";
         }
     }
     registry.GetKeyNames(names);
     for (const std::string& name : names) {
-        if (presentKeys.count(key.folded + "\\" + AnsiUpperCase(name)) == 0) {
-            return "subkey \"" + name + "\" not in the file";
+        if (presentKeys.count(key.folded + "\\" + Fold(name, encoding)) == 0) {
+            return "subkey \"" + SystemText(name, encoding) + "\" not in the file";
         }
     }
     return {};
@@ -200,17 +217,19 @@ std::string Difference(TRegistry& registry, const TExpectedKey& key,
 } // namespace
 
 std::optional<std::vector<TRegKeyMismatch>> RegTextMismatches(const std::string& text) {
-    const auto blocks = ParseRegFileText(text);
-    if (!blocks) {
+    const auto file = ReadRegFile(text);
+    if (!file) {
         return std::nullopt;
     }
-    TExpectation expectation;
-    for (const RegFileKey& block : *blocks) {
+    // The registry is read in the file's own encoding, so the UTF-16 form's names and texts are
+    // compared exactly.
+    TExpectation expectation(file->encoding);
+    for (const RegFileKey& block : file->keys) {
         expectation.Apply(block);
     }
     const std::set<std::string> presentKeys = expectation.PresentKeys();
     std::vector<TRegKeyMismatch> mismatches;
-    TRegistry registry;
+    TRegistry registry(file->encoding);
     for (const TExpectedKey& key : expectation.keys) {
         std::string problem;
         try {
@@ -220,7 +239,8 @@ std::optional<std::vector<TRegKeyMismatch>> RegTextMismatches(const std::string&
         }
         if (!problem.empty()) {
             const std::string below = key.path.empty() ? "" : "\\" + key.path;
-            mismatches.push_back({RootKeyName(key.root) + below, problem});
+            mismatches.push_back(
+                {RootKeyName(key.root) + SystemText(below, file->encoding), problem});
         }
     }
     return mismatches;

@@ -6,6 +6,7 @@
 #include "platform/file_handle.h"
 #include "platform/file_stream.h"
 #include "platform/text.h"
+#include "platform/utf16_text.h"
 
 #include <cstdint>
 
@@ -34,48 +35,6 @@ size_t KeyLineStart(const std::string& line) {
         }
     }
     return std::string::npos;
-}
-
-void AppendUtf8(std::string& out, uint32_t point) {
-    if (point < 0x80) {
-        out += static_cast<char>(point);
-    } else if (point < 0x800) {
-        out += static_cast<char>(0xC0 | (point >> 6));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    } else if (point < 0x10000) {
-        out += static_cast<char>(0xE0 | (point >> 12));
-        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (point >> 18));
-        out += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    }
-}
-
-// UTF-16LE to UTF-8. A surrogate without its partner is written as its own three bytes, so it
-// stays a character unlike any other rather than becoming U+FFFD, which two different names
-// would share.
-std::string Utf16ToUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    const auto unit = [&](size_t i) {
-        return static_cast<uint32_t>(static_cast<unsigned char>(bytes[2 * i])) |
-               static_cast<uint32_t>(static_cast<unsigned char>(bytes[2 * i + 1])) << 8;
-    };
-    const size_t units = bytes.size() / 2;
-    for (size_t i = 0; i < units; ++i) {
-        const uint32_t first = unit(i);
-        if (first >= 0xD800 && first <= 0xDBFF && i + 1 < units && unit(i + 1) >= 0xDC00 &&
-            unit(i + 1) <= 0xDFFF) {
-            AppendUtf8(out, 0x10000 + ((first - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
-            ++i;
-        } else {
-            AppendUtf8(out, first);
-        }
-    }
-    return out;
 }
 
 std::vector<std::string> SplitParts(const std::string& path) {
@@ -217,7 +176,7 @@ std::vector<TRegForeignSection> Check(std::string_view fileBytes, RegistryRoot r
         if (body.size() % 2 != 0) {
             check.Add(TRegScopeBreach::CutText, 0, false, {});
         }
-        const std::vector<std::string> lines = SplitLines(Utf16ToUtf8(body));
+        const std::vector<std::string> lines = SplitLines(Utf16LeToUtf8(body));
         for (size_t i = 0; i < lines.size() && !check.Done(); ++i) {
             check.Line(i + 1, lines[i], {});
         }

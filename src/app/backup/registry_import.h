@@ -10,9 +10,9 @@ namespace bk {
 // How long an import may take before it counts as failed; no wait is unbounded.
 constexpr uint32_t kImportWaitMs = 60 * 1000;
 
-// Imports the REGEDIT4 file, waits for it at most kImportWaitMs, then reads back every key the
-// file writes or deletes. Empty when the registry holds what the file gives its keys; otherwise
-// why not (UTF-8): the key that differs and how, or that the import did not start or end.
+// Imports the registry file (either form), waits for it at most kImportWaitMs, then reads back
+// every key the file writes or deletes. Empty when the registry holds what the file gives its keys;
+// otherwise why not (UTF-8): the key that differs and how, or that the import did not start or end.
 std::string ImportAndCheck(const std::string& file);
 
 // Why the registry file may not be imported as the file of keyPath (below HKEY_CURRENT_USER):

@@ -19,6 +19,7 @@
 #include "platform/reg_file_text.h"
 #include "platform/registry.h"
 #include "platform/text_case.h"
+#include "platform/utf16_text.h"
 #include "ziplib/dos_time.h"
 
 #include <map>
@@ -36,19 +37,37 @@ std::string Key(const std::string& name) {
     return UpperAscii(name);
 }
 
-// The values of the saved key block for keyPath in a REGEDIT4 text (later blocks add to
-// earlier ones, as an import would); found tells whether the text has that block at all.
-Values SavedValues(const std::string& file, const std::string& text, const std::string& keyPath,
-                   bool& found) {
-    Values values;
-    found = false;
-    const auto keys = ParseRegFileText(text);
-    if (!keys) {
+// Registry files of the UTF-16 form give names and texts in UTF-8 and UTF-16LE: read in that
+// encoding, the registry is compared with them exactly, not through the code page.
+std::string InEncoding(const std::string& systemText, TRegEncoding encoding) {
+    return encoding == TRegEncoding::Unicode ? AnsiToUtf8(systemText) : systemText;
+}
+
+// A name of that encoding as shown (UTF-8).
+std::string ShownName(const std::string& name, TRegEncoding encoding) {
+    return encoding == TRegEncoding::Unicode ? name : AnsiToUtf8(name);
+}
+
+RegFileText ReadSavedText(const std::string& file, const std::string& text) {
+    auto saved = ReadRegFile(text);
+    if (!saved) {
         throw std::runtime_error(file + " is not a REGEDIT4 file");
     }
-    for (const RegFileKey& block : *keys) {
+    return std::move(*saved);
+}
+
+// The values of the saved key block for keyPath (system text) in a registry file's text (later
+// blocks add to earlier ones, as an import would), in the file's encoding, which encoding tells;
+// found tells whether the text has that block at all.
+Values SavedValues(const std::string& file, const std::string& text, const std::string& keyPath,
+                   bool& found, TRegEncoding& encoding) {
+    Values values;
+    found = false;
+    const RegFileText saved = ReadSavedText(file, text);
+    encoding = saved.encoding;
+    for (const RegFileKey& block : saved.keys) {
         if (block.root != HKEY_CURRENT_USER_KEY || block.remove ||
-            !SameTextAscii(block.path, keyPath)) {
+            !SameTextAscii(block.path, InEncoding(keyPath, encoding))) {
             continue;
         }
         found = true;
@@ -63,9 +82,10 @@ Values SavedValues(const std::string& file, const std::string& text, const std::
     return values;
 }
 
-Values CurrentValues(const std::string& keyPath) {
+// keyPath in the encoding given.
+Values CurrentValues(const std::string& keyPath, TRegEncoding encoding) {
     Values values;
-    TRegistry registry;
+    TRegistry registry(encoding);
     registry.SetRootKey(HKEY_CURRENT_USER_KEY);
     if (!registry.OpenKey(keyPath, false)) {
         return values;
@@ -81,15 +101,16 @@ Values CurrentValues(const std::string& keyPath) {
     return values;
 }
 
-std::string Shown(const RegValue& value) {
+std::string Shown(const RegValue& value, TRegEncoding encoding) {
     if (value.type == kRegSz || value.type == kRegExpandSz) {
-        std::string text = value.data;
+        std::string text =
+            encoding == TRegEncoding::Unicode ? Utf16LeToUtf8(value.data) : value.data;
         while (!text.empty() && text.back() == '\0') {
             text.pop_back();
         }
         // Built by appending: GCC 12 at -O3 takes "x" + string for an overlapping copy.
         std::string shown(1, '"');
-        shown += AnsiToUtf8(text);
+        shown += ShownName(text, encoding);
         shown += '"';
         return shown;
     }
@@ -134,23 +155,26 @@ void CompareReplacedList(const TDelphiItem& item, const BackupSet& set, const TS
     const std::string label = Label(key);
     const std::string text = RestoredText(item, set, key);
     bool found = false;
-    const Values saved = SavedValues(file, text, keyPath, found);
+    TRegEncoding encoding = TRegEncoding::Ansi;
+    const Values saved = SavedValues(file, text, keyPath, found, encoding);
     if (!found) {
         return;
     }
-    const Values current = CurrentValues(keyPath);
+    const Values current = CurrentValues(InEncoding(keyPath, encoding), encoding);
     for (const auto& [key, value] : saved) {
         const auto now = current.find(key);
         if (now == current.end()) {
-            out.push_back(label + " 添加 " + AnsiToUtf8(value.first) + " = " + Shown(value.second));
+            out.push_back(label + " 添加 " + ShownName(value.first, encoding) + " = " +
+                          Shown(value.second, encoding));
         } else if (!SameValue(now->second.second, value.second)) {
-            out.push_back(label + " 更改 " + AnsiToUtf8(value.first) + "：" +
-                          Shown(now->second.second) + " → " + Shown(value.second));
+            out.push_back(label + " 更改 " + ShownName(value.first, encoding) + "：" +
+                          Shown(now->second.second, encoding) + " → " +
+                          Shown(value.second, encoding));
         }
     }
     for (const auto& [key, value] : current) {
         if (saved.find(key) == saved.end()) {
-            out.push_back(label + " 删除 " + AnsiToUtf8(value.first));
+            out.push_back(label + " 删除 " + ShownName(value.first, encoding));
         }
     }
 }
@@ -164,30 +188,29 @@ void CompareMergedKey(const TDelphiItem& item, const BackupSet& set, const TSave
         return;
     }
     const std::string label = Label(key);
-    const auto keys = ParseRegFileText(RestoredText(item, set, key));
-    if (!keys) {
-        throw std::runtime_error(file + " is not a REGEDIT4 file");
-    }
-    const std::string prefix = UpperAscii(keyPath);
-    for (const RegFileKey& block : *keys) {
+    const RegFileText saved = ReadSavedText(file, RestoredText(item, set, key));
+    const TRegEncoding encoding = saved.encoding;
+    const std::string prefix = UpperAscii(InEncoding(keyPath, encoding));
+    for (const RegFileKey& block : saved.keys) {
         const std::string path = UpperAscii(block.path);
         if (block.remove || block.root != HKEY_CURRENT_USER_KEY ||
             (path != prefix && path.rfind(prefix + "\\", 0) != 0)) {
             continue;
         }
-        const auto current = CurrentValues(block.path);
+        const auto current = CurrentValues(block.path, encoding);
         const std::string where = path == prefix ? "" : block.path.substr(prefix.size() + 1) + "\\";
         for (const RegFileValue& value : block.values) {
             if (value.remove) {
                 continue;
             }
             const auto now = current.find(Key(value.name));
-            const std::string name = AnsiToUtf8(where + (value.name.empty() ? "@" : value.name));
+            const std::string name =
+                ShownName(where + (value.name.empty() ? "@" : value.name), encoding);
             if (now == current.end()) {
-                out.push_back(label + " 添加 " + name + " = " + Shown(value.value));
+                out.push_back(label + " 添加 " + name + " = " + Shown(value.value, encoding));
             } else if (!SameValue(now->second.second, value.value)) {
-                out.push_back(label + " 更改 " + name + "：" + Shown(now->second.second) + " → " +
-                              Shown(value.value));
+                out.push_back(label + " 更改 " + name + "：" + Shown(now->second.second, encoding) +
+                              " → " + Shown(value.value, encoding));
             }
         }
     }
@@ -243,9 +266,11 @@ std::vector<std::string> SavedNames(const TDelphiItem& item, const BackupSet& se
         return names;
     }
     bool found = false;
+    TRegEncoding encoding = TRegEncoding::Ansi;
+    // Package paths go to the file functions, which take system text.
     for (const auto& [key, value] :
-         SavedValues(file, RestoredText(item, set, list), keyPath, found)) {
-        names.push_back(value.first);
+         SavedValues(file, RestoredText(item, set, list), keyPath, found, encoding)) {
+        names.push_back(encoding == TRegEncoding::Unicode ? Utf8ToAnsi(value.first) : value.first);
     }
     return names;
 }

@@ -14,7 +14,8 @@ namespace bk::posix {
 
 struct HiveKey {
     std::string name;
-    // Values keep the order in which they were first written, as the Windows registry does.
+    // Values keep the order in which they were first written, as the Windows registry does; their
+    // data is held as the registry holds it (TRegEncoding::Unicode), strings in UTF-16LE.
     std::vector<std::pair<std::string, RegValue>> values;
     // Subkeys enumerate in the order of their upper-cased names, as on Windows.
     std::map<std::string, std::shared_ptr<HiveKey>> subkeys;

@@ -1,10 +1,13 @@
-// The registry editor's silent import on POSIX: REGEDIT4 key blocks applied to the in-memory hive.
+// The registry editor's silent import on POSIX: the key blocks of a REGEDIT4 file or of the UTF-16
+// form applied to the in-memory hive.
 #include "platform/posix/reg_file_import.h"
 
+#include "platform/code_page.h"
 #include "platform/posix/memory_hive.h"
 #include "platform/posix/posix_support.h"
 #include "platform/reg_file_text.h"
 #include "platform/reg_import.h"
+#include "platform/utf16_text.h"
 
 #include <algorithm>
 #include <fstream>
@@ -14,13 +17,28 @@
 namespace bk::posix {
 
 bool ImportRegFileText(const std::string& text) {
-    const auto keys = ParseRegFileText(text);
-    if (!keys) {
+    auto file = ReadRegFile(text);
+    if (!file) {
         return false;
+    }
+    // The hive holds names in UTF-8 and data as the registry does: REGEDIT4 text is taken as the
+    // registry editor takes it, through the ANSI interface, where names become UTF-16 too (bytes
+    // that are no UTF-8 turn into U+FFFD, as Windows turns what its code page cannot map).
+    if (file->encoding == TRegEncoding::Ansi) {
+        const auto name = [](const std::string& ansi) {
+            return Utf16LeToUtf8(Utf8ToUtf16Le(AnsiToUtf8(ansi)));
+        };
+        for (RegFileKey& key : file->keys) {
+            key.path = name(key.path);
+            for (RegFileValue& value : key.values) {
+                value.name = name(value.name);
+                value.value = UnicodeFormOf(value.value);
+            }
+        }
     }
     MemoryHive& hive = MemoryHive::Instance();
     std::lock_guard<std::mutex> lock(hive.Lock());
-    for (const RegFileKey& block : *keys) {
+    for (const RegFileKey& block : file->keys) {
         if (block.remove) {
             hive.Remove(hive.Root(block.root), block.path);
             continue;

@@ -1,11 +1,42 @@
-// The registry class on the POSIX build's in-memory hive.
+// The registry class on the POSIX build's in-memory hive. The hive holds values as the Windows
+// registry does, strings in UTF-16LE; the ANSI encoding converts them from and to the POSIX
+// build's code page, UTF-8, and names are UTF-8 in both encodings.
 #include "platform/registry.h"
 
 #include "platform/posix/memory_hive.h"
+#include "platform/utf16_text.h"
 
 #include <algorithm>
 
 namespace bk {
+
+RegValue AnsiFormOf(const RegValue& unicode) {
+    if (!IsStringType(unicode.type)) {
+        return unicode;
+    }
+    // UTF-8 cannot carry a lone surrogate: it becomes '?', as a character outside the code page
+    // does on Windows.
+    std::string ansi;
+    const std::string utf8 = Utf16LeToUtf8(unicode.data);
+    for (size_t at = 0; at < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        if (lead == 0xED && at + 2 < utf8.size() &&
+            static_cast<unsigned char>(utf8[at + 1]) >= 0xA0) {
+            ansi += '?';
+            at += 3;
+        } else {
+            ansi += utf8[at++];
+        }
+    }
+    return {unicode.type, ansi};
+}
+
+RegValue UnicodeFormOf(const RegValue& ansi) {
+    if (!IsStringType(ansi.type)) {
+        return ansi;
+    }
+    return {ansi.type, Utf8ToUtf16Le(ansi.data)};
+}
 
 using posix::HiveKey;
 using posix::MemoryHive;
@@ -36,7 +67,8 @@ struct TRegistry::Impl {
     }
 };
 
-TRegistry::TRegistry() : impl_(std::make_unique<Impl>()) {}
+TRegistry::TRegistry(TRegEncoding encoding)
+    : impl_(std::make_unique<Impl>()), encoding_(encoding) {}
 
 TRegistry::~TRegistry() = default;
 
@@ -117,10 +149,16 @@ void TRegistry::GetKeyNames(std::vector<std::string>& names) {
 }
 
 bool TRegistry::ReadRawValue(const std::string& name, RegValue& value) {
-    return impl_->Query(name, value);
+    RegValue exact;
+    if (!impl_->Query(name, exact)) {
+        return false;
+    }
+    value = encoding_ == TRegEncoding::Ansi ? AnsiFormOf(exact) : std::move(exact);
+    return true;
 }
 
-void TRegistry::WriteRawValue(const std::string& name, const RegValue& value) {
+void TRegistry::WriteRawValue(const std::string& name, const RegValue& given) {
+    const RegValue value = encoding_ == TRegEncoding::Ansi ? UnicodeFormOf(given) : given;
     std::lock_guard<std::mutex> lock(MemoryHive::Instance().Lock());
     if (!impl_->current || impl_->current->deleted) {
         throw ERegistryException("Failed to set data for '" + name + "'");

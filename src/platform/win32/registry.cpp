@@ -1,6 +1,9 @@
-// The registry class on the Windows registry, through its ANSI functions (the process's code page).
+// The registry class on the Windows registry, through its Unicode functions: names and string
+// data are converted here, into the ANSI code page or UTF-8 as the object's encoding asks, so
+// that a caller working in UTF-8 sees every name and value exactly.
 #include "platform/registry.h"
 
+#include "platform/utf16_text.h"
 #include "platform/win32/win32_support.h"
 
 #include <algorithm>
@@ -15,29 +18,61 @@ HKEY RootHandle(RegistryRoot root) {
     return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<LONG>(root)));
 }
 
+std::wstring WideOfBytes(const std::string& bytes) {
+    std::wstring wide(bytes.size() / 2, L'\0');
+    for (size_t i = 0; i < wide.size(); ++i) {
+        wide[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                       static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+    }
+    return wide;
+}
+
+std::string BytesOfWide(const wchar_t* wide, size_t units) {
+    std::string bytes(units * 2, '\0');
+    for (size_t i = 0; i < units; ++i) {
+        const auto unit = static_cast<uint16_t>(wide[i]);
+        bytes[2 * i] = static_cast<char>(unit & 0xFF);
+        bytes[2 * i + 1] = static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+// A name or path of the interface as the registry's UTF-16, and back.
+std::wstring WideName(const std::string& name, TRegEncoding encoding) {
+    return encoding == TRegEncoding::Unicode ? WideOfBytes(Utf8ToUtf16Le(name))
+                                             : win32::ToWide(name, CP_ACP);
+}
+
+std::string NameOf(const wchar_t* wide, size_t units, TRegEncoding encoding) {
+    if (encoding == TRegEncoding::Unicode) {
+        return Utf16LeToUtf8(BytesOfWide(wide, units));
+    }
+    return win32::FromWide(std::wstring(wide, units), CP_ACP);
+}
+
 // The key a path is taken below, and the path without its one leading backslash.
 struct ResolvedPath {
     HKEY base;
-    std::string subPath;
+    std::wstring subPath;
+    std::string subPathText;
     bool relative;
 };
 
-bool QueryValue(HKEY key, const std::string& name, RegValue& value) {
+bool QueryValue(HKEY key, const std::wstring& name, RegValue& value) {
     if (key == nullptr) {
         return false;
     }
     DWORD type = 0;
     DWORD size = 0;
     for (;;) {
-        LONG rc = RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size);
+        LONG rc = RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size);
         if (rc != ERROR_SUCCESS) {
             return false;
         }
-        // The size asked first may be larger than what the ANSI conversion gives; the second
-        // call reports the true size. ERROR_MORE_DATA means the value grew in between.
         std::vector<BYTE> buffer(size + 2);
         DWORD got = static_cast<DWORD>(buffer.size());
-        rc = RegQueryValueExA(key, name.c_str(), nullptr, &type, buffer.data(), &got);
+        rc = RegQueryValueExW(key, name.c_str(), nullptr, &type, buffer.data(), &got);
+        // ERROR_MORE_DATA means the value grew in between.
         if (rc == ERROR_MORE_DATA) {
             size = std::max<DWORD>(got, 2 * size + 16);
             continue;
@@ -54,24 +89,24 @@ bool QueryValue(HKEY key, const std::string& name, RegValue& value) {
 enum class NameKind { Values, Subkeys };
 
 // Every value or subkey name of a key, in the registry's order.
-void EnumerateNames(HKEY key, NameKind kind, std::vector<std::string>& names) {
+void EnumerateNames(HKEY key, NameKind kind, TRegEncoding encoding,
+                    std::vector<std::string>& names) {
     names.clear();
     if (key == nullptr) {
         return;
     }
     DWORD longestKey = 0;
     DWORD longestValue = 0;
-    RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, &longestKey, nullptr, nullptr,
+    RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, &longestKey, nullptr, nullptr,
                      &longestValue, nullptr, nullptr, nullptr);
-    // The longest name is counted in UTF-16 units; a double-byte code page may need twice that.
     const DWORD longest = kind == NameKind::Values ? longestValue : longestKey;
-    std::vector<char> buffer(2 * longest + 2);
+    std::vector<wchar_t> buffer(longest + 2);
     for (DWORD index = 0;;) {
         DWORD length = static_cast<DWORD>(buffer.size());
         const LONG rc = kind == NameKind::Values
-                            ? RegEnumValueA(key, index, buffer.data(), &length, nullptr, nullptr,
+                            ? RegEnumValueW(key, index, buffer.data(), &length, nullptr, nullptr,
                                             nullptr, nullptr)
-                            : RegEnumKeyExA(key, index, buffer.data(), &length, nullptr, nullptr,
+                            : RegEnumKeyExW(key, index, buffer.data(), &length, nullptr, nullptr,
                                             nullptr, nullptr);
         if (rc == ERROR_MORE_DATA) {
             buffer.resize(buffer.size() * 2);
@@ -84,28 +119,29 @@ void EnumerateNames(HKEY key, NameKind kind, std::vector<std::string>& names) {
             // A list cut short would describe the key as holding less than it does.
             throw ERegistryException("Failed to list the contents of a registry key");
         }
-        names.emplace_back(buffer.data(), length);
+        names.push_back(NameOf(buffer.data(), length, encoding));
         ++index;
     }
 }
 
-void DeleteTree(HKEY base, const std::string& subPath, bool& ok) {
+void DeleteTree(HKEY base, const std::wstring& subPath, bool& ok) {
     win32::RegKey key;
-    if (RegOpenKeyExA(base, subPath.c_str(), 0, KEY_READ | KEY_WRITE, key.Receive()) !=
+    if (RegOpenKeyExW(base, subPath.c_str(), 0, KEY_READ | KEY_WRITE, key.Receive()) !=
         ERROR_SUCCESS) {
         ok = false;
         return;
     }
-    // Enumerate afresh after every deletion: indexes shift as subkeys go.
+    // Enumerate afresh after every deletion: indexes shift as subkeys go. A key name has at most
+    // 255 characters.
     for (;;) {
-        char name[512];
-        DWORD length = sizeof name;
-        if (RegEnumKeyExA(key.Get(), 0, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+        wchar_t name[512];
+        DWORD length = static_cast<DWORD>(std::size(name));
+        if (RegEnumKeyExW(key.Get(), 0, name, &length, nullptr, nullptr, nullptr, nullptr) !=
             ERROR_SUCCESS) {
             break;
         }
         bool childOk = true;
-        DeleteTree(key.Get(), name, childOk);
+        DeleteTree(key.Get(), std::wstring(name, length), childOk);
         if (!childOk) {
             ok = false;
             break;
@@ -113,25 +149,44 @@ void DeleteTree(HKEY base, const std::string& subPath, bool& ok) {
     }
     // Closed before the key itself goes.
     key.Reset();
-    if (ok && RegDeleteKeyA(base, subPath.c_str()) != ERROR_SUCCESS) {
+    if (ok && RegDeleteKeyW(base, subPath.c_str()) != ERROR_SUCCESS) {
         ok = false;
     }
 }
 
 } // namespace
 
+RegValue AnsiFormOf(const RegValue& unicode) {
+    if (!IsStringType(unicode.type) || unicode.data.size() < 2) {
+        return IsStringType(unicode.type) ? RegValue{unicode.type, {}} : unicode;
+    }
+    return {unicode.type, win32::FromWide(WideOfBytes(unicode.data), CP_ACP)};
+}
+
+RegValue UnicodeFormOf(const RegValue& ansi) {
+    if (!IsStringType(ansi.type)) {
+        return ansi;
+    }
+    const std::wstring wide = win32::ToWide(ansi.data, CP_ACP);
+    return {ansi.type, BytesOfWide(wide.data(), wide.size())};
+}
+
 struct TRegistry::Impl {
     win32::RegKey current;
+    TRegEncoding encoding = TRegEncoding::Ansi;
 
     ResolvedPath Resolve(RegistryRoot root, const std::string& path) const {
         const bool leading = !path.empty() && path[0] == '\\';
         const bool relative = !leading && current;
-        return {relative ? current.Get() : RootHandle(root), leading ? path.substr(1) : path,
+        const std::string subPath = leading ? path.substr(1) : path;
+        return {relative ? current.Get() : RootHandle(root), WideName(subPath, encoding), subPath,
                 relative};
     }
 };
 
-TRegistry::TRegistry() : impl_(std::make_unique<Impl>()) {}
+TRegistry::TRegistry(TRegEncoding encoding) : impl_(std::make_unique<Impl>()), encoding_(encoding) {
+    impl_->encoding = encoding;
+}
 
 TRegistry::~TRegistry() {
     CloseKey();
@@ -147,21 +202,21 @@ bool TRegistry::OpenKey(const std::string& path, bool canCreate) {
     win32::RegKey key;
     LONG rc;
     if (canCreate) {
-        rc = RegCreateKeyExA(where.base, where.subPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+        rc = RegCreateKeyExW(where.base, where.subPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
                              nullptr, key.Receive(), nullptr);
     } else {
-        rc = RegOpenKeyExA(where.base, where.subPath.c_str(), 0, KEY_ALL_ACCESS, key.Receive());
+        rc = RegOpenKeyExW(where.base, where.subPath.c_str(), 0, KEY_ALL_ACCESS, key.Receive());
         // A key the user may read but not change is still worth opening: everything the
         // system does with an opened key is reading.
         if (rc == ERROR_ACCESS_DENIED) {
-            rc = RegOpenKeyExA(where.base, where.subPath.c_str(), 0, KEY_READ, key.Receive());
+            rc = RegOpenKeyExW(where.base, where.subPath.c_str(), 0, KEY_READ, key.Receive());
         }
     }
     if (rc != ERROR_SUCCESS) {
         return false;
     }
     const std::string newPath =
-        where.relative ? currentPath_ + "\\" + where.subPath : where.subPath;
+        where.relative ? currentPath_ + "\\" + where.subPathText : where.subPathText;
     CloseKey();
     impl_->current = std::move(key);
     currentPath_ = newPath;
@@ -171,14 +226,14 @@ bool TRegistry::OpenKey(const std::string& path, bool canCreate) {
 bool TRegistry::KeyExists(const std::string& path) {
     const ResolvedPath where = impl_->Resolve(root_, path);
     win32::RegKey key;
-    return RegOpenKeyExA(where.base, where.subPath.c_str(), 0, KEY_READ, key.Receive()) ==
+    return RegOpenKeyExW(where.base, where.subPath.c_str(), 0, KEY_READ, key.Receive()) ==
            ERROR_SUCCESS;
 }
 
 bool TRegistry::KeyUnreadable(const std::string& path) {
     const ResolvedPath where = impl_->Resolve(root_, path);
     win32::RegKey key;
-    const LONG rc = RegOpenKeyExA(where.base, where.subPath.c_str(), 0, KEY_READ, key.Receive());
+    const LONG rc = RegOpenKeyExW(where.base, where.subPath.c_str(), 0, KEY_READ, key.Receive());
     if (rc == ERROR_SUCCESS) {
         return false;
     }
@@ -199,27 +254,35 @@ bool TRegistry::HasCurrentKey() const {
 }
 
 void TRegistry::GetValueNames(std::vector<std::string>& names) {
-    EnumerateNames(impl_->current.Get(), NameKind::Values, names);
+    EnumerateNames(impl_->current.Get(), NameKind::Values, encoding_, names);
 }
 
 void TRegistry::GetKeyNames(std::vector<std::string>& names) {
-    EnumerateNames(impl_->current.Get(), NameKind::Subkeys, names);
+    EnumerateNames(impl_->current.Get(), NameKind::Subkeys, encoding_, names);
 }
 
 bool TRegistry::ReadRawValue(const std::string& name, RegValue& value) {
-    return QueryValue(impl_->current.Get(), name, value);
+    RegValue exact;
+    if (!QueryValue(impl_->current.Get(), WideName(name, encoding_), exact)) {
+        return false;
+    }
+    value = encoding_ == TRegEncoding::Ansi ? AnsiFormOf(exact) : std::move(exact);
+    return true;
 }
 
 void TRegistry::WriteRawValue(const std::string& name, const RegValue& value) {
-    if (!impl_->current || RegSetValueExA(impl_->current.Get(), name.c_str(), 0, value.type,
-                                          reinterpret_cast<const BYTE*>(value.data.data()),
-                                          static_cast<DWORD>(value.data.size())) != ERROR_SUCCESS) {
+    const RegValue exact = encoding_ == TRegEncoding::Ansi ? UnicodeFormOf(value) : value;
+    if (!impl_->current ||
+        RegSetValueExW(impl_->current.Get(), WideName(name, encoding_).c_str(), 0, exact.type,
+                       reinterpret_cast<const BYTE*>(exact.data.data()),
+                       static_cast<DWORD>(exact.data.size())) != ERROR_SUCCESS) {
         throw ERegistryException("Failed to set data for '" + name + "'");
     }
 }
 
 bool TRegistry::DeleteValue(const std::string& name) {
-    return impl_->current && RegDeleteValueA(impl_->current.Get(), name.c_str()) == ERROR_SUCCESS;
+    return impl_->current && RegDeleteValueW(impl_->current.Get(),
+                                             WideName(name, encoding_).c_str()) == ERROR_SUCCESS;
 }
 
 bool TRegistry::DeleteKey(const std::string& path) {

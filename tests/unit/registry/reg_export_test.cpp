@@ -220,23 +220,5 @@ TEST(RegExport, RoundTripThroughTheRegistryEditor) {
     EXPECT_EQ(after.size(), before.size());
 }
 
-TEST(RegExport, AnExpandableStringComesBackAsAPlainString) {
-    // Kept as the file format has always written it: the text survives, the type does not.
-    const std::string root = kBase + "\\Expand";
-    test::ScratchRegistryKey scratch(kBase);
-    TRegistry registry;
-    ASSERT_TRUE(registry.OpenKey(root, true));
-    registry.WriteExpandString("Path", "%SystemRoot%\\System32");
-    test::ScratchFolder folder;
-    EXPECT_NE(Export(root, folder).find("\"Path\"=\"%SystemRoot%\\\\System32\"\r\n"),
-              std::string::npos);
-    registry.CloseKey();
-    ASSERT_TRUE(registry.DeleteKey(root));
-    ASSERT_EQ(ImportRegFile(folder.SystemPath("out.reg"), 120000).status, RunStatus::Done);
-    ASSERT_TRUE(registry.OpenKey(root, false));
-    EXPECT_EQ(registry.GetDataType("Path"), TRegDataType::rdString);
-    EXPECT_EQ(registry.ReadString("Path"), "%SystemRoot%\\System32");
-}
-
 } // namespace
 } // namespace bk

@@ -1,6 +1,9 @@
 // /verify and /diff over the files a backup of both IDEs holds besides the original four.
 #include "app/backup/backup_check.h"
 #include "app/backup/restore_preview.h"
+#include "platform/reg_file_text.h"
+#include "platform/utf16_text.h"
+#include "registry/reg_text.h"
 #include "scratch_registry_key.h"
 #include "test_support.h"
 
@@ -132,6 +135,28 @@ TEST_F(BothIdesBackup, DiffNamesTheChangesOfEachLaterListByItsKey) {
                   "Known Packages x64 删除 C:\\Bpl\\Win64\\Added.bpl",
                   "Environment Variables 更改 DEVEXPRESS：\"D:\\Other\" → \"C:\\DevEx\"",
                   "C++\\Paths 更改 Win32\\IncludePath：\"C:\\Elsewhere\" → \"$(BDSINCLUDE)\""}));
+}
+
+// A list saved in the UTF-16 form (names the code page cannot hold) is compared with the registry
+// exactly: a name written as '?' by the ANSI interface is another name, not the same one.
+TEST_F(BothIdesBackup, DiffComparesAListOfTheUtf16FormExactly) {
+    const std::string hangul = "C:\\Bpl\\\xED\x95\x9C\xEA\xB8\x80.bpl"; // 한글
+    test::WriteFile(test::ToHostPath(File("KnownPackages64.reg")),
+                    "\xFF\xFE" + Utf8ToUtf16Le(std::string(kRegedit5Header) +
+                                               "\r\n\r\n[HKEY_CURRENT_USER\\" + kCheckedVersionKey +
+                                               "\\Known Packages x64]\r\n\"" + RegEscape(hangul) +
+                                               "\"=\"\xED\x95\x9C\"\r\n"));
+    {
+        TRegistry registry(TRegEncoding::Unicode);
+        ASSERT_TRUE(
+            registry.OpenKey(std::string(kCheckedVersionKey) + "\\Known Packages x64", true));
+        registry.WriteString(hangul, "old");
+        registry.WriteString("C:\\Bpl\\??.bpl", "\xED\x95\x9C");
+    }
+    EXPECT_EQ(PreviewRestore(item_, set_),
+              (std::vector<std::string>{"Known Packages x64 更改 " + hangul +
+                                            "：\"old\" → \"\xED\x95\x9C\"",
+                                        "Known Packages x64 删除 C:\\Bpl\\??.bpl"}));
 }
 
 } // namespace
