@@ -20,6 +20,9 @@ std::string Cp437ToAnsi(const std::string& text);
 std::string Utf8ToAnsi(const std::string& text);
 std::string AnsiToUtf8(const std::string& text);
 
+// The ANSI code page the system's text is in (GetACP: 1252, 936, ...). POSIX: 65001, UTF-8.
+unsigned AnsiCodePage();
+
 // Case-insensitive comparison in the user's locale: <0, 0, >0. Windows: CompareString.
 // POSIX: ASCII letters are folded, other bytes compare as they are.
 int AnsiCompareText(const std::string& a, const std::string& b);

@@ -1,6 +1,7 @@
 // Rewriting the installation root recorded in a saved package list into the current one.
 #include "app/backup/root_rewrite.h"
 
+#include "platform/code_page.h"
 #include "platform/exceptions.h"
 #include "platform/file_replace.h"
 #include "platform/file_stream.h"
@@ -67,22 +68,24 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 std::string RewriteRootPath(const std::string& text, const std::string& oldRoot,
-                            const std::string& newRoot) {
+                            const std::string& newRoot, const PrefixPairs& userFolders) {
     std::string rewritten = NormaliseLineEnds(text);
     if (!newRoot.empty()) {
         rewritten = ReplaceIgnoringCase(rewritten, RegEscape(oldRoot), RegEscape(newRoot));
     }
+    rewritten = RewriteRegStrings(rewritten, userFolders, AnsiCodePage());
     return NormaliseLineEnds(rewritten);
 }
 
 void ReplaceRootPath(const std::string& file, const std::string& oldRoot,
-                     const std::string& newRoot, const std::string& target) {
-    SaveFileReplacing(
-        target, RewriteRootPath(FileExists(file) ? ReadWholeFile(file) : "", oldRoot, newRoot));
+                     const std::string& newRoot, const std::string& target,
+                     const PrefixPairs& userFolders) {
+    SaveFileReplacing(target, RewriteRootPath(FileExists(file) ? ReadWholeFile(file) : "", oldRoot,
+                                              newRoot, userFolders));
 }
 
 std::string ReplaceRootPathInTempCopy(const std::string& file, const std::string& oldRoot,
-                                      const std::string& newRoot) {
+                                      const std::string& newRoot, const PrefixPairs& userFolders) {
     // The empty temporary file holds a unique name while the copy is written under it with
     // ".reg" added, so that the registry editor sees a registry file; it goes on return.
     const TempFile reserved = TempFile::In(TempFolder(), "BKR");
@@ -90,7 +93,7 @@ std::string ReplaceRootPathInTempCopy(const std::string& file, const std::string
         throw EFCreateError("Cannot create a temporary file in " + TempFolder());
     }
     const std::string target = reserved.Path() + ".reg";
-    ReplaceRootPath(file, oldRoot, newRoot, target);
+    ReplaceRootPath(file, oldRoot, newRoot, target, userFolders);
     return target;
 }
 

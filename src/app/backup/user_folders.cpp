@@ -1,0 +1,81 @@
+// The user folders a backup records, and the rewrites a restore makes of them.
+#include "app/backup/user_folders.h"
+
+#include "catalogue/ide_macros.h"
+#include "catalogue/installation_probe.h"
+#include "platform/code_page.h"
+#include "platform/documents_folders.h"
+#include "platform/ini_file.h"
+#include "platform/path.h"
+
+namespace bk {
+
+namespace {
+
+constexpr char kSection[] = "UserFolders";
+
+// The record's keys, in the order of the members; the IDE's names for its two folders.
+struct TRecordKey {
+    const char* name;
+    std::string UserFolders::*folder;
+};
+constexpr TRecordKey kKeys[] = {
+    {"BDSCOMMONDIR", &UserFolders::commonDir},
+    {"BDSUSERDIR", &UserFolders::userDir},
+    {"Documents", &UserFolders::documents},
+    {"Profile", &UserFolders::profile},
+};
+
+} // namespace
+
+void WriteUserFolders(const BackupSet& set, const UserFolders& folders) {
+    TIniFile ini(set.ConfigFile());
+    for (const TRecordKey& key : kKeys) {
+        ini.WriteString(kSection, key.name, folders.*key.folder);
+    }
+}
+
+std::optional<UserFolders> ReadUserFolders(const BackupSet& set) {
+    const TIniFile ini(set.ConfigFile());
+    UserFolders folders;
+    bool any = false;
+    for (const TRecordKey& key : kKeys) {
+        folders.*key.folder = AnsiWithoutTrailingBackslash(ini.ReadString(kSection, key.name, ""));
+        any = any || !(folders.*key.folder).empty();
+    }
+    return any ? std::optional<UserFolders>(folders) : std::nullopt;
+}
+
+UserFolders UserFoldersOf(const TDelphiItem& item) {
+    UserFolders folders;
+    folders.documents = AnsiWithoutTrailingBackslash(PersonalDocumentsFolder());
+    folders.profile = AnsiWithoutTrailingBackslash(UserProfileFolder());
+    if (item.VersionRow() != nullptr) {
+        TIdeSetting setting;
+        setting.root = InstallationRootOf(item.AppPath());
+        setting.commonDocuments = CommonDocumentsFolder();
+        setting.personalDocuments = PersonalDocumentsFolder();
+        folders.commonDir =
+            AnsiWithoutTrailingBackslash(IdeVariable(*item.VersionRow(), setting, "BDSCOMMONDIR"));
+        folders.userDir =
+            AnsiWithoutTrailingBackslash(IdeVariable(*item.VersionRow(), setting, "BDSUSERDIR"));
+    }
+    return folders;
+}
+
+PrefixPairs UserFolderRewrites(const std::optional<UserFolders>& saved, const UserFolders& now) {
+    PrefixPairs pairs;
+    if (!saved) {
+        return pairs;
+    }
+    for (const TRecordKey& key : kKeys) {
+        const std::string& from = (*saved).*key.folder;
+        const std::string& to = now.*key.folder;
+        if (!from.empty() && !to.empty() && AnsiCompareText(from, to) != 0) {
+            pairs.push_back({AnsiWithTrailingBackslash(from), AnsiWithTrailingBackslash(to)});
+        }
+    }
+    return pairs;
+}
+
+} // namespace bk
