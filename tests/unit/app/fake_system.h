@@ -241,8 +241,11 @@ public:
     std::unique_ptr<CompressJob> NewCompressJob() override;
     std::unique_ptr<ExtractJob> NewExtractJob() override;
 
-    // No undo sets unless a test asks for them.
-    void Save(const UndoTarget&, const UndoStamp&, ArchiveJobs&) override {}
+    // No undo sets unless a test asks for them; the targets saved are kept.
+    std::vector<UndoTarget> undoTargets;
+    void Save(const UndoTarget& target, const UndoStamp&, ArchiveJobs&) override {
+        undoTargets.push_back(target);
+    }
     std::optional<UndoRecord> Read(const BackupSet&, const UndoTarget&) override {
         return std::nullopt;
     }
