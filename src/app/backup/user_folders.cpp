@@ -75,7 +75,30 @@ PrefixPairs UserFolderRewrites(const std::optional<UserFolders>& saved, const Us
             pairs.push_back({AnsiWithTrailingBackslash(from), AnsiWithTrailingBackslash(to)});
         }
     }
-    return pairs;
+    // A folder below another that moves with it (the IDE's user folder below Documents) is no
+    // rewrite of its own: the preview and the log name the one that moved.
+    // Only shorter folders can imply one, so no two pairs leave each other out; of two pairs of
+    // one folder the first stays.
+    PrefixPairs needed;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        PrefixPairs others;
+        bool repeated = false;
+        for (size_t j = 0; j < pairs.size(); ++j) {
+            if (AnsiCompareText(pairs[i].from, pairs[j].from) != 0) {
+                others.push_back(pairs[j]);
+            } else if (j < i) {
+                repeated = true;
+            }
+        }
+        if (repeated) {
+            continue;
+        }
+        if (AnsiCompareText(RewritePrefixes(pairs[i].from, others, AnsiCodePage()), pairs[i].to) !=
+            0) {
+            needed.push_back(pairs[i]);
+        }
+    }
+    return needed;
 }
 
 } // namespace bk

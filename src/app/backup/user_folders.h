@@ -30,7 +30,8 @@ std::optional<UserFolders> ReadUserFolders(const BackupSet& set);
 UserFolders UserFoldersOf(const TDelphiItem& item);
 
 // One pair per folder the record names that differs (letter case aside) from the one known now,
-// each with its trailing backslash, in the record's order; none without a record.
+// each with its trailing backslash, in the record's order, leaving out a folder the other pairs
+// already rewrite into its folder now; none without a record.
 PrefixPairs UserFolderRewrites(const std::optional<UserFolders>& saved, const UserFolders& now);
 
 } // namespace bk

@@ -478,12 +478,11 @@ TEST_F(CommandLineOnTheSystem, ARestoreRewritesTheUserFoldersTheBackupRecorded) 
     SetEnvVariable("USERPROFILE", newProfile);
     const Snapshot before = Take();
     ASSERT_EQ(Run({"/diff", "Delphi 7"}), kExitDone) << printed_;
-    EXPECT_TRUE(Shows("  " + std::string(texts::kUserFolderRewrite) + oldProfile +
-                      "\\Documents\\ → " + newProfile + "\\Documents\\\n"))
-        << printed_;
+    // Documents moved with the profile: one rewrite, of the profile.
     EXPECT_TRUE(Shows("  " + std::string(texts::kUserFolderRewrite) + oldProfile + "\\ → " +
                       newProfile + "\\\n"))
         << printed_;
+    EXPECT_FALSE(Shows(oldProfile + "\\Documents\\ → ")) << printed_;
     EXPECT_TRUE(Shows("注册包 添加 " + newProfile + "\\Documents\\Bpl\\Doc.bpl")) << printed_;
 
     ASSERT_EQ(Run({"/restore", "Delphi 7"}), kExitDone) << printed_;
@@ -504,8 +503,7 @@ TEST_F(CommandLineOnTheSystem, ARestoreRewritesTheUserFoldersTheBackupRecorded) 
     EXPECT_EQ(Take().files, before.files);
     const std::string log = test::ReadFile(test::ToHostPath(backup_ + "Bokarin.log"));
     EXPECT_NE(log.find(" | restore | Delphi 7 | " + backup_ + "7\\Config.dat | 完成，" +
-                       texts::kUserFolderRewrite + oldProfile + "\\Documents\\ → " + newProfile +
-                       "\\Documents\\"),
+                       texts::kUserFolderRewrite + oldProfile + "\\ → " + newProfile + "\\"),
               std::string::npos)
         << log;
 
