@@ -449,6 +449,11 @@ TEST_F(CommandLineOnTheSystem, ProgressNamesEachFileTheArchiveWorkIsAt) {
 // changes, and /undo gives back the lists as they were. A backup without the record of the
 // folders restores its paths as saved.
 TEST_F(CommandLineOnTheSystem, ARestoreRewritesTheUserFoldersTheBackupRecorded) {
+#ifdef _WIN32
+    // Windows takes the folders from the shell, not from variables a test may set: the
+    // end-to-end scenario restore_documents_redirected moves the Documents folder there.
+    GTEST_SKIP() << "the shell's folders are not the test's to move";
+#endif
     const std::string oldProfile = scratch_.SystemPath("Users") + "\\Old";
     const std::string newProfile = scratch_.SystemPath("Users") + "\\New";
     const std::string savedProfile = GetEnvVariable("USERPROFILE");
