@@ -222,10 +222,7 @@ void ExtractFolder(RestoreRun& run, const TDelphiItem& item, const TSavedFolder&
     } else if (InstallationPackageFolderAccepted(run, item, folder)) {
         const std::string now = SavedFolderPath(item, row);
         if (AnsiCompareText(now, folder) != 0) {
-            run.steps.Record(folder, true,
-                             "完成，" +
-                                 (row.filesLabel + std::string(texts::kRestoredPackageFolder)) +
-                                 AnsiToUtf8(now) + " → " + AnsiToUtf8(folder));
+            run.steps.Record(folder, true, "完成，" + PackageFolderMoveText(row, now, folder));
         }
         ClearLeftovers(run, folder);
         ExtractPackages(run, archive, folder, row);

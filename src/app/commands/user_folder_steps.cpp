@@ -23,6 +23,12 @@ std::string UserFolderRewriteText(const PrefixPair& pair) {
     return texts::kUserFolderRewrite + AnsiToUtf8(pair.from) + " → " + AnsiToUtf8(pair.to);
 }
 
+std::string PackageFolderMoveText(const TSavedFolder& row, const std::string& now,
+                                  const std::string& folder) {
+    return row.filesLabel + std::string(texts::kRestoredPackageFolder) + AnsiToUtf8(now) + " → " +
+           AnsiToUtf8(folder);
+}
+
 std::vector<std::string> RedirectionLines(const CommandSystem& system, const TDelphiItem& item,
                                           const BackupSet& set) {
     std::vector<std::string> lines;
@@ -37,8 +43,7 @@ std::vector<std::string> RedirectionLines(const CommandSystem& system, const TDe
         const std::string now = SavedFolderPath(item, row);
         const std::string folder = ExtractionFolder(system, item, row, set, userFolders);
         if (AnsiCompareText(now, folder) != 0) {
-            lines.push_back(row.filesLabel + std::string(texts::kRestoredPackageFolder) +
-                            AnsiToUtf8(now) + " → " + AnsiToUtf8(folder));
+            lines.push_back(PackageFolderMoveText(row, now, folder));
         }
     }
     return lines;

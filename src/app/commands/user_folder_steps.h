@@ -24,6 +24,11 @@ std::string ExtractionFolder(const CommandSystem& system, const TDelphiItem& ite
 // D:\OneDrive\文档\"; UTF-8).
 std::string UserFolderRewriteText(const PrefixPair& pair);
 
+// How the preview and the log show a platform's files going into another folder than the one
+// set now ("文件 包文件夹 C:\Moved\ → C:\D7\Projects\Bpl\"; UTF-8).
+std::string PackageFolderMoveText(const TSavedFolder& row, const std::string& now,
+                                  const std::string& folder);
+
 // The lines a preview of the installation's restore opens with: each user folder rewritten, then
 // each platform whose files go into another folder than the one set now.
 std::vector<std::string> RedirectionLines(const CommandSystem& system, const TDelphiItem& item,
