@@ -2,12 +2,11 @@
 // goes, which code page can hold a text, and writing to standard output.
 #pragma once
 
+#include "platform/code_page.h"
+
 #include <string>
 
 namespace bk {
-
-// The code page number of UTF-8 (Windows' CP_UTF8).
-inline constexpr unsigned kUtf8CodePage = 65001;
 
 // The line end of text output: CR LF on Windows, LF on POSIX.
 extern const char kOutputLineEnd[];

@@ -14,4 +14,8 @@ namespace bk {
 std::string CommonDocumentsFolder();
 std::string PersonalDocumentsFolder();
 
+// The current user's profile folder ("C:\Users\Name"), without a trailing backslash; empty
+// text when the system names none. Windows: CSIDL_PROFILE. POSIX: "%USERPROFILE%".
+std::string UserProfileFolder();
+
 } // namespace bk

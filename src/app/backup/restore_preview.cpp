@@ -6,7 +6,9 @@
 #include "app/backup/archive_entries.h"
 #include "app/backup/getit_packages.h"
 #include "app/backup/loader_view.h"
+#include "app/backup/restored_package_folder.h"
 #include "app/backup/root_rewrite.h"
+#include "app/backup/user_folders.h"
 #include "catalogue/installation_probe.h"
 #include "catalogue/registered_packages.h"
 #include "jobs/entry_names.h"
@@ -136,12 +138,27 @@ std::string Label(const TSavedKey& key) {
     return key.name;
 }
 
-// The saved key's text as the restore imports it: root rewritten where the table says so.
+// The user folders the restore rewrites: those the backup records that differ here.
+PrefixPairs UserFolderPairs(const TDelphiItem& item, const BackupSet& set) {
+    return UserFolderRewrites(ReadUserFolders(set), UserFoldersOf(item));
+}
+
+// The folder the restore extracts the row's archive into: the one the restored library names,
+// else the one set now.
+std::string ExtractionFolder(const TDelphiItem& item, const TSavedFolder& row,
+                             const BackupSet& set) {
+    const std::string restored = RestoredPackageFolder(item, row, set, UserFolderPairs(item, set));
+    return restored.empty() ? SavedFolderPath(item, row) : restored;
+}
+
+// The saved key's text as the restore imports it: root rewritten where the table says so, the
+// user folders in every list.
 std::string RestoredText(const TDelphiItem& item, const BackupSet& set, const TSavedKey& key) {
     const std::string text = ReadWholeFile(set.KeyFile(key));
-    return key.rootRewritten
-               ? RewriteRootPath(text, ReadRootPath(set), InstallationRootOf(item.AppPath()))
-               : text;
+    const PrefixPairs userFolders = UserFolderPairs(item, set);
+    return key.rootRewritten ? RewriteRootPath(text, ReadRootPath(set),
+                                               InstallationRootOf(item.AppPath()), userFolders)
+                             : RewriteRegStrings(text, userFolders, AnsiCodePage());
 }
 
 // A key the restore replaces whole is imported with the deletion line first: values of the
@@ -301,7 +318,7 @@ std::vector<std::string> PreviewRestoreFindings(const TDelphiItem& item, const B
         if (!FileExists(set.FolderArchive(folder))) {
             continue;
         }
-        const std::string path = SavedFolderPath(item, folder);
+        const std::string path = ExtractionFolder(item, folder, set);
         if (HoldsUnexpandedMacro(path)) {
             out.push_back(std::string(folder.filesLabel) +
                           " 不会还原：包文件夹设置含有无法展开的名称（“" +
@@ -315,7 +332,7 @@ std::vector<std::string> PreviewRestoreFindings(const TDelphiItem& item, const B
     // extracted after the installations', by the same restore.
     std::vector<ArchiveInto> archives;
     for (const TSavedFolder& folder : SavedFolders()) {
-        archives.emplace_back(set.FolderArchive(folder), SavedFolderPath(item, folder));
+        archives.emplace_back(set.FolderArchive(folder), ExtractionFolder(item, folder, set));
     }
     archives.emplace_back(system.PackageArchive(), machine.systemFolder32);
     const TMachineView after = AfterRestore(machine, archives);
@@ -368,7 +385,7 @@ std::vector<std::string> PreviewRestore(const TDelphiItem& item, const BackupSet
     // A folder every backup saves is compared as the restore would extract it; the others only
     // where the installation has the folder.
     for (const TSavedFolder& folder : SavedFolders()) {
-        const std::string path = SavedFolderPath(item, folder);
+        const std::string path = ExtractionFolder(item, folder, set);
         if (folder.everyBackup || !path.empty()) {
             CompareFiles(set.FolderArchive(folder), path, out, folder, folder.filesLabel);
         }

@@ -1,6 +1,8 @@
 // Rewriting the folders recorded in a saved registry file into the ones of this machine.
 #include "app/backup/root_rewrite.h"
 
+#include "app/backup/prefix_rewrite.h"
+
 #include "platform/code_page.h"
 #include "platform/exceptions.h"
 #include "platform/file_replace.h"
@@ -105,6 +107,45 @@ private:
     std::vector<Pair> pairs_;
 };
 
+// The user folders in the text's own spelling (UTF-8 for the UTF-16 form), rewritten with the
+// whole-part prefix rule in its code page.
+class TUserFolders {
+public:
+    TUserFolders(const PrefixPairs& pairs, bool utf8)
+        : codePage_(utf8 ? kUtf8CodePage : AnsiCodePage()) {
+        for (const PrefixPair& pair : pairs) {
+            pairs_.push_back(utf8 ? PrefixPair{AnsiToUtf8(pair.from), AnsiToUtf8(pair.to)} : pair);
+        }
+    }
+
+    // The quoted strings of a value line.
+    std::string InLine(const std::string& line) const {
+        return pairs_.empty() ? line : RewriteRegStrings(line, pairs_, codePage_);
+    }
+
+    // The strings of hex(2)/hex(7) data, each ended by its NUL.
+    std::string InStrings(const std::string& data) const {
+        if (pairs_.empty()) {
+            return data;
+        }
+        std::string result;
+        size_t from = 0;
+        for (;;) {
+            const size_t end = data.find('\0', from);
+            result += RewritePrefixes(data.substr(from, end - from), pairs_, codePage_);
+            if (end == std::string::npos) {
+                return result;
+            }
+            result += '\0';
+            from = end + 1;
+        }
+    }
+
+private:
+    unsigned codePage_;
+    PrefixPairs pairs_;
+};
+
 // Where the data part of a value line starts ("name"= or @=, blanks around the '='); npos for a
 // line that is no value line.
 size_t DataStart(const std::string& line) {
@@ -144,7 +185,8 @@ bool IsTextHex(const std::string& line, size_t at) {
 // the data decoded in the file's encoding, rewritten and written again; the lines as they are
 // when the data is not well-formed or nothing in it changes. index ends at its last line.
 std::string RewriteTextHex(const std::vector<std::string>& lines, size_t& index, size_t dataAt,
-                           bool utf16, const TReplacer& named, const TReplacer& plain) {
+                           bool utf16, const TReplacer& named, const TReplacer& plain,
+                           const TUserFolders& userFolders) {
     const size_t first = index;
     std::string data = TrimRight(lines[index].substr(dataAt + 7));
     while (!data.empty() && data.back() == '\\' && index + 1 < lines.size()) {
@@ -153,19 +195,19 @@ std::string RewriteTextHex(const std::vector<std::string>& lines, size_t& index,
     }
     std::string original;
     for (size_t i = first; i <= index; ++i) {
-        original += named.Replace(lines[i]) + "\r\n";
+        original += userFolders.InLine(named.Replace(lines[i])) + "\r\n";
     }
     const auto bytes = ParseRegHexBytes(data);
     if (!bytes || (utf16 && bytes->size() % 2 != 0)) {
         return original;
     }
     const std::string text = utf16 ? Utf16LeToUtf8(*bytes) : *bytes;
-    const std::string rewritten = plain.Replace(text);
+    const std::string rewritten = userFolders.InStrings(plain.Replace(text));
     if (rewritten == text) {
         return original;
     }
     const std::string head = lines[first].substr(0, dataAt + 7);
-    return named.Replace(head.substr(0, dataAt)) +
+    return userFolders.InLine(named.Replace(head.substr(0, dataAt))) +
            RegHexData(head.substr(dataAt), utf16 ? Utf8ToUtf16Le(rewritten) : rewritten) + "\r\n";
 }
 
@@ -178,43 +220,48 @@ std::string ReadWholeFile(const std::string& path) {
     return bytes;
 }
 
-std::string RewritePaths(const std::string& fileBytes, const std::vector<TPathRewrite>& rewrites) {
+std::string RewritePaths(const std::string& fileBytes, const std::vector<TPathRewrite>& rewrites,
+                         const PrefixPairs& userFolders) {
     const bool utf16 = IsUnicodeRegFile(fileBytes);
     const std::string text =
         NormaliseLineEnds(utf16 ? Utf16LeToUtf8(std::string_view(fileBytes).substr(2)) : fileBytes);
     const TReplacer named(rewrites, utf16, true);
     const TReplacer plain(rewrites, utf16, false);
+    const TUserFolders users(userFolders, utf16);
     const std::vector<std::string> lines = SplitLines(text);
     std::string result;
     result.reserve(text.size() + text.size() / 8);
     for (size_t index = 0; index < lines.size(); ++index) {
         const size_t dataAt = DataStart(lines[index]);
         if (dataAt != std::string::npos && IsTextHex(lines[index], dataAt)) {
-            result += RewriteTextHex(lines, index, dataAt, utf16, named, plain);
+            result += RewriteTextHex(lines, index, dataAt, utf16, named, plain, users);
         } else {
-            result += named.Replace(lines[index]) + "\r\n";
+            result += users.InLine(named.Replace(lines[index])) + "\r\n";
         }
     }
     return utf16 ? "\xFF\xFE" + Utf8ToUtf16Le(result) : result;
 }
 
 std::string RewriteRootPath(const std::string& text, const std::string& oldRoot,
-                            const std::string& newRoot) {
-    return RewritePaths(text, {{oldRoot, newRoot}});
+                            const std::string& newRoot, const PrefixPairs& userFolders) {
+    return RewritePaths(text, {{oldRoot, newRoot}}, userFolders);
 }
 
 void ReplacePaths(const std::string& file, const std::vector<TPathRewrite>& rewrites,
-                  const std::string& target) {
-    SaveFileReplacing(target, RewritePaths(FileExists(file) ? ReadWholeFile(file) : "", rewrites));
+                  const std::string& target, const PrefixPairs& userFolders) {
+    SaveFileReplacing(
+        target, RewritePaths(FileExists(file) ? ReadWholeFile(file) : "", rewrites, userFolders));
 }
 
 void ReplaceRootPath(const std::string& file, const std::string& oldRoot,
-                     const std::string& newRoot, const std::string& target) {
-    ReplacePaths(file, {{oldRoot, newRoot}}, target);
+                     const std::string& newRoot, const std::string& target,
+                     const PrefixPairs& userFolders) {
+    ReplacePaths(file, {{oldRoot, newRoot}}, target, userFolders);
 }
 
 std::string ReplacePathsInTempCopy(const std::string& file,
-                                   const std::vector<TPathRewrite>& rewrites) {
+                                   const std::vector<TPathRewrite>& rewrites,
+                                   const PrefixPairs& userFolders) {
     // The empty temporary file holds a unique name while the copy is written under it with
     // ".reg" added, so that the registry editor sees a registry file; it goes on return.
     const TempFile reserved = TempFile::In(TempFolder(), "BKR");
@@ -222,13 +269,13 @@ std::string ReplacePathsInTempCopy(const std::string& file,
         throw EFCreateError("Cannot create a temporary file in " + TempFolder());
     }
     const std::string target = reserved.Path() + ".reg";
-    ReplacePaths(file, rewrites, target);
+    ReplacePaths(file, rewrites, target, userFolders);
     return target;
 }
 
 std::string ReplaceRootPathInTempCopy(const std::string& file, const std::string& oldRoot,
-                                      const std::string& newRoot) {
-    return ReplacePathsInTempCopy(file, {{oldRoot, newRoot}});
+                                      const std::string& newRoot, const PrefixPairs& userFolders) {
+    return ReplacePathsInTempCopy(file, {{oldRoot, newRoot}}, userFolders);
 }
 
 } // namespace bk

@@ -108,6 +108,11 @@ void BackUpInstallation(CommandRun& run, const TDelphiItem& item) {
         return;
     }
     RecordRootPath(run, staging, set.ConfigFile(), InstallationRootOf(item.AppPath()));
+    // Beside the root, the folders the saved paths lie below, for a restore on a machine where
+    // they differ to rewrite.
+    run.steps.Logged(set.ConfigFile(), [&] {
+        system.store.WriteUserFolders(staging, system.checks.UserFoldersNow(item));
+    });
     for (const TSavedFolder& row : archived) {
         if (!ArchivePackages(run, SavedFolderPath(item, row), row, staging.FolderArchive(row),
                              set.FolderArchive(row))) {

@@ -6,6 +6,7 @@
 #include "app/backup/backup_staging.h"
 #include "app/backup/getit_packages.h"
 #include "app/backup/undo_set.h"
+#include "app/backup/user_folders.h"
 #include "catalogue/delphi_list.h"
 #include "catalogue/registered_packages.h"
 #include "jobs/archive_job.h"
@@ -39,6 +40,9 @@ public:
     virtual void CreateFolders(const BackupFolder& root, const BackupSet& set) = 0;
     virtual void WriteRootPath(const BackupSet& set, const std::string& root) = 0;
     virtual std::string ReadRootPath(const BackupSet& set) = 0;
+    // The user folders recorded beside the root; none in a backup without the record.
+    virtual void WriteUserFolders(const BackupSet& set, const UserFolders& folders) = 0;
+    virtual std::optional<UserFolders> ReadUserFolders(const BackupSet& set) = 0;
     virtual bool FileExists(const std::string& path) = 0;
     // Whether the installation's set holds a backup to restore or verify.
     virtual bool HasBackup(const BackupSet& set) = 0;
@@ -89,10 +93,12 @@ public:
     // Writes a string value, creating the key; ERegistryException when it cannot.
     virtual void WriteString(const std::string& key, const std::string& name,
                              const std::string& value) = 0;
-    // The saved package list with the old root rewritten into the new one, in a new temporary
-    // file whose path is returned; the saved file is only read.
+    // The saved package list with the old root rewritten into the new one, then the user
+    // folders' pairs, in a new temporary file whose path is returned; the saved file is only
+    // read.
     virtual std::string RewrittenCopy(const std::string& file, const std::string& oldRoot,
-                                      const std::string& newRoot) = 0;
+                                      const std::string& newRoot,
+                                      const PrefixPairs& userFolders) = 0;
     // Why the file (the copy about to be imported) may not be imported as the file of key
     // (below the current-user hive): the line naming another key (UTF-8, made printable); empty
     // when it keeps to that key and its subkeys.
@@ -167,6 +173,14 @@ public:
                            TPackageImportsMemo& imports) = 0;
     // The packages GetIt records as installed for the installation now.
     virtual std::vector<GetItPackage> InstalledGetItPackages(const TDelphiItem& item) = 0;
+    // The folders the installation's paths lie below on this machine besides its root.
+    virtual UserFolders UserFoldersNow(const TDelphiItem& item) = 0;
+    // The package folder of the row that the library settings of set name once restored (with
+    // the user folders rewritten), with a trailing backslash; empty when the backup's library
+    // holds no such setting and the one now stays.
+    virtual std::string RestoredPackageFolder(const TDelphiItem& item, const TSavedFolder& row,
+                                              const BackupSet& set,
+                                              const PrefixPairs& userFolders) = 0;
 };
 
 // The lock that keeps two Bokarins from writing one backup folder at once: a command that changes

@@ -4,6 +4,7 @@
 #include "app/commands/command_run.h"
 #include "app/commands/set_settling.h"
 #include "app/commands/texts.h"
+#include "app/commands/user_folder_steps.h"
 #include "catalogue/installation_probe.h"
 #include "platform/code_page.h"
 
@@ -42,8 +43,13 @@ size_t AddChanges(CommandReport& report, const std::string& owner, const std::st
 // which is no change); the count of changes.
 size_t AddInstallationChanges(CommandRun& run, CommandReport& report, const TDelphiItem& item,
                               const BackupSet& set) {
-    const size_t changes = AddChanges(report, item.DelphiName(), AnsiToUtf8(item.DelphiName()),
-                                      run.system.previews.InstallationChanges(item, set));
+    // The folders the restore moves the saved paths and files to open the changes they shape.
+    std::vector<std::string> lines = RedirectionLines(run.system, item, set);
+    for (std::string& line : run.system.previews.InstallationChanges(item, set)) {
+        lines.push_back(std::move(line));
+    }
+    const size_t changes =
+        AddChanges(report, item.DelphiName(), AnsiToUtf8(item.DelphiName()), lines);
     for (const std::string& line : run.system.previews.InstallationFindings(
              item, set, run.folder.SystemFolder(), run.imports)) {
         report.AddLine("  " + line);

@@ -6,6 +6,7 @@
 #include "app/commands/restore_run.h"
 #include "app/commands/set_settling.h"
 #include "app/commands/texts.h"
+#include "app/commands/user_folder_steps.h"
 #include "catalogue/delphi_versions.h"
 #include "catalogue/ide_macros.h"
 #include "catalogue/installation_probe.h"
@@ -70,10 +71,11 @@ void ImportRegistryFile(CommandRun& run, const std::string& regFile) {
 // installation's own key of that row (or one below it) is not imported at all: anyone may write
 // the backup folder, and the registry editor runs elevated.
 void ImportChecked(CommandRun& run, const TDelphiItem& item, const TSavedKey& row,
-                   const std::string& file, const std::string& oldRoot,
-                   const std::string& newRoot) {
-    const std::string copy = run.steps.Logged(
-        file, [&] { return run.system.registry.RewrittenCopy(file, oldRoot, newRoot); });
+                   const std::string& file, const std::string& oldRoot, const std::string& newRoot,
+                   const PrefixPairs& userFolders) {
+    const std::string copy = run.steps.Logged(file, [&] {
+        return run.system.registry.RewrittenCopy(file, oldRoot, newRoot, userFolders);
+    });
     run.steps.Record(file, true,
                      oldRoot.empty() && newRoot.empty()
                          ? "完成，复制到 " + AnsiToUtf8(copy)
@@ -178,9 +180,9 @@ void NoteWhatIsMissing(CommandRun& run, const TDelphiItem& item, const BackupSet
 // folder every backup saves whenever the folder is usable, the others only when the backup has
 // the archive. Decided before anything changes, for the undo set.
 bool ExtractsInto(const RestoreRun& run, const TDelphiItem& item, const TSavedFolder& row,
-                  const BackupSet& set) {
+                  const BackupSet& set, const PrefixPairs& userFolders) {
     const CommandSystem& system = run.system;
-    const std::string folder = SavedFolderPath(item, row);
+    const std::string folder = ExtractionFolder(system, item, row, set, userFolders);
     return !folder.empty() && !HoldsUnexpandedMacro(folder) && system.packages.IsFullPath(folder) &&
            RiskOfFolderAsUsed(system, folder) == PackageFolderRisk::None &&
            (row.everyBackup || system.store.FileExists(set.FolderArchive(row)));
@@ -190,32 +192,38 @@ bool ExtractsInto(const RestoreRun& run, const TDelphiItem& item, const TSavedFo
 // with its archive only where files go into it (into a folder the restore cannot use none go,
 // so none are saved either); the others only where files go into them.
 std::vector<UndoFolder> FoldersToUndo(const RestoreRun& run, const TDelphiItem& item,
-                                      const BackupSet& set) {
+                                      const BackupSet& set, const PrefixPairs& userFolders) {
     std::vector<UndoFolder> folders;
     for (const TSavedFolder& row : SavedFolders()) {
-        const bool extracts = ExtractsInto(run, item, row, set);
+        const bool extracts = ExtractsInto(run, item, row, set, userFolders);
         if (row.everyBackup || extracts) {
-            folders.push_back({&row, SavedFolderPath(item, row),
+            folders.push_back({&row, ExtractionFolder(run.system, item, row, set, userFolders),
                                extracts ? set.FolderArchive(row) : std::string()});
         }
     }
     return folders;
 }
 
-// The row's archive into the folder its setting names on this machine, whatever it named at
-// backup: for a folder every backup saves whether or not the backup holds the archive, for the
-// others only when it does. Each check that refuses the folder fails this row's step only.
+// The row's archive into the folder its setting names once the restored library is in (the
+// user folders rewritten), else the one set on this machine: where the restored IDE looks for
+// the files its restored registrations name. For a folder every backup saves whether or not
+// the backup holds the archive, for the others only when it does. Each check that refuses the
+// folder fails this row's step only.
 void ExtractFolder(RestoreRun& run, const TDelphiItem& item, const TSavedFolder& row,
-                   const BackupSet& set) {
+                   const BackupSet& set, const PrefixPairs& userFolders) {
     const std::string archive = set.FolderArchive(row);
     if (!row.everyBackup && !run.system.store.FileExists(archive)) {
         return;
     }
-    const std::string folder = SavedFolderPath(item, row);
+    const std::string folder = ExtractionFolder(run.system, item, row, set, userFolders);
     if (folder.empty() && row.setting != nullptr) {
         run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kNoPackageFolderBefore +
                               ShownPath(row.setting) + texts::kNoPackageFolderAfter);
     } else if (InstallationPackageFolderAccepted(run, item, folder)) {
+        const std::string now = SavedFolderPath(item, row);
+        if (AnsiCompareText(now, folder) != 0) {
+            run.steps.Record(folder, true, "完成，" + PackageFolderMoveText(row, now, folder));
+        }
         ClearLeftovers(run, folder);
         ExtractPackages(run, archive, folder, row);
     }
@@ -234,13 +242,19 @@ void RestoreInstallation(RestoreRun& run, const TDelphiItem& item) {
         return;
     }
     system.store.CreateFolders(run.folder, set);
+    // The folders the saved paths lie below, where this machine's differ: every list and setting
+    // restored is rewritten into this machine's folders.
+    const PrefixPairs userFolders = UserFolderRewritesOf(system, item, set);
     // Before anything changes: what the restore replaces, so that it can be undone.
     UndoTarget undo = InstallationUndo(run.folder, item);
     undo.globalsKey = item.GlobalsKey();
-    undo.folders = FoldersToUndo(run, item, set);
+    undo.folders = FoldersToUndo(run, item, set, userFolders);
     SaveUndo(run, item.DelphiName(), undo);
     const std::string oldRoot = system.store.ReadRootPath(set);
     const std::string newRoot = InstallationRootOf(item.AppPath());
+    for (const PrefixPair& pair : userFolders) {
+        run.steps.Record(set.ConfigFile(), true, "完成，" + UserFolderRewriteText(pair));
+    }
     // The saved list is rewritten into a copy: the backup itself stays as it was saved, so a
     // later restore to yet another place starts again from the root the backup records. A
     // root that is unknown now (no App value) would rewrite every package path into a
@@ -248,9 +262,10 @@ void RestoreInstallation(RestoreRun& run, const TDelphiItem& item) {
     if (!oldRoot.empty() && !system.packages.IsFullPath(newRoot)) {
         run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kUnknownRoot);
     } else {
-        ImportChecked(run, item, KnownPackagesRow(), set.KnownPackagesFile(), oldRoot, newRoot);
+        ImportChecked(run, item, KnownPackagesRow(), set.KnownPackagesFile(), oldRoot, newRoot,
+                      userFolders);
     }
-    ImportChecked(run, item, LibraryRow(), set.LibraryFile(), "", "");
+    ImportChecked(run, item, LibraryRow(), set.LibraryFile(), "", "", userFolders);
     // The other lists, as the package list: only those the backup holds (a backup of an older
     // Bokarin holds none), each replacing its key whole.
     for (const TSavedKey& setupKey : SetupKeys()) {
@@ -261,7 +276,7 @@ void RestoreInstallation(RestoreRun& run, const TDelphiItem& item) {
         if (!oldRoot.empty() && !system.packages.IsFullPath(newRoot)) {
             run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kUnknownRoot);
         } else {
-            ImportChecked(run, item, setupKey, file, oldRoot, newRoot);
+            ImportChecked(run, item, setupKey, file, oldRoot, newRoot, userFolders);
         }
     }
 
@@ -280,7 +295,7 @@ void RestoreInstallation(RestoreRun& run, const TDelphiItem& item) {
         }
     }
     for (const TSavedFolder& row : SavedFolders()) {
-        ExtractFolder(run, item, row, set);
+        ExtractFolder(run, item, row, set, userFolders);
     }
     NoteWhatIsMissing(run, item, set);
 }

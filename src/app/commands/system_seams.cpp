@@ -7,6 +7,7 @@
 #include "app/backup/package_files.h"
 #include "app/backup/registry_import.h"
 #include "app/backup/restore_preview.h"
+#include "app/backup/restored_package_folder.h"
 #include "app/backup/root_rewrite.h"
 #include "catalogue/installation_probe.h"
 #include "catalogue/registered_packages.h"
@@ -44,6 +45,14 @@ void SystemSeams::WriteRootPath(const BackupSet& set, const std::string& root) {
 
 std::string SystemSeams::ReadRootPath(const BackupSet& set) {
     return bk::ReadRootPath(set);
+}
+
+void SystemSeams::WriteUserFolders(const BackupSet& set, const UserFolders& folders) {
+    bk::WriteUserFolders(set, folders);
+}
+
+std::optional<UserFolders> SystemSeams::ReadUserFolders(const BackupSet& set) {
+    return bk::ReadUserFolders(set);
 }
 
 bool SystemSeams::FileExists(const std::string& path) {
@@ -132,8 +141,8 @@ void SystemSeams::WriteString(const std::string& key, const std::string& name,
 }
 
 std::string SystemSeams::RewrittenCopy(const std::string& file, const std::string& oldRoot,
-                                       const std::string& newRoot) {
-    return ReplaceRootPathInTempCopy(file, oldRoot, newRoot);
+                                       const std::string& newRoot, const PrefixPairs& userFolders) {
+    return ReplaceRootPathInTempCopy(file, oldRoot, newRoot, userFolders);
 }
 
 std::string SystemSeams::ForeignKeys(const std::string& copy, const std::string& key) {
@@ -227,6 +236,16 @@ SystemSeams::MissingRuntimePackages(const TDelphiItem& item, const std::string& 
 
 std::vector<GetItPackage> SystemSeams::InstalledGetItPackages(const TDelphiItem& item) {
     return bk::InstalledGetItPackages(item.VersionKey());
+}
+
+UserFolders SystemSeams::UserFoldersNow(const TDelphiItem& item) {
+    return UserFoldersOf(item);
+}
+
+std::string SystemSeams::RestoredPackageFolder(const TDelphiItem& item, const TSavedFolder& row,
+                                               const BackupSet& set,
+                                               const PrefixPairs& userFolders) {
+    return bk::RestoredPackageFolder(item, row, set, userFolders);
 }
 
 bool SystemSeams::Take(const BackupFolder& folder, uint32_t waitMs) {

@@ -28,6 +28,8 @@ public:
     void CreateFolders(const BackupFolder& root, const BackupSet& set) override;
     void WriteRootPath(const BackupSet& set, const std::string& root) override;
     std::string ReadRootPath(const BackupSet& set) override;
+    void WriteUserFolders(const BackupSet& set, const UserFolders& folders) override;
+    std::optional<UserFolders> ReadUserFolders(const BackupSet& set) override;
     bool FileExists(const std::string& path) override;
     bool HasBackup(const BackupSet& set) override;
     void SettleCommit(const BackupSet& set) override;
@@ -51,7 +53,7 @@ public:
     void WriteString(const std::string& key, const std::string& name,
                      const std::string& value) override;
     std::string RewrittenCopy(const std::string& file, const std::string& oldRoot,
-                              const std::string& newRoot) override;
+                              const std::string& newRoot, const PrefixPairs& userFolders) override;
     std::string ForeignKeys(const std::string& copy, const std::string& key) override;
     std::string ImportFile(const std::string& file) override;
     void RemoveCopy(const std::string& copy) override;
@@ -81,6 +83,10 @@ public:
     MissingRuntimePackages(const TDelphiItem& item, const std::string& systemArchive,
                            TPackageImportsMemo& imports) override;
     std::vector<GetItPackage> InstalledGetItPackages(const TDelphiItem& item) override;
+    UserFolders UserFoldersNow(const TDelphiItem& item) override;
+    std::string RestoredPackageFolder(const TDelphiItem& item, const TSavedFolder& row,
+                                      const BackupSet& set,
+                                      const PrefixPairs& userFolders) override;
 
     bool Take(const BackupFolder& folder, uint32_t waitMs) override;
     void Release() override;

@@ -69,6 +69,13 @@ inline constexpr char kUndoFailed[] = "：撤销还原出错：";
 // the Windows folder, say): nothing of the set is put back.
 inline constexpr char kUndoFolderRefusedBefore[] = "：撤销信息记录的包文件夹（“";
 inline constexpr char kUndoFolderRefusedAfter[] = "”）不是该安装可写入的包文件夹，为安全起见未撤销";
+// A restore's rewrite of a folder the backup's paths lie below into this machine's (the
+// preview, /diff and the log); the old folder, " → " and the new one follow.
+inline constexpr char kUserFolderRewrite[] = "用户文件夹 "; // en: "User folder "
+// The package files of a platform going into the folder the restored library settings name,
+// not the one set now; the label of the files comes first, the folder now, " → " and the
+// restored one follow.
+inline constexpr char kRestoredPackageFolder[] = " 包文件夹 "; // en: " package folder "
 inline constexpr char kUndoRecordNotSaved[] = "无法记录本次还原，撤销可能无法使用：";
 inline constexpr char kUndoSetKeptBefore[] = "：上次还原（";
 inline constexpr char kUndoSetKeptAfter[] =

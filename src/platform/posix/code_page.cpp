@@ -17,6 +17,9 @@ std::string Utf8ToAnsi(const std::string& text) {
 std::string AnsiToUtf8(const std::string& text) {
     return text;
 }
+unsigned AnsiCodePage() {
+    return 65001;
+}
 
 namespace {
 

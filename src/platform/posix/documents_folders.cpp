@@ -22,4 +22,8 @@ std::string PersonalDocumentsFolder() {
     return DocumentsBelow("USERPROFILE");
 }
 
+std::string UserProfileFolder() {
+    return GetEnvVariable("USERPROFILE");
+}
+
 } // namespace bk

@@ -46,6 +46,10 @@ std::string AnsiToUtf8(const std::string& text) {
     return Recode(text, CP_ACP, CP_UTF8);
 }
 
+unsigned AnsiCodePage() {
+    return GetACP();
+}
+
 int AnsiCompareText(const std::string& a, const std::string& b) {
     return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(),
                           static_cast<int>(a.size()), b.data(), static_cast<int>(b.size())) -

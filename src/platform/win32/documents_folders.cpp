@@ -29,4 +29,8 @@ std::string PersonalDocumentsFolder() {
     return ShellFolder(CSIDL_PERSONAL);
 }
 
+std::string UserProfileFolder() {
+    return ShellFolder(CSIDL_PROFILE);
+}
+
 } // namespace bk

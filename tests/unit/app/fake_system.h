@@ -116,6 +116,16 @@ public:
         Call("ReadRootPath " + VersionOf(set));
         return rootPaths[VersionOf(set)];
     }
+    // The user folders each version's backup records; none unless a test or a backup writes them.
+    std::map<std::string, UserFolders> savedUserFolders;
+    void WriteUserFolders(const BackupSet& set, const UserFolders& folders) override {
+        savedUserFolders[VersionOf(set)] = folders;
+    }
+    std::optional<UserFolders> ReadUserFolders(const BackupSet& set) override {
+        const auto saved = savedUserFolders.find(VersionOf(set));
+        return saved == savedUserFolders.end() ? std::nullopt
+                                               : std::optional<UserFolders>(saved->second);
+    }
     bool FileExists(const std::string& path) override { return existingFiles.count(path) > 0; }
     bool HasBackup(const BackupSet& set) override {
         return versionsWithoutBackup.count(VersionOf(set)) == 0;
@@ -209,8 +219,12 @@ public:
         Call("WriteString " + key + " " + name + "=" + value);
     }
     std::string RewrittenCopy(const std::string& file, const std::string& oldRoot,
-                              const std::string& newRoot) override {
-        Call("ReplaceRootPath " + file + " " + oldRoot + " " + newRoot);
+                              const std::string& newRoot, const PrefixPairs& userFolders) override {
+        std::string call = "ReplaceRootPath " + file + " " + oldRoot + " " + newRoot;
+        for (const PrefixPair& pair : userFolders) {
+            call += " [" + pair.from + ">" + pair.to + "]";
+        }
+        Call(call);
         const std::string copy = "C:\\Temp\\BKR" + std::to_string(++tempCopies) + ".reg";
         copiesOf[copy] = file;
         return copy;
@@ -230,8 +244,11 @@ public:
     std::unique_ptr<CompressJob> NewCompressJob() override;
     std::unique_ptr<ExtractJob> NewExtractJob() override;
 
-    // No undo sets unless a test asks for them.
-    void Save(const UndoTarget&, const UndoStamp&, ArchiveJobs&) override {}
+    // No undo sets unless a test asks for them; the targets saved are kept.
+    std::vector<UndoTarget> undoTargets;
+    void Save(const UndoTarget& target, const UndoStamp&, ArchiveJobs&) override {
+        undoTargets.push_back(target);
+    }
     std::optional<UndoRecord> Read(const BackupSet&, const UndoTarget&) override {
         return std::nullopt;
     }
@@ -279,6 +296,15 @@ public:
     }
     std::vector<GetItPackage> InstalledGetItPackages(const TDelphiItem& item) override {
         return installedGetIt[item.Version()];
+    }
+    UserFolders foldersNow; // this machine's user folders, for every installation
+    UserFolders UserFoldersNow(const TDelphiItem&) override { return foldersNow; }
+    // The folder the restored library of a backup names, by the backup's archive of the row.
+    std::map<std::string, std::string> restoredFolders;
+    std::string RestoredPackageFolder(const TDelphiItem&, const TSavedFolder& row,
+                                      const BackupSet& set, const PrefixPairs&) override {
+        const auto restored = restoredFolders.find(set.FolderArchive(row));
+        return restored == restoredFolders.end() ? std::string() : restored->second;
     }
     // Reads the version's damaged packages through the run's memo, as the real checks do.
     void ReadDamaged(const TDelphiItem& item, TPackageImportsMemo& imports) {

@@ -512,5 +512,132 @@ TEST_F(CommandLineOnTheSystem, ProgressNamesEachFileTheArchiveWorkIsAt) {
                                                        bpl_ + "C.bpl", system_ + "rtl70.bpl"}));
 }
 
+// The user's folders differ on the machine restored (another user name, Documents elsewhere):
+// every path below the old ones comes back below the new ones, the preview says so, nothing else
+// changes, and /undo gives back the lists as they were. A backup without the record of the
+// folders restores its paths as saved.
+TEST_F(CommandLineOnTheSystem, ARestoreRewritesTheUserFoldersTheBackupRecorded) {
+#ifdef _WIN32
+    // Windows takes the folders from the shell, not from variables a test may set: the
+    // end-to-end scenario restore_documents_redirected moves the Documents folder there.
+    GTEST_SKIP() << "the shell's folders are not the test's to move";
+#endif
+    const std::string oldProfile = scratch_.SystemPath("Users") + "\\Old";
+    const std::string newProfile = scratch_.SystemPath("Users") + "\\New";
+    const std::string savedProfile = GetEnvVariable("USERPROFILE");
+    struct RestoreProfile {
+        std::string value;
+        ~RestoreProfile() {
+            if (value.empty()) {
+                UnsetEnvVariable("USERPROFILE");
+            } else {
+                SetEnvVariable("USERPROFILE", value);
+            }
+        }
+    } restoreProfile{savedProfile};
+    SetEnvVariable("USERPROFILE", oldProfile);
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(kKnown, false));
+        registry.WriteString(oldProfile + "\\Documents\\Bpl\\Doc.bpl", "Documents' package");
+        registry.WriteString(oldProfile + "\\AppData\\Pkg.bpl", "Profile's package");
+        registry.WriteString(oldProfile + "Extra\\Other.bpl", "A folder beside the profile");
+        ASSERT_TRUE(registry.OpenKey(std::string("\\") + kLibrary, false));
+        registry.WriteString("Search Path", "$(DELPHI)\\Lib;" + oldProfile + "\\Documents\\Lib;" +
+                                                root_ + "Source");
+    }
+    ASSERT_EQ(Run({"/backup", "Delphi 7"}), kExitDone) << printed_;
+
+    SetEnvVariable("USERPROFILE", newProfile);
+    const Snapshot before = Take();
+    ASSERT_EQ(Run({"/diff", "Delphi 7"}), kExitDone) << printed_;
+    // Documents moved with the profile: one rewrite, of the profile.
+    EXPECT_TRUE(Shows("  " + std::string(texts::kUserFolderRewrite) + oldProfile + "\\ → " +
+                      newProfile + "\\\n"))
+        << printed_;
+    EXPECT_FALSE(Shows(oldProfile + "\\Documents\\ → ")) << printed_;
+    EXPECT_TRUE(Shows("注册包 添加 " + newProfile + "\\Documents\\Bpl\\Doc.bpl")) << printed_;
+
+    ASSERT_EQ(Run({"/restore", "Delphi 7"}), kExitDone) << printed_;
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(kKnown, false));
+    std::vector<std::string> names;
+    registry.GetValueNames(names);
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = {
+        "$(DELPHI)\\Bin\\dclstd70.bpl", bpl_ + "A.bpl", newProfile + "\\AppData\\Pkg.bpl",
+        newProfile + "\\Documents\\Bpl\\Doc.bpl", oldProfile + "Extra\\Other.bpl"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    ASSERT_TRUE(registry.OpenKey(std::string("\\") + kLibrary, false));
+    EXPECT_EQ(registry.ReadString("Search Path"),
+              "$(DELPHI)\\Lib;" + newProfile + "\\Documents\\Lib;" + root_ + "Source");
+    registry.CloseKey();
+    EXPECT_EQ(Take().files, before.files);
+    const std::string log = test::ReadFile(test::ToHostPath(backup_ + "Bokarin.log"));
+    EXPECT_NE(log.find(" | restore | Delphi 7 | " + backup_ + "7\\Config.dat | 完成，" +
+                       texts::kUserFolderRewrite + oldProfile + "\\ → " + newProfile + "\\"),
+              std::string::npos)
+        << log;
+
+    ASSERT_EQ(Run({"/undo", "Delphi 7"}), kExitDone) << printed_;
+    EXPECT_EQ(Take(), before);
+
+    // The same backup as an earlier Bokarin wrote it: the root alone.
+    const std::string config = backup_ + "7\\Config.dat";
+    test::WriteFile(test::ToHostPath(config), "[RootPath]\r\nPath=" + root_ + "\r\n");
+    ASSERT_EQ(Run({"/restore", "Delphi 7"}), kExitDone) << printed_;
+    EXPECT_FALSE(Shows(texts::kUserFolderRewrite)) << printed_;
+    ASSERT_TRUE(registry.OpenKey(kKnown, false));
+    EXPECT_TRUE(registry.ValueExists(oldProfile + "\\Documents\\Bpl\\Doc.bpl"));
+    EXPECT_FALSE(registry.ValueExists(newProfile + "\\Documents\\Bpl\\Doc.bpl"));
+}
+
+// The package folder setting changed after the backup: the restore puts the package files into
+// the folder the restored setting names, which the restored registrations name too, so none of
+// them is missing; /undo puts back the files of that folder and the setting.
+TEST_F(CommandLineOnTheSystem, PackageFilesGoWhereTheRestoredSettingLooks) {
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(kLibrary, false));
+        registry.WriteString("Package DPL Output", "$(DELPHI)\\Projects\\Bpl");
+    }
+    ASSERT_EQ(Run({"/backup", "Delphi 7"}), kExitDone) << printed_;
+    const std::string moved = scratch_.SystemPath("Moved") + "\\";
+    fs::create_directories(test::ToHostPath(moved));
+    test::WriteFile(test::ToHostPath(moved + "New.bpl"), "new");
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(kLibrary, false));
+        registry.WriteString("Package DPL Output", moved);
+    }
+    fs::remove(test::ToHostPath(bpl_ + "A.bpl"));
+    const Snapshot before = Take();
+
+    ASSERT_EQ(Run({"/diff", "Delphi 7"}), kExitDone) << printed_;
+    EXPECT_TRUE(
+        Shows("  文件" + std::string(texts::kRestoredPackageFolder) + moved + " → " + bpl_ + "\n"))
+        << printed_;
+    EXPECT_TRUE(Shows("  文件 添加 A.bpl")) << printed_;
+
+    ASSERT_EQ(Run({"/restore", "Delphi 7"}), kExitDone) << printed_;
+    EXPECT_EQ(test::ReadFile(test::ToHostPath(bpl_ + "A.bpl")), std::string(20000, 'A') + "A.bpl");
+    EXPECT_FALSE(fs::exists(test::ToHostPath(moved + "A.bpl")));
+    EXPECT_EQ(test::ReadFile(test::ToHostPath(moved + "New.bpl")), "new");
+    EXPECT_FALSE(Shows(bpl_ + "A.bpl")) << printed_;
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(kLibrary, false));
+        EXPECT_EQ(registry.ReadString("Package DPL Output"), "$(DELPHI)\\Projects\\Bpl");
+    }
+
+    ASSERT_EQ(Run({"/undo", "Delphi 7"}), kExitDone) << printed_;
+    EXPECT_EQ(Take(), before);
+    EXPECT_EQ(test::ReadFile(test::ToHostPath(moved + "New.bpl")), "new");
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(kLibrary, false));
+    EXPECT_EQ(registry.ReadString("Package DPL Output"), moved);
+}
+
 } // namespace
 } // namespace bk

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace bk {
 namespace {
 
@@ -236,6 +238,73 @@ TEST_F(RestoreCommand, AVersionTextThatLeavesTheBackupFolderIsRefused) {
     EXPECT_EQ(services.jobs[0].archive, "C:\\Tool\\Backup\\7\\Bpl.dat");
     EXPECT_EQ(report.ClosingText(),
               test::FailedSteps({"Delphi XE的版本号“..\\..\\x”不能用作文件夹名，已跳过该版本"}));
+}
+
+// The backup records the user folders its paths lie below: those that differ here are rewritten
+// in every list the restore imports, the package lists, the library and the other set-up keys,
+// and logged; a backup without the record restores as it always did, whatever the folders here.
+TEST_F(RestoreCommand, RecordedUserFoldersThatDifferHereAreRewrittenInEveryList) {
+    services.existingFiles = {"C:\\Tool\\Backup\\7\\Experts.reg"};
+    services.foldersNow = {"", "", "D:\\OneDrive\\Docs", "C:\\Users\\Old"};
+    const std::string pair = " [C:\\Users\\Old\\Documents\\>D:\\OneDrive\\Docs\\]";
+    const Log asBefore = {
+        "ReadRootPath 7",
+        "ReplaceRootPath C:\\Tool\\Backup\\7\\KnownPackages.reg C:\\Old\\D7\\ C:\\D7\\",
+        "Import C:\\Temp\\BKR1.reg",
+        "RemoveCopy C:\\Temp\\BKR1.reg",
+        "ReplaceRootPath C:\\Tool\\Backup\\7\\SearchPath.reg  ",
+        "Import C:\\Temp\\BKR2.reg",
+        "RemoveCopy C:\\Temp\\BKR2.reg",
+        "ReplaceRootPath C:\\Tool\\Backup\\7\\Experts.reg C:\\Old\\D7\\ C:\\D7\\",
+        "Import C:\\Temp\\BKR3.reg",
+        "RemoveCopy C:\\Temp\\BKR3.reg",
+        "extract C:\\Tool\\Backup\\7\\Bpl.dat",
+    };
+    EXPECT_TRUE(Restore({&d7}).Complete());
+    EXPECT_EQ(log, asBefore);
+
+    log.clear();
+    services.tempCopies = 0;
+    services.savedUserFolders["7"] = {"", "", "C:\\Users\\Old\\Documents", "c:\\users\\old"};
+    EXPECT_TRUE(Restore({&d7}).Complete());
+    Log rewritten = asBefore;
+    for (const size_t at : {1, 4, 7}) {
+        rewritten[at] += pair;
+    }
+    EXPECT_EQ(log, rewritten);
+    const std::vector<std::string> lines = commands.LogLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find(" | restore | Delphi 7 | C:\\Tool\\Backup\\7\\"
+                                                 "Config.dat | 完成，用户文件夹 C:\\Users\\Old\\"
+                                                 "Documents\\ → D:\\OneDrive\\Docs\\") !=
+                                       std::string::npos;
+                            }),
+              1);
+}
+
+// The package folder setting changed since the backup: the files go where the restored setting
+// looks, the undo set keeps that folder, and a restored setting naming a folder no package may
+// go to is refused as any package folder is.
+TEST_F(RestoreCommand, PackageFilesGoIntoTheFolderTheRestoredSettingNames) {
+    services.restoredFolders["C:\\Tool\\Backup\\7\\Bpl.dat"] = "E:\\Moved\\Bpl\\";
+    EXPECT_TRUE(Restore({&d7}).Complete());
+    ASSERT_EQ(services.jobs.size(), 1u);
+    EXPECT_EQ(services.jobs[0].folder, "E:\\Moved\\Bpl\\");
+    ASSERT_EQ(services.undoTargets.size(), 1u);
+    ASSERT_FALSE(services.undoTargets[0].folders.empty());
+    EXPECT_EQ(services.undoTargets[0].folders[0].folder, "E:\\Moved\\Bpl\\");
+    EXPECT_EQ(services.undoTargets[0].folders[0].archive, "C:\\Tool\\Backup\\7\\Bpl.dat");
+    EXPECT_EQ(services.cleared, (std::vector<std::string>{"E:\\Moved\\Bpl\\"}));
+
+    services.jobs.clear();
+    services.restoredFolders["C:\\Tool\\Backup\\7\\Bpl.dat"] = "C:\\Windows\\System32\\";
+    const CommandReport report = Restore({&d7});
+    EXPECT_TRUE(services.jobs.empty());
+    EXPECT_EQ(
+        report.ClosingText(),
+        test::FailedSteps({"Delphi 7的包文件夹在Windows文件夹内（“C:\\Windows\\System32\\”），"
+                           "为安全起见未处理其包文件"}));
 }
 
 } // namespace
