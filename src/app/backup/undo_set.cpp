@@ -329,6 +329,8 @@ void CommitUndoSet(const std::string& folder, const std::string& staging) {
     if (!CommitByRenames({{AnsiWithoutTrailingBackslash(staging), folder}}).empty()) {
         throw Exception("Cannot replace the undo folder \"" + folder + "\"");
     }
+    // The renames remove the old set's files, not the files it moved aside in its subfolders.
+    RemoveUndoSetFolder(AsideName(folder));
 }
 
 } // namespace
@@ -349,7 +351,6 @@ void SaveUndoSet(const UndoTarget& target, const UndoStamp& stamp, ArchiveJobs& 
     if (!CreateDir(folder + ".new")) {
         throw Exception("Cannot create folder \"" + staging.Folder() + "\"");
     }
-    std::vector<UndoFolder> folders = target.folders;
     try {
         SaveUndoFiles(target, staging, jobs);
         WriteRecord(staging, target, stamp);

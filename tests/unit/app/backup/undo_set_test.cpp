@@ -346,6 +346,22 @@ TEST_F(UndoSetOnDisk, TheLastRestoreIsRecordedInTheBackupRoot) {
     EXPECT_FALSE(last->complete);
 }
 
+// The next restore's set takes the place of the last one, the files that one moved aside going
+// with it; the folder of the old set does not linger to block the set after.
+TEST_F(UndoSetOnDisk, ALaterSetReplacesOneThatMovedFilesAside) {
+    SaveUndoSet(TargetIn(a), {"R1", "2026-12-15 10:00:00", false}, jobs);
+    Restore(a);
+    test::WriteFile(scratch.Path() / "A" / "Shared.bpl", "user's second");
+    for (const char* restore : {"R2", "R3"}) {
+        SaveUndoSet(TargetIn(a), {restore, "2026-12-15 10:00:00", false}, jobs);
+        Restore(a);
+        test::WriteFile(scratch.Path() / "A" / "Shared.bpl", std::string("before ") + restore);
+    }
+    EXPECT_FALSE(fs::exists(scratch.Path() / "backup" / "Undo.old"));
+    EXPECT_EQ(test::ReadFile(scratch.Path() / "backup" / "Undo" / "PackageFolder" / "Shared.bpl"),
+              "before R2");
+}
+
 // Killed after the set took its place but before a file was moved: the set names it still to
 // move. Undone then, it is left where it is; a later restore that keeps the set moves it first.
 TEST_F(UndoSetOnDisk, AFileNotYetMovedStaysOnUndoAndIsMovedByTheRestoreThatKeepsTheSet) {
