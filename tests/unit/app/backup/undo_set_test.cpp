@@ -1,6 +1,7 @@
 // An undo set records where it was taken from and goes back exactly there, once.
 #include "app/backup/undo_set.h"
 #include "app/commands/system_seams.h"
+#include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/registry.h"
 #include "scratch_registry_key.h"
@@ -360,6 +361,42 @@ TEST_F(UndoSetOnDisk, ALaterSetReplacesOneThatMovedFilesAside) {
     EXPECT_FALSE(fs::exists(scratch.Path() / "backup" / "Undo.old"));
     EXPECT_EQ(test::ReadFile(scratch.Path() / "backup" / "Undo" / "PackageFolder" / "Shared.bpl"),
               "before R2");
+}
+
+// Where the backup folder lies on another volume no rename can move a file there: the files the
+// restore replaces are stored in the set's archive as they are, not compressed, and go back from
+// there. Runs where the host has a second volume (/dev/shm) to put the set on.
+TEST_F(UndoSetOnDisk, ASetOnAnotherVolumeStoresTheReplacedFilesAsTheyAre) {
+    const fs::path other = fs::path("/dev/shm") / scratch.Path().filename();
+    std::error_code error;
+    fs::create_directories(other, error);
+    struct Removed {
+        fs::path path;
+        ~Removed() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } removed{other};
+    test::WriteFile(scratch.Path() / "probe", "probe");
+    if (error || MoveByRename(scratch.SystemPath("probe"), test::ToSystemPath(other / "probe")) !=
+                     MoveOutcome::OtherVolume) {
+        GTEST_SKIP() << "no second volume here";
+    }
+    UndoTarget target = TargetIn(a);
+    target.undoSet = BackupSet(test::ToSystemPath(other / "Undo"), BackupSet::Kind::Undo);
+    SaveUndoSet(target, {"R1", "2026-12-15 10:00:00", false}, jobs);
+    EXPECT_EQ(jobs.compressJobs, 1);
+    EXPECT_FALSE(fs::exists(other / "Undo" / "PackageFolder" / "Shared.bpl"));
+    // Stored: the file's bytes stand in the archive as they are.
+    EXPECT_NE(test::ReadFile(other / "Undo" / "Bpl.dat").find("user's shared"), std::string::npos);
+
+    Restore(a);
+    std::string problem;
+    const std::optional<UndoRecord> record = ReadUndoSet(target.undoSet, target);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(ApplyUndoSet(*record, problem, jobs), UndoOutcome::Done) << problem;
+    EXPECT_EQ(test::ReadFile(scratch.Path() / "A" / "Shared.bpl"), "user's shared");
+    EXPECT_FALSE(fs::exists(scratch.Path() / "A" / "Added.bpl"));
 }
 
 // Killed after the set took its place but before a file was moved: the set names it still to
