@@ -21,6 +21,7 @@
 #include "registry/reg_export.h"
 #include "ziplib/dos_time.h"
 
+#include <exception>
 #include <sstream>
 
 namespace bk {
@@ -274,11 +275,14 @@ std::vector<FileChange> ChangesToSave(const UndoFolder& folder) {
         return {};
     }
     try {
-        return ChangesOfFolder(folder.archive, folder.folder, AcceptedExtensions(*folder.row));
-    } catch (const Exception&) {
+        ReadArchiveEntries(folder.archive);
+    } catch (const std::exception&) {
         // Unreadable: the extraction writes no file either, and reports the archive itself.
         return {};
     }
+    // A file of the folder that cannot be read is one the set could not give back: the error
+    // stops the restore before it writes anything.
+    return ChangesOfFolder(folder.archive, folder.folder, AcceptedExtensions(*folder.row));
 }
 
 void WriteRecord(const BackupSet& set, const UndoTarget& target, const UndoStamp& stamp) {

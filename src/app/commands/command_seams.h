@@ -77,7 +77,8 @@ public:
     virtual std::vector<std::string> RemoveLeftovers(const std::string& folder) = 0;
     // The files extracting archive writes into folder (with its trailing backslash) that are
     // missing there or differ (size, time or CRC): only those are written. None when the
-    // archive cannot be read; the extraction then names the damage.
+    // archive cannot be read (the extraction then names the damage) or a file of the folder
+    // cannot (saving the undo set then stops the restore).
     virtual std::optional<std::vector<FileChange>>
     ChangesOf(const std::string& archive, const std::string& folder, const TSavedFolder& row) = 0;
 };
