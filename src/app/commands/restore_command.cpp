@@ -258,12 +258,6 @@ void RestoreInstallation(RestoreRun& run, const TDelphiItem& item) {
     undo.globalsKey = item.GlobalsKey();
     undo.folders = FoldersToUndo(run, item, set);
     SaveUndo(run, item.DelphiName(), undo);
-    const std::string oldRoot = system.store.ReadRootPath(set);
-    const std::string newRoot = InstallationRootOf(item.AppPath());
-    // The saved list is rewritten into a copy: the backup itself stays as it was saved, so a
-    // later restore to yet another place starts again from the root the backup records. A
-    // root that is unknown now (no App value) would rewrite every package path into a
-    // relative one; that list is not imported.
     // Each key as its import left it, for the undo to tell later changes from the restore's.
     std::vector<KeyLeft> left;
     auto imported = [&](const TSavedKey& row, bool done) {
@@ -271,6 +265,12 @@ void RestoreInstallation(RestoreRun& run, const TDelphiItem& item) {
             left.push_back({&row, SavedKeyPath(item, row)});
         }
     };
+    const std::string oldRoot = system.store.ReadRootPath(set);
+    const std::string newRoot = InstallationRootOf(item.AppPath());
+    // The saved list is rewritten into a copy: the backup itself stays as it was saved, so a
+    // later restore to yet another place starts again from the root the backup records. A
+    // root that is unknown now (no App value) would rewrite every package path into a
+    // relative one; that list is not imported.
     if (!oldRoot.empty() && !system.packages.IsFullPath(newRoot)) {
         run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kUnknownRoot);
     } else {
