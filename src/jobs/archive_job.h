@@ -36,6 +36,9 @@ public:
     virtual bool VerifyFailed() const = 0;
     // Where a damaged archive was set aside before a fresh one was written; empty when not.
     virtual const std::string& DamagedArchiveKeptAs() const = 0;
+    // Every file stored as it is (method 0), none compressed: for a copy kept only for a while,
+    // where compressing would cost more than it saves.
+    virtual void SetStoreOnly(bool storeOnly) = 0;
 };
 
 class ExtractJob : public ArchiveJob {
@@ -46,6 +49,10 @@ public:
     // ForeignName) and the job fails. Without any, every entry is written where its name says
     // below the destination folder.
     virtual void SetAcceptedExtensions(std::vector<std::string> extensions) = 0;
+    // With accepted extensions: of the accepted entries only those of these names are written,
+    // the others passed over without a word (a restore writes only the files that differ).
+    // Without the call, every accepted entry.
+    virtual void SetOnlyEntries(std::vector<std::string> names) = 0;
 };
 
 // A fresh job for one archive: the seam through which the commands and the undo sets get their

@@ -52,6 +52,9 @@ bool TCompressData::Run() {
     // Turns StorePaths and Recurse on with it; all three end up true.
     zipper_->SetRelativePaths(true);
     zipper_->SetRootDir(sourceFolder_);
+    if (storeOnly_) {
+        zipper_->PackLevel = 0;
+    }
     // An archive that cannot be opened for update would fail every later backup too; it is
     // kept under another name, never deleted, and a fresh one is written.
     if (FileExists(archiveName_) && !ArchiveOpensForUpdate(archiveName_)) {

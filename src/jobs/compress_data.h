@@ -31,6 +31,7 @@ public:
     bool VerifyFailed() const override { return verifyFailed_; }
     // Where the last Execute set a damaged archive aside; empty when it did not.
     const std::string& DamagedArchiveKeptAs() const override { return damagedKeptAs_; }
+    void SetStoreOnly(bool storeOnly) override { storeOnly_ = storeOnly; }
 
 protected:
     // Runs the writer: entries named relative to the source folder, an existing archive
@@ -46,6 +47,7 @@ private:
     std::string sourceFolder_;
     bool verifyFailed_ = false;
     std::string damagedKeptAs_;
+    bool storeOnly_ = false;
 };
 
 } // namespace bk

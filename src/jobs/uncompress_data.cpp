@@ -4,6 +4,8 @@
 #include "jobs/entry_names.h"
 #include "platform/path.h"
 
+#include <algorithm>
+
 namespace bk {
 
 TUnCompressData::TUnCompressData() : unzipper_(std::make_unique<TUnZipper>()) {}
@@ -67,7 +69,9 @@ bool TUnCompressData::Run() {
         for (int32_t i = 0; i < unzipper_->Count(); ++i) {
             const std::string name = unzipper_->Entry(i).FullName();
             if (IsPlainFileName(name, extensions_)) {
-                unzipper_->FilesList.push_back(name);
+                if (!onlySome_ || std::find(only_.begin(), only_.end(), name) != only_.end()) {
+                    unzipper_->FilesList.push_back(name);
+                }
             } else {
                 skipped_.push_back({DestinationOf(name), TJobSkipCause::ForeignName});
             }

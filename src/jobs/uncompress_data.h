@@ -29,6 +29,10 @@ public:
     void SetAcceptedExtensions(std::vector<std::string> extensions) override {
         extensions_ = std::move(extensions);
     }
+    void SetOnlyEntries(std::vector<std::string> names) override {
+        only_ = std::move(names);
+        onlySome_ = true;
+    }
 
 protected:
     // Opens the archive and extracts every entry into the destination folder, replacing
@@ -46,6 +50,8 @@ private:
     std::unique_ptr<TUnZipper> unzipper_;
     std::string destFolder_;
     std::vector<std::string> extensions_;
+    std::vector<std::string> only_;
+    bool onlySome_ = false;
 };
 
 } // namespace bk

@@ -36,6 +36,10 @@ bool RenameFile(const std::string& oldPath, const std::string& newPath);
 // Renames a file over an existing target in one step: the target is either the old file or the
 // new one, never missing or half-written. Fails across volumes.
 bool RenameReplacing(const std::string& oldPath, const std::string& newPath);
+// A file moved by a rename alone, never by a copy: Moved, OtherVolume when the two paths lie on
+// different volumes (nothing changed then), Failed otherwise (the target exists, say).
+enum class MoveOutcome { Moved, OtherVolume, Failed };
+MoveOutcome MoveByRename(const std::string& oldPath, const std::string& newPath);
 
 // The attribute bits of a file or folder, or -1 when it cannot be found.
 int32_t FileGetAttr(const std::string& path);

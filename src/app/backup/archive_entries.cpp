@@ -1,7 +1,12 @@
-// The directory of an archive through the reader, and the CRC of a file on disk.
+// The directory of an archive through the reader, the CRC of a file on disk, and the comparison
+// of the two.
 #include "app/backup/archive_entries.h"
 
+#include "jobs/entry_names.h"
 #include "platform/file_stream.h"
+#include "platform/file_system.h"
+#include "platform/folder_listing.h"
+#include "platform/path.h"
 #include "zip/unzipper.h"
 
 #include <algorithm>
@@ -42,6 +47,50 @@ uint32_t FileCrc32(const std::string& path) {
         crc = CRC32UpdateBlock(buffer.data(), static_cast<size_t>(got), crc);
     }
     return ~crc;
+}
+
+FileOnDisk CompareWithEntry(const std::string& path, const ArchiveEntry& entry) {
+    FileOnDisk disk;
+    FolderListing listing;
+    if (!FileExists(path) || listing.First(path, faAnyFile & ~faVolumeID & ~faDirectory) != 0) {
+        return disk;
+    }
+    const TSearchRec found = listing.Entry();
+    listing.Close();
+    disk.exists = true;
+    disk.size = static_cast<uint64_t>(found.Size);
+    disk.dosTime = found.Time;
+    disk.sizeDiffers = disk.size != entry.size;
+    disk.timeDiffers = found.Time != entry.dosTime;
+    disk.contentDiffers = !disk.sizeDiffers && !disk.timeDiffers && FileCrc32(path) != entry.crc;
+    return disk;
+}
+
+std::optional<ArchiveEntry> StampOfFile(const std::string& path) {
+    FolderListing listing;
+    if (!FileExists(path) || listing.First(path, faAnyFile & ~faVolumeID & ~faDirectory) != 0) {
+        return std::nullopt;
+    }
+    const TSearchRec found = listing.Entry();
+    listing.Close();
+    return ArchiveEntry{NamePartOf(path), static_cast<uint64_t>(found.Size), found.Time,
+                        FileCrc32(path)};
+}
+
+std::vector<FileChange> ChangesOfFolder(const std::string& archive, const std::string& folder,
+                                        const std::vector<std::string>& extensions) {
+    std::vector<FileChange> changes;
+    for (const ArchiveEntry& entry : ReadArchiveEntries(archive)) {
+        if (!IsPlainFileName(entry.name, extensions)) {
+            continue;
+        }
+        const std::string path = folder + entry.name;
+        const FileOnDisk disk = CompareWithEntry(path, entry);
+        if (!disk.Same()) {
+            changes.push_back({entry, disk.exists ? StampOfFile(path) : std::nullopt});
+        }
+    }
+    return changes;
 }
 
 } // namespace bk

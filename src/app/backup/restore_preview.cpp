@@ -15,7 +15,6 @@
 #include "platform/code_page.h"
 #include "platform/date_time.h"
 #include "platform/file_system.h"
-#include "platform/folder_listing.h"
 #include "platform/path.h"
 #include "platform/printable_text.h"
 #include "platform/reg_file_text.h"
@@ -247,23 +246,21 @@ void CompareFiles(const std::string& archive, const std::string& folder,
         }
         const std::string path = WithTrailingBackslash(folder) + entry.name;
         const std::string name = AnsiToUtf8(entry.name);
-        FolderListing listing;
-        if (!FileExists(path) || listing.First(path, faAnyFile & ~faVolumeID & ~faDirectory) != 0) {
+        const FileOnDisk found = CompareWithEntry(path, entry);
+        if (!found.exists) {
             out.push_back(label + " 添加 " + name + "（" + std::to_string(entry.size) + " 字节，" +
                           DosDateTimeText(entry.dosTime) + "）");
             continue;
         }
-        const TSearchRec found = listing.Entry();
-        listing.Close();
         std::string differs;
-        if (static_cast<uint64_t>(found.Size) != entry.size) {
-            differs += "大小 " + std::to_string(found.Size) + " → " + std::to_string(entry.size);
+        if (found.sizeDiffers) {
+            differs += "大小 " + std::to_string(found.size) + " → " + std::to_string(entry.size);
         }
-        if (found.Time != entry.dosTime) {
+        if (found.timeDiffers) {
             differs += std::string(differs.empty() ? "" : "，") + "时间 " +
-                       DosDateTimeText(found.Time) + " → " + DosDateTimeText(entry.dosTime);
+                       DosDateTimeText(found.dosTime) + " → " + DosDateTimeText(entry.dosTime);
         }
-        if (differs.empty() && FileCrc32(path) != entry.crc) {
+        if (found.contentDiffers) {
             differs = "内容（CRC）不同";
         }
         if (!differs.empty()) {

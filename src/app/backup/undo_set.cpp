@@ -21,6 +21,7 @@
 #include "registry/reg_export.h"
 #include "ziplib/dos_time.h"
 
+#include <exception>
 #include <sstream>
 
 namespace bk {
@@ -79,6 +80,120 @@ std::string AllowedKey(const UndoTarget& target, const TSavedKey& row) {
     return SetupKeyPath(target.versionKey, row);
 }
 
+// An undo set's folder with the files it holds and those it moved aside, each row's in a
+// subfolder of its own.
+bool RemoveUndoSetFolder(const std::string& folder) {
+    const std::string path = AnsiWithTrailingBackslash(folder);
+    for (const TSavedFolder& row : SavedFolders()) {
+        RemoveFolderWithFiles(path + row.undoRecordKey);
+    }
+    return RemoveFolderWithFiles(path);
+}
+
+std::string ChangeListFile(const BackupSet& set) {
+    return set.Folder() + "Changes.txt";
+}
+
+// Where the set keeps the files of the row's folder it moved aside.
+std::string MovedFolder(const BackupSet& set, const TSavedFolder& row) {
+    return set.Folder() + row.undoRecordKey + "\\";
+}
+
+const TSavedFolder* RowOfRecordKey(const std::string& key) {
+    for (const TSavedFolder& row : SavedFolders()) {
+        if (key == row.undoRecordKey) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// Moves the files the restore replaces in folder aside into the set, each by a rename on its
+// volume; those a rename cannot move (the set on another volume) are stored in the set's archive
+// of the row as they are, not compressed. A file already aside, or no longer as the list has it
+// (when only the still-unmoved ones are to go), stays.
+void MoveAside(const BackupSet& set, const TSavedFolder& row, const std::string& folder,
+               const std::vector<FileChange>& changes, bool onlyUnchanged, ArchiveJobs& jobs) {
+    const std::string moved = MovedFolder(set, row);
+    std::string stored;
+    for (const FileChange& change : changes) {
+        if (!change.replaced || !IsPlainFileName(change.written.name, AcceptedExtensions(row))) {
+            continue;
+        }
+        const std::string path = folder + change.written.name;
+        if (FileExists(moved + change.written.name) ||
+            (onlyUnchanged && !CompareWithEntry(path, *change.replaced).Same())) {
+            continue;
+        }
+        if (!DirectoryExists(moved) && !CreateDir(AnsiWithoutTrailingBackslash(moved))) {
+            throw Exception("Cannot create folder \"" + moved + "\"");
+        }
+        switch (MoveByRename(path, moved + change.written.name)) {
+        case MoveOutcome::Moved:
+            break;
+        case MoveOutcome::OtherVolume:
+            stored += path + "\r\n";
+            break;
+        case MoveOutcome::Failed:
+            throw Exception("Cannot move \"" + path + "\" aside");
+        }
+    }
+    if (stored.empty()) {
+        return;
+    }
+    std::unique_ptr<CompressJob> job = jobs.NewCompressJob();
+    bool failed = false;
+    job->SetOnError([&failed](TObject*) { failed = true; });
+    job->SetStoreOnly(true);
+    job->SetFiles(stored);
+    job->SetSourceFolder(folder);
+    job->SetArchiveName(set.FolderArchive(row));
+    if (!job->Execute() || failed) {
+        throw Exception("Cannot save the package files to \"" + set.FolderArchive(row) + "\"");
+    }
+}
+
+// The set's list of the files its restore writes, by the row's record key.
+std::vector<std::pair<std::string, FileChange>> ListedChanges(const BackupSet& set) {
+    const std::string file = ChangeListFile(set);
+    return FileExists(file) ? ReadChangeList(ReadWholeFile(file))
+                            : std::vector<std::pair<std::string, FileChange>>();
+}
+
+std::vector<FileChange> ChangesOfRow(const std::vector<std::pair<std::string, FileChange>>& listed,
+                                     const TSavedFolder& row) {
+    std::vector<FileChange> changes;
+    for (const auto& [key, change] : listed) {
+        if (key == row.undoRecordKey) {
+            changes.push_back(change);
+        }
+    }
+    return changes;
+}
+
+// A digest of the key as exported now (values and subkeys), through a file of the set; empty
+// when the key is not there.
+std::string DigestOfKey(const BackupSet& set, const std::string& key) {
+    TRegistry registry;
+    registry.SetRootKey(HKEY_CURRENT_USER_KEY);
+    if (!registry.OpenKey(key, false)) {
+        return "none";
+    }
+    registry.CloseKey();
+    const std::string file = set.Folder() + "KeyRead.tmp";
+    ExportRegKey(HKEY_CURRENT_USER_KEY, key, file);
+    const std::string text = FileExists(file) ? ReadWholeFile(file) : std::string();
+    RemoveFile(file);
+    // FNV-1a, 64 bits: a change of the key, not a forgery, is what it has to show.
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : text) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    return std::to_string(text.size()) + "-" + std::to_string(hash);
+}
+
+const char kLeftSection[] = "Left";
+
 // Imports a private copy of the saved file once the copy is found to keep to key: the set lies
 // in the backup folder, which anyone may write, and the registry editor runs elevated.
 bool ImportWaited(const std::string& regFile, const std::string& key, std::string& problem) {
@@ -108,22 +223,7 @@ bool ImportWaited(const std::string& regFile, const std::string& key, std::strin
     return true;
 }
 
-// The archive's entries, or none when its directory cannot be read: the extraction then writes
-// no file either, and reports the archive itself.
-std::vector<ArchiveEntry> EntriesToRestore(const std::string& archive) {
-    if (!FileExists(archive)) {
-        return {};
-    }
-    try {
-        return ReadArchiveEntries(archive);
-    } catch (const Exception&) {
-        return {};
-    }
-}
-
-void SavePackageFiles(const std::string& archive, const std::string& folder,
-                      const TSavedFolder& row, const std::string& saved,
-                      const std::string& addedList, ArchiveJobs& jobs);
+std::vector<FileChange> ChangesToSave(const UndoFolder& folder);
 
 void SaveUndoFiles(const UndoTarget& target, const BackupSet& staging, ArchiveJobs& jobs) {
     if (!target.knownPackagesKey.empty()) {
@@ -149,43 +249,40 @@ void SaveUndoFiles(const UndoTarget& target, const BackupSet& staging, ArchiveJo
         }
     }
 
+    std::vector<UndoFolder> listed;
     for (const UndoFolder& folder : target.folders) {
-        SavePackageFiles(folder.archive, folder.folder, *folder.row,
-                         staging.FolderArchive(*folder.row), staging.AddedFilesList(*folder.row),
-                         jobs);
+        listed.push_back(folder);
+        listed.back().changes = ChangesToSave(folder);
+        std::string added;
+        for (const FileChange& change : *listed.back().changes) {
+            if (!change.replaced) {
+                added += change.written.name + "\r\n";
+            }
+        }
+        SaveFileReplacing(staging.AddedFilesList(*folder.row), added);
     }
+    SaveFileReplacing(ChangeListFile(staging), ChangeListText(listed));
+    (void)jobs;
 }
 
-// The files of folder that extracting archive replaces, into saved; the names it adds, listed.
-// Only the entries the restore will write count: plain names of the row's kind.
-void SavePackageFiles(const std::string& archive, const std::string& folder,
-                      const TSavedFolder& row, const std::string& saved,
-                      const std::string& addedList, ArchiveJobs& jobs) {
-    std::string replaced;
-    std::string added;
-    for (const ArchiveEntry& entry : EntriesToRestore(archive)) {
-        if (!IsPlainFileName(entry.name, AcceptedExtensions(row))) {
-            continue;
-        }
-        const std::string path = folder + entry.name;
-        if (FileExists(path)) {
-            replaced += path + "\r\n";
-        } else {
-            added += entry.name + "\r\n";
-        }
+// The files the restore writes into the folder: as the command worked them out, or else from the
+// archive. Only the entries the restore will write count: plain names of the row's kind.
+std::vector<FileChange> ChangesToSave(const UndoFolder& folder) {
+    if (folder.changes) {
+        return *folder.changes;
     }
-    if (!replaced.empty()) {
-        std::unique_ptr<CompressJob> job = jobs.NewCompressJob();
-        bool failed = false;
-        job->SetOnError([&failed](TObject*) { failed = true; });
-        job->SetFiles(replaced);
-        job->SetSourceFolder(folder);
-        job->SetArchiveName(saved);
-        if (!job->Execute() || failed) {
-            throw Exception("Cannot save the package files to \"" + saved + "\"");
-        }
+    if (folder.archive.empty() || !FileExists(folder.archive)) {
+        return {};
     }
-    SaveFileReplacing(addedList, added);
+    try {
+        ReadArchiveEntries(folder.archive);
+    } catch (const std::exception&) {
+        // Unreadable: the extraction writes no file either, and reports the archive itself.
+        return {};
+    }
+    // A file of the folder that cannot be read is one the set could not give back: the error
+    // stops the restore before it writes anything.
+    return ChangesOfFolder(folder.archive, folder.folder, AcceptedExtensions(*folder.row));
 }
 
 void WriteRecord(const BackupSet& set, const UndoTarget& target, const UndoStamp& stamp) {
@@ -223,7 +320,7 @@ void SettleUndoFolder(const std::string& folder) {
         return;
     }
     if (DirectoryExists(folder)) {
-        RemoveFolderWithFiles(aside);
+        RemoveUndoSetFolder(aside);
     } else {
         RenameFile(aside, folder);
     }
@@ -236,6 +333,8 @@ void CommitUndoSet(const std::string& folder, const std::string& staging) {
     if (!CommitByRenames({{AnsiWithoutTrailingBackslash(staging), folder}}).empty()) {
         throw Exception("Cannot replace the undo folder \"" + folder + "\"");
     }
+    // The renames remove the old set's files, not the files it moved aside in its subfolders.
+    RemoveUndoSetFolder(AsideName(folder));
 }
 
 } // namespace
@@ -252,7 +351,7 @@ std::string UndoTarget::FolderOf(const TSavedFolder& row) const {
 void SaveUndoSet(const UndoTarget& target, const UndoStamp& stamp, ArchiveJobs& jobs) {
     const std::string folder = AnsiWithoutTrailingBackslash(target.undoSet.Folder());
     const BackupSet staging(folder + ".new", BackupSet::Kind::Undo);
-    RemoveFolderWithFiles(staging.Folder());
+    RemoveUndoSetFolder(staging.Folder());
     if (!CreateDir(folder + ".new")) {
         throw Exception("Cannot create folder \"" + staging.Folder() + "\"");
     }
@@ -260,11 +359,18 @@ void SaveUndoSet(const UndoTarget& target, const UndoStamp& stamp, ArchiveJobs& 
         SaveUndoFiles(target, staging, jobs);
         WriteRecord(staging, target, stamp);
     } catch (...) {
-        RemoveFolderWithFiles(staging.Folder());
+        RemoveUndoSetFolder(staging.Folder());
         throw;
     }
 
     CommitUndoSet(folder, staging.Folder());
+    // From here the set in place names every file to move: a kill between two moves leaves a
+    // set that moves back those moved and leaves the others.
+    const auto listed = ListedChanges(target.undoSet);
+    for (const UndoFolder& saved : target.folders) {
+        MoveAside(target.undoSet, *saved.row, saved.folder, ChangesOfRow(listed, *saved.row), false,
+                  jobs);
+    }
 }
 
 std::optional<UndoRecord> ReadUndoSet(const BackupSet& undoSet, const UndoTarget& fallback) {
@@ -295,10 +401,130 @@ std::optional<UndoRecord> ReadUndoSet(const BackupSet& undoSet, const UndoTarget
     return record;
 }
 
-void KeepUndoSetFor(const BackupSet& undoSet, const std::string& restore) {
+void KeepUndoSetFor(const UndoRecord& kept, const UndoTarget& now, const std::string& restore,
+                    ArchiveJobs& jobs) {
+    const BackupSet& set = kept.target.undoSet;
+    {
+        TIniFile ini(set.UndoRecordFile());
+        ini.WriteString(kUndoSection, "Restore", restore);
+        ini.WriteString(kUndoSection, "KeptOver", "1");
+    }
+    // Into the folder the record names only where it is the installation's folder now: the
+    // record lies in the backup folder, which anyone may write.
+    const auto listed = ListedChanges(set);
+    for (const UndoFolder& saved : kept.target.folders) {
+        const std::string folder = now.FolderOf(*saved.row);
+        if (!folder.empty() && SameTextAscii(folder, saved.folder)) {
+            MoveAside(set, *saved.row, folder, ChangesOfRow(listed, *saved.row), true, jobs);
+        }
+    }
+}
+
+void NoteKeysLeft(const BackupSet& undoSet, const std::vector<KeyLeft>& keys) {
     TIniFile ini(undoSet.UndoRecordFile());
-    ini.WriteString(kUndoSection, "Restore", restore);
-    ini.WriteString(kUndoSection, "KeptOver", "1");
+    for (const KeyLeft& left : keys) {
+        ini.WriteString(kLeftSection, left.row->fileName, DigestOfKey(undoSet, left.key));
+    }
+}
+
+std::vector<std::string> LaterWork(const UndoRecord& record) {
+    const UndoTarget& target = record.target;
+    const BackupSet& set = target.undoSet;
+    std::vector<std::string> changed;
+    const auto listed = ListedChanges(set);
+    for (const UndoFolder& saved : target.folders) {
+        if (saved.folder.empty()) {
+            continue;
+        }
+        for (const FileChange& change : ChangesOfRow(listed, *saved.row)) {
+            if (!IsPlainFileName(change.written.name, AcceptedExtensions(*saved.row))) {
+                continue;
+            }
+            const std::string path = saved.folder + change.written.name;
+            const FileOnDisk disk = CompareWithEntry(path, change.written);
+            const bool notYetMoved =
+                change.replaced &&
+                !FileExists(MovedFolder(set, *saved.row) + change.written.name) &&
+                CompareWithEntry(path, *change.replaced).Same();
+            if (disk.exists && !disk.Same() && !notYetMoved) {
+                changed.push_back(AnsiToUtf8(path));
+            }
+        }
+    }
+    if (FileExists(set.UndoRecordFile())) {
+        const TIniFile ini(set.UndoRecordFile());
+        for (const TSavedKey& row : SavedKeys()) {
+            const std::string key = AllowedKey(target, row);
+            const std::string left = ini.ReadString(kLeftSection, row.fileName, "");
+            if (!key.empty() && !left.empty() && DigestOfKey(set, key) != left) {
+                changed.push_back("HKEY_CURRENT_USER\\" + AnsiToUtf8(key));
+            }
+        }
+    }
+    return changed;
+}
+
+std::string ChangeListText(const std::vector<UndoFolder>& folders) {
+    std::string text;
+    auto stamp = [](const ArchiveEntry& file) {
+        return "|" + std::to_string(file.size) + "|" + std::to_string(file.dosTime) + "|" +
+               std::to_string(file.crc);
+    };
+    for (const UndoFolder& folder : folders) {
+        for (const FileChange& change : folder.changes.value_or(std::vector<FileChange>())) {
+            text += std::string(folder.row->undoRecordKey) + "|" + change.written.name +
+                    stamp(change.written) + (change.replaced ? stamp(*change.replaced) : "") +
+                    "\r\n";
+        }
+    }
+    return text;
+}
+
+std::vector<std::pair<std::string, FileChange>> ReadChangeList(const std::string& text) {
+    std::vector<std::pair<std::string, FileChange>> listed;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        std::vector<std::string> fields;
+        for (size_t at = 0;;) {
+            const size_t bar = line.find('|', at);
+            fields.push_back(line.substr(at, bar == std::string::npos ? bar : bar - at));
+            if (bar == std::string::npos) {
+                break;
+            }
+            at = bar + 1;
+        }
+        if ((fields.size() != 5 && fields.size() != 8) || RowOfRecordKey(fields[0]) == nullptr ||
+            fields[1].empty()) {
+            continue;
+        }
+        std::vector<uint64_t> numbers;
+        for (size_t i = 2; i < fields.size(); ++i) {
+            const std::string& field = fields[i];
+            if (field.empty() || field.size() > 19 ||
+                field.find_first_not_of("0123456789") != std::string::npos) {
+                break;
+            }
+            numbers.push_back(std::stoull(field));
+        }
+        if (numbers.size() != fields.size() - 2 || numbers[1] > 0xFFFFFFFFu ||
+            numbers[2] > 0xFFFFFFFFu ||
+            (numbers.size() == 6 && (numbers[4] > 0xFFFFFFFFu || numbers[5] > 0xFFFFFFFFu))) {
+            continue;
+        }
+        FileChange change{{fields[1], numbers[0], static_cast<uint32_t>(numbers[1]),
+                           static_cast<uint32_t>(numbers[2])},
+                          std::nullopt};
+        if (numbers.size() == 6) {
+            change.replaced = ArchiveEntry{fields[1], numbers[3], static_cast<uint32_t>(numbers[4]),
+                                           static_cast<uint32_t>(numbers[5])};
+        }
+        listed.emplace_back(fields[0], change);
+    }
+    return listed;
 }
 
 bool BackedUpSince(const UndoRecord& record, const BackupSet& installation) {
@@ -339,6 +565,8 @@ std::optional<LastRestore> ReadLastRestore(const BackupFolder& folder) {
 }
 
 namespace {
+bool MoveBack(const BackupSet& set, const TSavedFolder& row, const std::string& folder,
+              std::string& problem);
 bool PutPackagesBack(const std::string& archive, const std::string& addedList,
                      const std::string& folder, const TSavedFolder& row, std::string& problem,
                      ArchiveJobs& jobs);
@@ -366,6 +594,7 @@ UndoOutcome ApplyUndoSet(const UndoRecord& record, std::string& problem, Archive
         if (folder.folder.empty()) {
             continue; // a set without a record, of an installation without that folder
         }
+        ok = MoveBack(set, *folder.row, folder.folder, problem) && ok;
         ok = PutPackagesBack(set.FolderArchive(*folder.row), set.AddedFilesList(*folder.row),
                              folder.folder, *folder.row, problem, jobs) &&
              ok;
@@ -374,11 +603,31 @@ UndoOutcome ApplyUndoSet(const UndoRecord& record, std::string& problem, Archive
         return UndoOutcome::Failed;
     }
     // Put back whole: a second undo would find nothing left to do.
-    RemoveFolderWithFiles(set.Folder());
+    RemoveUndoSetFolder(set.Folder());
     return UndoOutcome::Done;
 }
 
 namespace {
+
+// The files the set moved aside, each renamed back over what the restore wrote; one the restore
+// had not yet moved is where it was and stays. Only names the list gives, of the row's kind.
+bool MoveBack(const BackupSet& set, const TSavedFolder& row, const std::string& folder,
+              std::string& problem) {
+    bool ok = true;
+    const std::string moved = MovedFolder(set, row);
+    for (const FileChange& change : ChangesOfRow(ListedChanges(set), row)) {
+        const std::string& name = change.written.name;
+        if (!change.replaced || !IsPlainFileName(name, AcceptedExtensions(row)) ||
+            !FileExists(moved + name)) {
+            continue;
+        }
+        if (!RenameReplacing(moved + name, folder + name)) {
+            problem += "cannot put back " + AnsiToUtf8(folder + name) + "; ";
+            ok = false;
+        }
+    }
+    return ok;
+}
 
 // The set lies in the backup folder, which anyone may write: only plain names of the row's
 // kind are written into the folder or deleted from it.

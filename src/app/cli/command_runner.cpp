@@ -188,12 +188,21 @@ private:
     // What changed since the last restore is only thrown away when asked for with /force.
     int Undo() {
         const UndoPlan plan = Commands().PlanUndo(Selected());
-        if (!plan.changedSince.empty() && !request_.force) {
-            std::string names;
-            for (const std::string& name : plan.changedSince) {
-                names.append(names.empty() ? "" : "、").append(AnsiToUtf8(name));
+        if ((!plan.changedSince.empty() || !plan.laterWork.empty()) && !request_.force) {
+            if (!plan.changedSince.empty()) {
+                std::string names;
+                for (const std::string& name : plan.changedSince) {
+                    names.append(names.empty() ? "" : "、").append(AnsiToUtf8(name));
+                }
+                Say(texts::kUndoChangedSinceBefore + plan.made + texts::kUndoChangedSinceAfter +
+                    names);
             }
-            Say(texts::kUndoChangedSinceBefore + plan.made + texts::kUndoChangedSinceAfter + names);
+            if (!plan.laterWork.empty()) {
+                Say(texts::kUndoLaterWorkBefore + plan.made + texts::kUndoLaterWorkAfter);
+                for (const std::string& line : plan.laterWork) {
+                    Say("  " + line);
+                }
+            }
             Say(texts::kUndoNeedsForce);
             return kExitNothing;
         }

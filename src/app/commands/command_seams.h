@@ -79,6 +79,12 @@ public:
     // Removes the temporary files an extraction killed part way left in the folder; the paths
     // of those removed.
     virtual std::vector<std::string> RemoveLeftovers(const std::string& folder) = 0;
+    // The files extracting archive writes into folder (with its trailing backslash) that are
+    // missing there or differ (size, time or CRC): only those are written. None when the
+    // archive cannot be read (the extraction then names the damage) or a file of the folder
+    // cannot (saving the undo set then stops the restore).
+    virtual std::optional<std::vector<FileChange>>
+    ChangesOf(const std::string& archive, const std::string& folder, const TSavedFolder& row) = 0;
 };
 
 // The current user's registry.
@@ -121,7 +127,14 @@ public:
     // that has no record.
     virtual std::optional<UndoRecord> Read(const BackupSet& undoSet,
                                            const UndoTarget& fallback) = 0;
-    virtual void KeepFor(const BackupSet& undoSet, const std::string& restore) = 0;
+    // Gives the kept set to restore and moves aside what it still lists to move, in now's
+    // folders; raises when a file cannot be moved.
+    virtual void KeepFor(const UndoRecord& kept, const UndoTarget& now, const std::string& restore,
+                         ArchiveJobs& jobs) = 0;
+    // Records a digest of each key as the restore left it.
+    virtual void NoteKeysLeft(const BackupSet& undoSet, const std::vector<KeyLeft>& keys) = 0;
+    // What changed since the restore left it and an undo would throw away (UTF-8, one line each).
+    virtual std::vector<std::string> LaterWork(const UndoRecord& record) = 0;
     // On failure problem says why (UTF-8).
     virtual UndoOutcome Apply(const UndoRecord& record, std::string& problem,
                               ArchiveJobs& jobs) = 0;

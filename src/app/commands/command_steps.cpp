@@ -143,12 +143,20 @@ bool ArchivePackages(CommandRun& run, const std::string& folder, const TSavedFol
 }
 
 void ExtractPackages(CommandRun& run, const std::string& archive, const std::string& folder,
-                     const TSavedFolder& row) {
+                     const TSavedFolder& row,
+                     const std::optional<std::vector<FileChange>>& changes) {
     std::unique_ptr<ExtractJob> job = run.steps.Logging(run.system.jobs.NewExtractJob(), archive);
     Wire(run, *job, texts::kRestoreFailed);
     job->SetArchiveName(archive);
     job->SetDestFolder(folder);
     job->SetAcceptedExtensions(AcceptedExtensions(row));
+    if (changes) {
+        std::vector<std::string> names;
+        for (const FileChange& change : *changes) {
+            names.push_back(change.written.name);
+        }
+        job->SetOnlyEntries(std::move(names));
+    }
     const bool restored = job->Execute();
     NoteSkippedFiles(run, *job);
     if (!restored && job->Skipped().empty()) {

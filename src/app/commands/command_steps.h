@@ -2,13 +2,16 @@
 // step in the run's log and says in the run's report what it left out or what failed.
 #pragma once
 
+#include "app/backup/archive_entries.h"
 #include "app/backup/package_files.h"
 #include "app/commands/command_run.h"
 #include "catalogue/delphi_item.h"
 #include "catalogue/saved_setup.h"
 #include "jobs/archive_job.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace bk {
 
@@ -42,8 +45,11 @@ void NoteSkippedFiles(CommandRun& run, const ArchiveJob& job);
 bool ArchivePackages(CommandRun& run, const std::string& folder, const TSavedFolder& row,
                      const std::string& archive, const std::string& shownArchive);
 // Only the files of the row's kind, each directly into the folder: every other entry of the
-// archive (a subfolder, another extension, a device name) is left out and reported.
+// archive (a subfolder, another extension, a device name) is left out and reported. With changes
+// (the files that are missing or differ there), only those are written: a file already as the
+// archive has it is left alone.
 void ExtractPackages(CommandRun& run, const std::string& archive, const std::string& folder,
-                     const TSavedFolder& row);
+                     const TSavedFolder& row,
+                     const std::optional<std::vector<FileChange>>& changes = std::nullopt);
 
 } // namespace bk

@@ -60,6 +60,10 @@ struct UndoPlan {
     // The selected installations backed up or restored again since that restore (system text):
     // an undo would throw away what changed since, so the user is asked first.
     std::vector<std::string> changedSince;
+    // What changed since the restore left it, in the files and keys an undo would put back
+    // (UTF-8, "<installation>：<file or key>"): the user's later work, which the undo would
+    // throw away, so the user is asked first.
+    std::vector<std::string> laterWork;
 };
 
 // The commands on the installations they are given, with no window. A Commands keeps what every

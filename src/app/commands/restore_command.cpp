@@ -39,7 +39,9 @@ void SaveUndo(RestoreRun& run, const std::string& owner, const UndoTarget& targe
     // before it, is the only way back to what the user had. It stays, and goes to this restore.
     if (run.previous && !run.previous->complete) {
         if (const auto kept = LastRestoreSet(run, target)) {
-            run.steps.Logged(folder, [&] { run.system.undo.KeepFor(target.undoSet, run.mark); });
+            UndoSetJobs jobs(run, folder);
+            run.steps.Logged(folder,
+                             [&] { run.system.undo.KeepFor(*kept, target, run.mark, jobs); });
             run.steps.Record(folder, true, "完成，保留了上次未完成的还原之前的撤销信息");
             run.report.AddNotice(ShownPath(owner) + texts::kUndoSetKeptBefore + kept->stamp.made +
                                  texts::kUndoSetKeptAfter);
@@ -55,7 +57,7 @@ void SaveUndo(RestoreRun& run, const std::string& owner, const UndoTarget& targe
     ++run.undoSets;
 }
 
-void ImportRegistryFile(CommandRun& run, const std::string& regFile) {
+bool ImportRegistryFile(CommandRun& run, const std::string& regFile) {
     const std::string subject = "Regedit.exe /s \"" + regFile + "\"";
     const std::string problem =
         run.steps.Logged(subject, [&] { return run.system.registry.ImportFile(regFile); });
@@ -63,6 +65,7 @@ void ImportRegistryFile(CommandRun& run, const std::string& regFile) {
     if (!problem.empty()) {
         run.report.AddFailure(texts::kImportFailed + problem);
     }
+    return problem.empty();
 }
 
 // The saved file of a key imported from a private copy (the old root rewritten into the new
@@ -70,7 +73,8 @@ void ImportRegistryFile(CommandRun& run, const std::string& regFile) {
 // so nothing can change the file between the two. A copy that names any key besides the
 // installation's own key of that row (or one below it) is not imported at all: anyone may write
 // the backup folder, and the registry editor runs elevated.
-void ImportChecked(CommandRun& run, const TDelphiItem& item, const TSavedKey& row,
+// Whether the key was imported.
+bool ImportChecked(CommandRun& run, const TDelphiItem& item, const TSavedKey& row,
                    const std::string& file, const std::string& oldRoot, const std::string& newRoot,
                    const PrefixPairs& userFolders) {
     const std::string copy = run.steps.Logged(file, [&] {
@@ -82,14 +86,16 @@ void ImportChecked(CommandRun& run, const TDelphiItem& item, const TSavedKey& ro
                          : "完成，根目录 " + AnsiToUtf8(oldRoot) + " → " + AnsiToUtf8(newRoot) +
                                "，写入 " + AnsiToUtf8(copy));
     const std::string foreign = run.system.registry.ForeignKeys(copy, SavedKeyPath(item, row));
+    bool imported = false;
     if (foreign.empty()) {
-        ImportRegistryFile(run, copy);
+        imported = ImportRegistryFile(run, copy);
     } else {
         run.steps.Record(file, false, texts::kForeignKeyLog + foreign);
         run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kForeignKeyBefore +
                               ShownPath(file) + texts::kForeignKeyAfter + foreign);
     }
     run.system.registry.RemoveCopy(copy);
+    return imported;
 }
 
 // A notice: its heading, then one indented line per name, the first few only when there are
@@ -197,11 +203,24 @@ std::vector<UndoFolder> FoldersToUndo(const RestoreRun& run, const TDelphiItem& 
     for (const TSavedFolder& row : SavedFolders()) {
         const bool extracts = ExtractsInto(run, item, row, set, userFolders);
         if (row.everyBackup || extracts) {
-            folders.push_back({&row, ExtractionFolder(run.system, item, row, set, userFolders),
-                               extracts ? set.FolderArchive(row) : std::string()});
+            const std::string folder = ExtractionFolder(run.system, item, row, set, userFolders);
+            const std::string archive = extracts ? set.FolderArchive(row) : std::string();
+            folders.push_back({&row, folder, archive,
+                               extracts ? run.system.packages.ChangesOf(archive, folder, row)
+                                        : std::vector<FileChange>()});
         }
     }
     return folders;
+}
+
+// What the restore works out before it changes anything: the files of the row it writes.
+std::optional<std::vector<FileChange>> ChangesFor(const UndoTarget& undo, const TSavedFolder& row) {
+    for (const UndoFolder& folder : undo.folders) {
+        if (folder.row == &row) {
+            return folder.changes;
+        }
+    }
+    return std::nullopt;
 }
 
 // The row's archive into the folder its setting names once the restored library is in (the
@@ -210,7 +229,7 @@ std::vector<UndoFolder> FoldersToUndo(const RestoreRun& run, const TDelphiItem& 
 // the backup holds the archive, for the others only when it does. Each check that refuses the
 // folder fails this row's step only.
 void ExtractFolder(RestoreRun& run, const TDelphiItem& item, const TSavedFolder& row,
-                   const BackupSet& set, const PrefixPairs& userFolders) {
+                   const BackupSet& set, const PrefixPairs& userFolders, const UndoTarget& undo) {
     const std::string archive = set.FolderArchive(row);
     if (!row.everyBackup && !run.system.store.FileExists(archive)) {
         return;
@@ -225,7 +244,7 @@ void ExtractFolder(RestoreRun& run, const TDelphiItem& item, const TSavedFolder&
             run.steps.Record(folder, true, "完成，" + PackageFolderMoveText(row, now, folder));
         }
         ClearLeftovers(run, folder);
-        ExtractPackages(run, archive, folder, row);
+        ExtractPackages(run, archive, folder, row, ChangesFor(undo, row));
     }
 }
 
@@ -250,6 +269,13 @@ void RestoreInstallation(RestoreRun& run, const TDelphiItem& item) {
     undo.globalsKey = item.GlobalsKey();
     undo.folders = FoldersToUndo(run, item, set, userFolders);
     SaveUndo(run, item.DelphiName(), undo);
+    // Each key as its import left it, for the undo to tell later changes from the restore's.
+    std::vector<KeyLeft> left;
+    auto imported = [&](const TSavedKey& row, bool done) {
+        if (done) {
+            left.push_back({&row, SavedKeyPath(item, row)});
+        }
+    };
     const std::string oldRoot = system.store.ReadRootPath(set);
     const std::string newRoot = InstallationRootOf(item.AppPath());
     for (const PrefixPair& pair : userFolders) {
@@ -262,10 +288,12 @@ void RestoreInstallation(RestoreRun& run, const TDelphiItem& item) {
     if (!oldRoot.empty() && !system.packages.IsFullPath(newRoot)) {
         run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kUnknownRoot);
     } else {
-        ImportChecked(run, item, KnownPackagesRow(), set.KnownPackagesFile(), oldRoot, newRoot,
-                      userFolders);
+        imported(KnownPackagesRow(),
+                 ImportChecked(run, item, KnownPackagesRow(), set.KnownPackagesFile(), oldRoot,
+                               newRoot, userFolders));
     }
-    ImportChecked(run, item, LibraryRow(), set.LibraryFile(), "", "", userFolders);
+    imported(LibraryRow(),
+             ImportChecked(run, item, LibraryRow(), set.LibraryFile(), "", "", userFolders));
     // The other lists, as the package list: only those the backup holds (a backup of an older
     // Bokarin holds none), each replacing its key whole.
     for (const TSavedKey& setupKey : SetupKeys()) {
@@ -276,7 +304,17 @@ void RestoreInstallation(RestoreRun& run, const TDelphiItem& item) {
         if (!oldRoot.empty() && !system.packages.IsFullPath(newRoot)) {
             run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kUnknownRoot);
         } else {
-            ImportChecked(run, item, setupKey, file, oldRoot, newRoot, userFolders);
+            imported(setupKey,
+                     ImportChecked(run, item, setupKey, file, oldRoot, newRoot, userFolders));
+        }
+    }
+    if (!left.empty()) {
+        try {
+            run.steps.Logged(undo.undoSet.Folder(),
+                             [&] { system.undo.NoteKeysLeft(undo.undoSet, left); });
+        } catch (const std::exception&) {
+            // Logged; the undo then cannot tell later changes of these keys, and nothing else
+            // depends on the digests.
         }
     }
 
@@ -295,7 +333,7 @@ void RestoreInstallation(RestoreRun& run, const TDelphiItem& item) {
         }
     }
     for (const TSavedFolder& row : SavedFolders()) {
-        ExtractFolder(run, item, row, set, userFolders);
+        ExtractFolder(run, item, row, set, userFolders, undo);
     }
     NoteWhatIsMissing(run, item, set);
 }
@@ -308,9 +346,12 @@ void RestoreSystemFolder(RestoreRun& run) {
     const std::string folder = run.system.packages.SystemPackageFolder();
     if (PackageFolderAccepted(run, kSystemFolderOwner, folder) &&
         SystemFolderWritable(run, folder)) {
-        SaveUndo(run, kSystemFolderOwner, SystemUndo(run.folder, folder));
+        const TSavedFolder& row = PackageFolderRow(TPlatform::Win32);
+        UndoTarget undo = SystemUndo(run.folder, folder);
+        undo.folders.front().changes = run.system.packages.ChangesOf(archive, folder, row);
+        SaveUndo(run, kSystemFolderOwner, undo);
         ClearLeftovers(run, folder);
-        ExtractPackages(run, archive, folder, PackageFolderRow(TPlatform::Win32));
+        ExtractPackages(run, archive, folder, row, undo.folders.front().changes);
     }
 }
 

@@ -71,6 +71,7 @@ public:
     const std::string& DamagedArchiveKeptAs() const override {
         return inner_->DamagedArchiveKeptAs();
     }
+    void SetStoreOnly(bool storeOnly) override { inner_->SetStoreOnly(storeOnly); }
 };
 
 class LoggedExtractJob : public LoggedJobBase<ExtractJob> {
@@ -79,6 +80,9 @@ public:
     void SetDestFolder(const std::string& folder) override { inner_->SetDestFolder(folder); }
     void SetAcceptedExtensions(std::vector<std::string> extensions) override {
         inner_->SetAcceptedExtensions(std::move(extensions));
+    }
+    void SetOnlyEntries(std::vector<std::string> names) override {
+        inner_->SetOnlyEntries(std::move(names));
     }
 };
 

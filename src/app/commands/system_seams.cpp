@@ -1,6 +1,7 @@
 // The real system behind the commands' seams.
 #include "app/commands/system_seams.h"
 
+#include "app/backup/archive_entries.h"
 #include "app/backup/backup_check.h"
 #include "app/backup/extraction_leftovers.h"
 #include "app/backup/loader_view.h"
@@ -120,6 +121,19 @@ std::vector<std::string> SystemSeams::RemoveLeftovers(const std::string& folder)
     return RemoveExtractionLeftovers(folder);
 }
 
+std::optional<std::vector<FileChange>> SystemSeams::ChangesOf(const std::string& archive,
+                                                              const std::string& folder,
+                                                              const TSavedFolder& row) {
+    if (!bk::FileExists(archive)) {
+        return std::vector<FileChange>();
+    }
+    try {
+        return ChangesOfFolder(archive, folder, AcceptedExtensions(row));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 void SystemSeams::ExportKey(const std::string& key, const std::string& file, bool replaceWhole) {
     ExportRegKey(HKEY_CURRENT_USER_KEY, key, file, replaceWhole);
 }
@@ -173,8 +187,17 @@ std::optional<UndoRecord> SystemSeams::Read(const BackupSet& undoSet, const Undo
     return ReadUndoSet(undoSet, fallback);
 }
 
-void SystemSeams::KeepFor(const BackupSet& undoSet, const std::string& restore) {
-    KeepUndoSetFor(undoSet, restore);
+void SystemSeams::KeepFor(const UndoRecord& kept, const UndoTarget& now, const std::string& restore,
+                          ArchiveJobs& jobs) {
+    KeepUndoSetFor(kept, now, restore, jobs);
+}
+
+void SystemSeams::NoteKeysLeft(const BackupSet& undoSet, const std::vector<KeyLeft>& keys) {
+    bk::NoteKeysLeft(undoSet, keys);
+}
+
+std::vector<std::string> SystemSeams::LaterWork(const UndoRecord& record) {
+    return bk::LaterWork(record);
 }
 
 UndoOutcome SystemSeams::Apply(const UndoRecord& record, std::string& problem, ArchiveJobs& jobs) {

@@ -47,6 +47,9 @@ public:
     bool IsFullPath(const std::string& path) override;
     std::string FolderAsUsed(const std::string& folder) override;
     std::vector<std::string> RemoveLeftovers(const std::string& folder) override;
+    std::optional<std::vector<FileChange>> ChangesOf(const std::string& archive,
+                                                     const std::string& folder,
+                                                     const TSavedFolder& row) override;
 
     void ExportKey(const std::string& key, const std::string& file, bool replaceWhole) override;
     bool KeyExists(const std::string& key) override;
@@ -63,7 +66,10 @@ public:
 
     void Save(const UndoTarget& target, const UndoStamp& stamp, ArchiveJobs& jobs) override;
     std::optional<UndoRecord> Read(const BackupSet& undoSet, const UndoTarget& fallback) override;
-    void KeepFor(const BackupSet& undoSet, const std::string& restore) override;
+    void KeepFor(const UndoRecord& kept, const UndoTarget& now, const std::string& restore,
+                 ArchiveJobs& jobs) override;
+    void NoteKeysLeft(const BackupSet& undoSet, const std::vector<KeyLeft>& keys) override;
+    std::vector<std::string> LaterWork(const UndoRecord& record) override;
     UndoOutcome Apply(const UndoRecord& record, std::string& problem, ArchiveJobs& jobs) override;
     bool BackedUpSince(const UndoRecord& record, const BackupSet& installation) override;
     std::optional<LastRestore> ReadLast(const BackupFolder& folder) override;

@@ -85,6 +85,10 @@ inline constexpr char kUndoneRestoreAfter[] = " 的还原";
 inline constexpr char kUndoChangedSinceBefore[] = "以下Delphi版本在上次还原（";
 inline constexpr char kUndoChangedSinceAfter[] = "）之后又被备份或还原过，撤销会丢弃此后的更改：";
 inline constexpr char kUndoAskToGoOn[] = "仍要撤销吗？";
+// en: "Since the last restore (", then the time, then this: the files and keys named below it.
+inline constexpr char kUndoLaterWorkBefore[] = "以下文件和注册表项在上次还原（";
+// en: ") were changed again; undoing would overwrite those changes:"
+inline constexpr char kUndoLaterWorkAfter[] = "）之后又被更改过，撤销会覆盖这些更改：";
 inline constexpr char kUndoNeedsForce[] = "如仍要撤销，请加上 /force";
 inline constexpr char kCommandStopped[] = "执行中出现错误，任务已中止，其余步骤未执行";
 inline constexpr char kNoRightsSkipped[] =

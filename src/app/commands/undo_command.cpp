@@ -60,6 +60,29 @@ std::string FolderUndoMayNotWrite(const CommandSystem& system, const UndoRecord&
     return {};
 }
 
+// The keys the set's files may write are the installation's as they are now: its record lies in
+// the backup folder, which anyone may write.
+UndoRecord AsApplied(const UndoRecord& record, const UndoTarget& now) {
+    UndoRecord applied = record;
+    applied.target.knownPackagesKey = now.knownPackagesKey;
+    applied.target.libraryKey = now.libraryKey;
+    applied.target.versionKey = now.versionKey;
+    applied.target.globalsKey = record.target.globalsKey.empty() ? "" : now.globalsKey;
+    return applied;
+}
+
+// The user's later work an undo of the set would throw away, each line under owner's name; none
+// where the set may not go back at all (its undo then refuses by itself).
+void NoteLaterWork(const RestoreRun& run, const std::string& owner, const UndoRecord& record,
+                   const UndoTarget& now, bool systemFolder, std::vector<std::string>& out) {
+    if (!FolderUndoMayNotWrite(run.system, record, now, systemFolder).empty()) {
+        return;
+    }
+    for (const std::string& line : run.system.undo.LaterWork(AsApplied(record, now))) {
+        out.push_back(ShownPath(owner) + "：" + line);
+    }
+}
+
 void UndoOne(RestoreRun& run, const std::string& owner, const UndoTarget& target,
              bool quietWhenNone) {
     const std::string& folder = target.undoSet.Folder();
@@ -86,13 +109,7 @@ void UndoOne(RestoreRun& run, const std::string& owner, const UndoTarget& target
             ClearLeftovers(run, saved.folder);
         }
     }
-    // The keys the set's files may write are the installation's as they are now: its record lies
-    // in the backup folder, which anyone may write.
-    UndoRecord applied = *record;
-    applied.target.knownPackagesKey = target.knownPackagesKey;
-    applied.target.libraryKey = target.libraryKey;
-    applied.target.versionKey = target.versionKey;
-    applied.target.globalsKey = record->target.globalsKey.empty() ? "" : target.globalsKey;
+    const UndoRecord applied = AsApplied(*record, target);
     std::string problem;
     UndoSetJobs jobs(run, folder);
     const UndoOutcome outcome =
@@ -139,17 +156,22 @@ UndoPlan Commands::PlanUndo(const Selection& selection) const {
         if (item == nullptr || !IsVersionFolderName(item->Version())) {
             continue;
         }
-        if (const auto record = LastRestoreSet(run, InstallationUndo(folder_, *item))) {
+        UndoTarget target = InstallationUndo(folder_, *item);
+        target.globalsKey = item->GlobalsKey();
+        if (const auto record = LastRestoreSet(run, target)) {
             plan.anything = true;
+            NoteLaterWork(run, item->DelphiName(), *record, target, false, plan.laterWork);
             if (record->stamp.keptOver ||
                 system_.undo.BackedUpSince(*record, folder_.Installation(item->Version()))) {
                 plan.changedSince.push_back(item->DelphiName());
             }
         }
     }
-    plan.anything =
-        plan.anything ||
-        LastRestoreSet(run, SystemUndo(folder_, system_.packages.SystemPackageFolder()));
+    const UndoTarget system = SystemUndo(folder_, system_.packages.SystemPackageFolder());
+    if (const auto record = LastRestoreSet(run, system)) {
+        plan.anything = true;
+        NoteLaterWork(run, kSystemFolderOwner, *record, system, true, plan.laterWork);
+    }
     return plan;
 }
 
@@ -162,6 +184,16 @@ CommandReport Commands::Undo(const Selection& selection, CommandProgress& progre
     if (run.undoSets > 0) {
         report.AddInformation(texts::kUndoneRestoreBefore + run.previous->made +
                               texts::kUndoneRestoreAfter);
+        // Put back whole: the state before that restore is back, so there is no restore left
+        // to carry on, and the next one starts afresh under a mark of its own. A set an
+        // installation not selected still has stays undoable until a later restore.
+        if (report.Complete() && report.FailedSteps() == 0 && !run.previous->complete) {
+            try {
+                system_.undo.WriteLast(folder_, {run.previous->restore, run.previous->made, true});
+            } catch (const std::exception& error) {
+                report.AddFailure(texts::kUndoRecordNotSaved + AnsiToUtf8(error.what()));
+            }
+        }
     }
     return report;
 }

@@ -201,11 +201,20 @@ void TfrmMain::AskThenUndo() {
     // What changed since the last restore would be lost: the user decides first.
     if (HasCheckedVersion()) {
         const UndoPlan plan = commands_.PlanUndo(TickedSelection(*this));
-        if (!plan.changedSince.empty()) {
-            std::string text =
-                texts::kUndoChangedSinceBefore + plan.made + texts::kUndoChangedSinceAfter;
-            for (const std::string& name : plan.changedSince) {
-                text.append("\n").append(ShownPath(name));
+        if (!plan.changedSince.empty() || !plan.laterWork.empty()) {
+            std::string text;
+            if (!plan.changedSince.empty()) {
+                text = texts::kUndoChangedSinceBefore + plan.made + texts::kUndoChangedSinceAfter;
+                for (const std::string& name : plan.changedSince) {
+                    text.append("\n").append(ShownPath(name));
+                }
+            }
+            if (!plan.laterWork.empty()) {
+                text += std::string(text.empty() ? "" : "\n\n") + texts::kUndoLaterWorkBefore +
+                        plan.made + texts::kUndoLaterWorkAfter;
+                for (const std::string& line : plan.laterWork) {
+                    text.append("\n").append(line);
+                }
             }
             text += std::string("\n\n") + texts::kUndoAskToGoOn;
             if (view_.ShowMessage(text, texts::kAskTitle, MessageIcon::Question,

@@ -86,6 +86,15 @@ bool RenameFile(const std::string& oldPath, const std::string& newPath) {
     return rename(from.c_str(), to.c_str()) == 0;
 }
 
+MoveOutcome MoveByRename(const std::string& oldPath, const std::string& newPath) {
+    // RenameFile counts the call for the fault seam; an injected failure leaves errno alone.
+    errno = 0;
+    if (RenameFile(oldPath, newPath)) {
+        return MoveOutcome::Moved;
+    }
+    return errno == EXDEV ? MoveOutcome::OtherVolume : MoveOutcome::Failed;
+}
+
 bool RenameReplacing(const std::string& oldPath, const std::string& newPath) {
     if (fault::Hit(fault::Op::Rename)) {
         return false;

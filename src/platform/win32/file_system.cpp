@@ -46,6 +46,19 @@ bool RenameFile(const std::string& oldPath, const std::string& newPath) {
     return MoveFileA(oldPath.c_str(), newPath.c_str()) != 0;
 }
 
+MoveOutcome MoveByRename(const std::string& oldPath, const std::string& newPath) {
+    if (fault::Hit(fault::Op::Rename)) {
+        return MoveOutcome::Failed;
+    }
+    // Without MOVEFILE_COPY_ALLOWED a move to another volume fails with ERROR_NOT_SAME_DEVICE
+    // instead of copying. Wine reports the same code for two of its drives on different host
+    // file systems; two drives it maps onto one host file system rename between them.
+    if (MoveFileExA(oldPath.c_str(), newPath.c_str(), 0) != 0) {
+        return MoveOutcome::Moved;
+    }
+    return GetLastError() == ERROR_NOT_SAME_DEVICE ? MoveOutcome::OtherVolume : MoveOutcome::Failed;
+}
+
 bool RenameReplacing(const std::string& oldPath, const std::string& newPath) {
     if (fault::Hit(fault::Op::Rename)) {
         return false;

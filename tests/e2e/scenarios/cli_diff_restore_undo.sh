@@ -1,4 +1,4 @@
-# e2e scenario (sourced by run-scenario): /diff shows what a restore would change; /restore then /undo leaves keys and files as they were.
+# e2e scenario (sourced by run-scenario): /diff shows what a restore would change; /restore then /undo leaves keys and files as they were; a restore that changes nothing writes no package file.
 reset_delphi
 seed_delphi
 install_bokarin
@@ -43,6 +43,9 @@ reg_query "$d7_key\\Known Packages" | grep -qF 'VirtualTreesD7D.bpl' || fail "th
 ! reg_query "$d7_key\\Known Packages" | grep -qF 'Extra.bpl' || fail "Extra.bpl is still registered"
 expect_files "$backup/7/Undo" KnownPackages.reg SearchPath.reg Added.txt
 grep -qx 'VirtualTreesD7D.bpl' <(tr -d '\r' <"$backup/7/Undo/Added.txt") || fail "Added.txt lacks the added file"
+# It replaced no file: the set holds none.
+[ ! -e "$backup/7/Undo/Bpl.dat" ] && [ ! -e "$backup/7/Undo/PackageFolder" ] ||
+    fail "the undo set holds package files the restore did not replace"
 
 expect_cli 0 /undo "Delphi 7"
 expect_output "执行任务完成！"
@@ -60,4 +63,16 @@ for step in '| diff | Delphi 7 |' '| restore | Delphi 7 | .*Undo\\ | ' '| restor
     '| restore | Delphi 7 | .*Bpl.dat | ' '| restore | System32 | .*System32Bpl.dat | ' \
     '| undo | Delphi 7 | .*Undo\\ | ' '| undo | System32 | .*Undo\\ | '; do
     grep -q -- "$step" <<<"$log" || fail "no log line '$step':"$'\n'"$log"
+done
+
+# A restore over an installation that is as its backup writes no package file (each keeps its
+# inode and time) and its undo set holds none.
+expect_cli 0 /restore "Delphi 7"
+file_ids() { (cd "$bpl_dir" && stat -c '%n %i %Y' -- *.bpl; cd "$drive_c/windows/syswow64" && stat -c '%n %i %Y' -- *.bpl); }
+file_ids >"$drive_c/bk-ids-before"
+expect_cli 0 /restore "Delphi 7"
+file_ids | cmp -s - "$drive_c/bk-ids-before" ||
+    fail "a restore that changes nothing wrote package files:"$'\n'"$(file_ids | diff "$drive_c/bk-ids-before" -)"
+for none in 7/Undo/Bpl.dat 7/Undo/PackageFolder Undo/Bpl.dat Undo/PackageFolder; do
+    [ ! -e "$backup/$none" ] || fail "the undo set of a restore that changes nothing holds $none"
 done

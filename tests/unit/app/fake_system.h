@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -26,6 +27,9 @@ struct JobRecord {
     std::string folder; // source folder or destination folder
     std::string archive;
     std::vector<std::string> extensions; // the entries an extract job accepts
+    // Of those, the only ones an extract job writes; none when it was not told.
+    std::optional<std::vector<std::string>> only;
+    bool storeOnly = false; // a compress job told to store its files as they are
     bool failed = false;
 };
 
@@ -202,6 +206,15 @@ public:
         leftovers.erase(folder);
         return removed;
     }
+    // The files a restore writes, by archive; an archive not named reads as unreadable, and its
+    // extraction writes whatever it holds.
+    std::map<std::string, std::vector<FileChange>> folderChanges;
+    std::optional<std::vector<FileChange>> ChangesOf(const std::string& archive, const std::string&,
+                                                     const TSavedFolder&) override {
+        const auto found = folderChanges.find(archive);
+        return found == folderChanges.end() ? std::nullopt
+                                            : std::optional<std::vector<FileChange>>(found->second);
+    }
 
     void ExportKey(const std::string& key, const std::string& file, bool replaceWhole) override {
         if (unreadableKeys.count(key) > 0) {
@@ -252,7 +265,19 @@ public:
     std::optional<UndoRecord> Read(const BackupSet&, const UndoTarget&) override {
         return std::nullopt;
     }
-    void KeepFor(const BackupSet&, const std::string&) override {}
+    void KeepFor(const UndoRecord&, const UndoTarget&, const std::string&, ArchiveJobs&) override {}
+    void NoteKeysLeft(const BackupSet& undoSet, const std::vector<KeyLeft>& keys) override {
+        std::string rows;
+        for (const KeyLeft& key : keys) {
+            rows += std::string(" ") + key.row->fileName;
+        }
+        Call("NoteKeysLeft " + undoSet.Folder() + rows);
+    }
+    // What each undo folder's set finds changed since its restore; nothing unless named.
+    std::map<std::string, std::vector<std::string>> laterWork;
+    std::vector<std::string> LaterWork(const UndoRecord& record) override {
+        return laterWork[record.target.undoSet.Folder()];
+    }
     UndoOutcome Apply(const UndoRecord&, std::string&, ArchiveJobs&) override {
         return UndoOutcome::NothingSaved;
     }
@@ -356,6 +381,8 @@ public:
     void SetExtensions(std::vector<std::string> extensions) {
         record_.extensions = std::move(extensions);
     }
+    void SetOnly(std::vector<std::string> names) { record_.only = std::move(names); }
+    void SetStore(bool storeOnly) { record_.storeOnly = storeOnly; }
 
     bool Execute() override {
         auto skipped = services_.skippedFiles.find(record_.archive);
@@ -418,6 +445,7 @@ public:
     const std::string& DamagedArchiveKeptAs() const override {
         return FakeJob::DamagedArchiveKeptAs();
     }
+    void SetStoreOnly(bool storeOnly) override { SetStore(storeOnly); }
 };
 
 class FakeExtractJob : public FakeJob<ExtractJob> {
@@ -427,6 +455,7 @@ public:
     void SetAcceptedExtensions(std::vector<std::string> extensions) override {
         SetExtensions(std::move(extensions));
     }
+    void SetOnlyEntries(std::vector<std::string> names) override { SetOnly(std::move(names)); }
 };
 
 inline std::unique_ptr<CompressJob> FakeServices::NewCompressJob() {
@@ -602,10 +631,12 @@ public:
         const auto found = sets.find(undoSet.Folder());
         return found == sets.end() ? std::nullopt : std::optional<UndoRecord>(found->second);
     }
-    void KeepFor(const BackupSet& undoSet, const std::string& restore) override {
-        Call("KeepUndoSet " + undoSet.Folder() + " " + restore);
-        sets.at(undoSet.Folder()).stamp.restore = restore;
-        sets.at(undoSet.Folder()).stamp.keptOver = true;
+    void KeepFor(const UndoRecord& kept, const UndoTarget&, const std::string& restore,
+                 ArchiveJobs&) override {
+        const std::string& folder = kept.target.undoSet.Folder();
+        Call("KeepUndoSet " + folder + " " + restore);
+        sets.at(folder).stamp.restore = restore;
+        sets.at(folder).stamp.keptOver = true;
     }
     UndoOutcome Apply(const UndoRecord& record, std::string& problem, ArchiveJobs&) override {
         const std::string& folder = record.target.undoSet.Folder();

@@ -48,6 +48,23 @@ TEST(FileSystem, RenameKeepsAnExistingTargetRenameReplacingSwapsIt) {
     EXPECT_FALSE(RenameReplacing(folder.SystemPath("c.txt"), folder.SystemPath("b.txt")));
 }
 
+// A move by rename only: onto an existing file it fails as a failure, not as another volume, and
+// changes neither file. (Another volume: UndoSetOnDisk, where the host has one.)
+TEST(FileSystem, MoveByRenameMovesOrSaysWhyNot) {
+    ScratchFolder folder;
+    test::WriteFile(folder.Path() / "a.txt", "a");
+    test::WriteFile(folder.Path() / "b.txt", "b");
+    EXPECT_EQ(MoveByRename(folder.SystemPath("a.txt"), folder.SystemPath("b.txt")),
+              MoveOutcome::Failed);
+    EXPECT_EQ(test::ReadFile(folder.Path() / "a.txt"), "a");
+    EXPECT_EQ(test::ReadFile(folder.Path() / "b.txt"), "b");
+    std::filesystem::create_directories(folder.Path() / "aside");
+    EXPECT_EQ(MoveByRename(folder.SystemPath("a.txt"), folder.SystemPath("aside\\a.txt")),
+              MoveOutcome::Moved);
+    EXPECT_EQ(test::ReadFile(folder.Path() / "aside" / "a.txt"), "a");
+    EXPECT_FALSE(FileExists(folder.SystemPath("a.txt")));
+}
+
 TEST(FileSystem, Attributes) {
     ScratchFolder folder;
     test::WriteFile(folder.Path() / "plain.txt", "x");

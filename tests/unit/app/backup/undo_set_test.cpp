@@ -1,6 +1,7 @@
 // An undo set records where it was taken from and goes back exactly there, once.
 #include "app/backup/undo_set.h"
 #include "app/commands/system_seams.h"
+#include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/registry.h"
 #include "scratch_registry_key.h"
@@ -97,6 +98,16 @@ protected:
 
 TEST_F(UndoSetOnDisk, GoesBackToTheFolderItWasTakenFromWhateverTheSettingSaysNow) {
     SaveUndoSet(TargetIn(a), {"R1", "2026-12-15 10:00:00", false}, jobs);
+    // The file the restore replaces is moved aside into the set, nothing else, and nothing is
+    // archived.
+    const fs::path aside = scratch.Path() / "backup" / "Undo" / "PackageFolder";
+    EXPECT_FALSE(fs::exists(scratch.Path() / "A" / "Shared.bpl"));
+    std::vector<std::string> held;
+    for (const auto& entry : fs::directory_iterator(aside)) {
+        held.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(held, std::vector<std::string>{"Shared.bpl"});
+    EXPECT_FALSE(fs::exists(scratch.Path() / "backup" / "Undo" / "Bpl.dat"));
     Restore(a);
     ASSERT_EQ(test::ReadFile(scratch.Path() / "A" / "Added.bpl"), "backed-up added");
 
@@ -113,16 +124,16 @@ TEST_F(UndoSetOnDisk, GoesBackToTheFolderItWasTakenFromWhateverTheSettingSaysNow
     EXPECT_EQ(test::ReadFile(scratch.Path() / "A" / "Shared.bpl"), "user's shared");
     EXPECT_FALSE(fs::exists(scratch.Path() / "A" / "Added.bpl"));
     EXPECT_EQ(test::ReadFile(scratch.Path() / "B" / "Added.bpl"), "user's own in B");
-    // The replaced file was archived and put back by the jobs it was given, no others.
-    EXPECT_EQ(jobs.compressJobs, 1);
-    EXPECT_EQ(jobs.extractJobs, 1);
+    // Moved there and back: no archive work at all.
+    EXPECT_EQ(jobs.compressJobs, 0);
+    EXPECT_EQ(jobs.extractJobs, 0);
     // Used up: nothing is left to put back a second time.
     EXPECT_FALSE(ReadUndoSet(TargetIn(a).undoSet, TargetIn(a)).has_value());
 }
 
 TEST_F(UndoSetOnDisk, AKeptSetGoesToTheLaterRestoreAndSaysSo) {
     SaveUndoSet(TargetIn(a), {"R1", "2026-12-15 10:00:00", false}, jobs);
-    KeepUndoSetFor(TargetIn(a).undoSet, "R2");
+    KeepUndoSetFor(*ReadUndoSet(TargetIn(a).undoSet, TargetIn(a)), TargetIn(a), "R2", jobs);
     const std::optional<UndoRecord> record = ReadUndoSet(TargetIn(a).undoSet, TargetIn(a));
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(record->stamp.restore, "R2");
@@ -362,6 +373,142 @@ TEST_F(UndoSetOnDisk, TheLastRestoreIsRecordedInTheBackupRoot) {
     EXPECT_EQ(last->restore, "R2");
     EXPECT_EQ(last->made, "2026-12-15 10:05:00");
     EXPECT_FALSE(last->complete);
+}
+
+// The next restore's set takes the place of the last one, the files that one moved aside going
+// with it; the folder of the old set does not linger to block the set after.
+TEST_F(UndoSetOnDisk, ALaterSetReplacesOneThatMovedFilesAside) {
+    SaveUndoSet(TargetIn(a), {"R1", "2026-12-15 10:00:00", false}, jobs);
+    Restore(a);
+    test::WriteFile(scratch.Path() / "A" / "Shared.bpl", "user's second");
+    for (const char* restore : {"R2", "R3"}) {
+        SaveUndoSet(TargetIn(a), {restore, "2026-12-15 10:00:00", false}, jobs);
+        Restore(a);
+        test::WriteFile(scratch.Path() / "A" / "Shared.bpl", std::string("before ") + restore);
+    }
+    EXPECT_FALSE(fs::exists(scratch.Path() / "backup" / "Undo.old"));
+    EXPECT_EQ(test::ReadFile(scratch.Path() / "backup" / "Undo" / "PackageFolder" / "Shared.bpl"),
+              "before R2");
+}
+
+// Where the backup folder lies on another volume no rename can move a file there: the files the
+// restore replaces are stored in the set's archive as they are, not compressed, and go back from
+// there. Runs where the host has a second volume (/dev/shm) to put the set on.
+TEST_F(UndoSetOnDisk, ASetOnAnotherVolumeStoresTheReplacedFilesAsTheyAre) {
+    const fs::path other = fs::path("/dev/shm") / scratch.Path().filename();
+    std::error_code error;
+    fs::create_directories(other, error);
+    struct Removed {
+        fs::path path;
+        ~Removed() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } removed{other};
+    test::WriteFile(scratch.Path() / "probe", "probe");
+    if (error || MoveByRename(scratch.SystemPath("probe"), test::ToSystemPath(other / "probe")) !=
+                     MoveOutcome::OtherVolume) {
+        GTEST_SKIP() << "no second volume here";
+    }
+    UndoTarget target = TargetIn(a);
+    target.undoSet = BackupSet(test::ToSystemPath(other / "Undo"), BackupSet::Kind::Undo);
+    SaveUndoSet(target, {"R1", "2026-12-15 10:00:00", false}, jobs);
+    EXPECT_EQ(jobs.compressJobs, 1);
+    EXPECT_FALSE(fs::exists(other / "Undo" / "PackageFolder" / "Shared.bpl"));
+    // Stored: the file's bytes stand in the archive as they are.
+    EXPECT_NE(test::ReadFile(other / "Undo" / "Bpl.dat").find("user's shared"), std::string::npos);
+
+    Restore(a);
+    std::string problem;
+    const std::optional<UndoRecord> record = ReadUndoSet(target.undoSet, target);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(ApplyUndoSet(*record, problem, jobs), UndoOutcome::Done) << problem;
+    EXPECT_EQ(test::ReadFile(scratch.Path() / "A" / "Shared.bpl"), "user's shared");
+    EXPECT_FALSE(fs::exists(scratch.Path() / "A" / "Added.bpl"));
+}
+
+// Killed after the set took its place but before a file was moved: the set names it still to
+// move. Undone then, it is left where it is; a later restore that keeps the set moves it first.
+TEST_F(UndoSetOnDisk, AFileNotYetMovedStaysOnUndoAndIsMovedByTheRestoreThatKeepsTheSet) {
+    SaveUndoSet(TargetIn(a), {"R1", "2026-12-15 10:00:00", false}, jobs);
+    const fs::path moved = scratch.Path() / "backup" / "Undo" / "PackageFolder" / "Shared.bpl";
+    const fs::path shared = scratch.Path() / "A" / "Shared.bpl";
+    fs::rename(moved, shared); // as it was before the move
+
+    std::optional<UndoRecord> record = ReadUndoSet(TargetIn(a).undoSet, TargetIn(a));
+    ASSERT_TRUE(record.has_value());
+    EXPECT_TRUE(LaterWork(*record).empty()); // as it was is no later work either
+    KeepUndoSetFor(*record, TargetIn(a), "R2", jobs);
+    EXPECT_FALSE(fs::exists(shared));
+    EXPECT_EQ(test::ReadFile(moved), "user's shared");
+
+    // Kept for a record naming another folder than the installation's now: nothing moves there.
+    fs::rename(moved, shared);
+    KeepUndoSetFor(*record, TargetIn(b), "R3", jobs);
+    EXPECT_TRUE(fs::exists(shared));
+
+    std::string problem;
+    record = ReadUndoSet(TargetIn(a).undoSet, TargetIn(a));
+    EXPECT_EQ(ApplyUndoSet(*record, problem, jobs), UndoOutcome::Done) << problem;
+    EXPECT_EQ(test::ReadFile(shared), "user's shared");
+}
+
+// What the user did after the restore: a package rebuilt over one it wrote, a key edited after
+// its import. A file deleted since is nothing the undo would lose.
+TEST_F(UndoSetOnDisk, LaterWorkNamesTheFilesAndKeysChangedSinceTheRestoreLeftThem) {
+    test::ScratchRegistryKey scratchKey("Software\\Bokarin Test");
+    const std::string library = "Software\\Bokarin Test\\Library";
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(library, true));
+    registry.WriteString("Search Path", "$(BDS)\\Lib");
+    registry.CloseKey();
+    UndoTarget target = TargetIn(a);
+    target.libraryKey = library;
+    SaveUndoSet(target, {"R1", "2026-12-15 10:00:00", false}, jobs);
+    Restore(a);
+    NoteKeysLeft(target.undoSet, {{&LibraryRow(), library}});
+    std::optional<UndoRecord> record = ReadUndoSet(target.undoSet, target);
+    ASSERT_TRUE(record.has_value());
+    record->target.libraryKey = library;
+    EXPECT_TRUE(LaterWork(*record).empty());
+
+    test::WriteFile(scratch.Path() / "A" / "Added.bpl", "rebuilt by the user");
+    ASSERT_TRUE(registry.OpenKey(library, false));
+    registry.WriteString("Search Path", "$(BDS)\\Lib;C:\\Mine");
+    registry.CloseKey();
+    fs::remove(scratch.Path() / "A" / "Shared.bpl");
+    EXPECT_EQ(LaterWork(*record),
+              (std::vector<std::string>{a + "Added.bpl", "HKEY_CURRENT_USER\\" + library}));
+}
+
+// The list of the files a restore writes lies in the backup folder: a line that does not read
+// whole is passed over, never half taken.
+TEST(UndoChangeList, ReadsBackWhatItWroteAndPassesOverDamagedLines) {
+    const UndoFolder folder{
+        &PackageFolderRow(TPlatform::Win32), "C:\\Bpl\\", "",
+        std::vector<FileChange>{{{"New.bpl", 10, 0x5A215C00u, 0xFFFFFFFFu}, std::nullopt},
+                                {{"Old.bpl", 20, 7, 8}, ArchiveEntry{"Old.bpl", 30, 9, 0}}}};
+    const std::string text = ChangeListText({folder});
+    const auto listed = ReadChangeList(text);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].first, "PackageFolder");
+    EXPECT_EQ(listed[0].second.written.crc, 0xFFFFFFFFu);
+    EXPECT_EQ(listed[0].second.written.dosTime, 0x5A215C00u);
+    EXPECT_FALSE(listed[0].second.replaced.has_value());
+    ASSERT_TRUE(listed[1].second.replaced.has_value());
+    EXPECT_EQ(listed[1].second.replaced->size, 30u);
+
+    for (const char* damaged : {
+             "PackageFolder|A.bpl|1|2",                      // cut short
+             "PackageFolder|A.bpl|1|2|3|4",                  // neither added nor replaced
+             "Elsewhere|A.bpl|1|2|3",                        // no folder row of that key
+             "PackageFolder||1|2|3",                         // no name
+             "PackageFolder|A.bpl|1|4294967296|3",           // a time beyond 32 bits
+             "PackageFolder|A.bpl|-1|2|3",                   // not a number
+             "PackageFolder|A.bpl|99999999999999999999|2|3", // beyond 64 bits
+         }) {
+        EXPECT_TRUE(ReadChangeList(damaged).empty()) << damaged;
+    }
 }
 
 } // namespace

@@ -185,6 +185,19 @@ TEST_F(CommandLineOnTheSystem, BackupVerifyDiffRestoreAndUndo) {
         << printed_;
     ASSERT_EQ(Run({"/diff", "Delphi 7"}), kExitDone);
     EXPECT_TRUE(Shows("Delphi 7：还原不会更改任何内容")) << printed_;
+    // The undo set holds the one file the restore replaced, moved aside, and no archive; the
+    // system folder's none, its only file added.
+    std::vector<std::string> aside;
+    for (const auto& entry :
+         fs::directory_iterator(test::ToHostPath(backup_ + "7\\Undo\\PackageFolder"))) {
+        aside.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(aside, std::vector<std::string>{"C.bpl"});
+    EXPECT_EQ(test::ReadFile(test::ToHostPath(backup_ + "7\\Undo\\PackageFolder\\C.bpl")),
+              std::string(20000, 'C') + "C.bpm");
+    for (const char* none : {"7\\Undo\\Bpl.dat", "Undo\\Bpl.dat", "Undo\\PackageFolder"}) {
+        EXPECT_FALSE(fs::exists(test::ToHostPath(backup_ + none))) << none;
+    }
 
     ASSERT_EQ(Run({"/undo", "Delphi 7"}), kExitDone) << printed_;
     const Snapshot undone = Take();
@@ -334,6 +347,47 @@ TEST_F(CommandLineOnTheSystem, CompiledUnitsBesideThePackagesAreSavedOnceAndCome
 
     ASSERT_EQ(Run({"/undo", "Delphi 7"}), kExitDone) << printed_;
     EXPECT_EQ(Take().files, before.files);
+}
+
+// A restore over an installation that is as its backup writes no package file and saves none.
+TEST_F(CommandLineOnTheSystem, ARestoreThatChangesNothingWritesNoPackageFile) {
+    ASSERT_EQ(Run({"/backup", "Delphi 7"}), kExitDone) << printed_;
+    // A second name of the same file: a rewritten file would be a new one, with one name.
+    fs::create_hard_link(test::ToHostPath(bpl_ + "A.bpl"), scratch_.Path() / "A.link");
+    ASSERT_EQ(Run({"/restore", "Delphi 7"}), kExitDone) << printed_;
+    EXPECT_EQ(fs::hard_link_count(test::ToHostPath(bpl_ + "A.bpl")), 2u);
+    for (const char* none :
+         {"7\\Undo\\Bpl.dat", "7\\Undo\\PackageFolder", "Undo\\Bpl.dat", "Undo\\PackageFolder"}) {
+        EXPECT_FALSE(fs::exists(test::ToHostPath(backup_ + none))) << none;
+    }
+    EXPECT_EQ(test::ReadFile(test::ToHostPath(backup_ + "7\\Undo\\Added.txt")), "");
+}
+
+// After the restore the user rebuilt a package it brought back and edited the search path: the
+// undo changes nothing and names both, unless forced. Put back, the restore is undone: a second
+// undo finds nothing.
+TEST_F(CommandLineOnTheSystem, UndoOverLaterWorkNeedsForce) {
+    ASSERT_EQ(Run({"/backup", "Delphi 7"}), kExitDone) << printed_;
+    fs::remove(test::ToHostPath(bpl_ + "A.bpl"));
+    ASSERT_EQ(Run({"/restore", "Delphi 7"}), kExitDone) << printed_;
+    test::WriteFile(test::ToHostPath(bpl_ + "A.bpl"), "rebuilt by the user");
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(kLibrary, false));
+        registry.WriteString("Search Path", "C:\\Mine");
+    }
+    const Snapshot later = Take();
+    EXPECT_EQ(Run({"/undo", "Delphi 7"}), kExitNothing);
+    EXPECT_TRUE(Shows("  Delphi 7：" + bpl_ + "A.bpl\n")) << printed_;
+    EXPECT_TRUE(Shows("  Delphi 7：HKEY_CURRENT_USER\\" + std::string(kLibrary) + "\n"))
+        << printed_;
+    EXPECT_FALSE(Shows("Known Packages")) << printed_;
+    EXPECT_TRUE(Take() == later);
+
+    EXPECT_EQ(Run({"/undo", "Delphi 7", "/force"}), kExitDone) << printed_;
+    EXPECT_FALSE(fs::exists(test::ToHostPath(bpl_ + "A.bpl")));
+    EXPECT_EQ(Run({"/undo", "Delphi 7"}), kExitNothing);
+    EXPECT_TRUE(Shows("没有可撤销的还原")) << printed_;
 }
 
 TEST_F(CommandLineOnTheSystem, VerifyNamesAPackageTheArchivesRepairCouldNotFind) {
@@ -504,12 +558,16 @@ TEST_F(CommandLineOnTheSystem, ProgressNamesEachFileTheArchiveWorkIsAt) {
     ASSERT_FALSE(backup.percents.empty());
     EXPECT_EQ(backup.percents.back(), 100);
 
+    // Only the files that differ from the backup are written, so only those are named.
+    fs::remove(test::ToHostPath(bpl_ + "A.bpl"));
+    test::WriteFile(test::ToHostPath(bpl_ + "C.bpl"), "rebuilt");
+    fs::remove(test::ToHostPath(system_ + "rtl70.bpl"));
     SystemRecordedProgress restore;
     progress_ = &restore;
     ASSERT_EQ(Run({"/restore", "Delphi 7"}), kExitDone) << printed_;
     std::sort(restore.files.begin(), restore.files.end());
-    EXPECT_EQ(restore.files, (std::vector<std::string>{bpl_ + "A.bpl", bpl_ + "B.bpl",
-                                                       bpl_ + "C.bpl", system_ + "rtl70.bpl"}));
+    EXPECT_EQ(restore.files,
+              (std::vector<std::string>{bpl_ + "A.bpl", bpl_ + "C.bpl", system_ + "rtl70.bpl"}));
 }
 
 // The user's folders differ on the machine restored (another user name, Documents elsewhere):

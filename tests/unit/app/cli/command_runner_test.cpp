@@ -172,6 +172,40 @@ TEST(CommandRunnerUndo, WhatChangedSinceIsThrownAwayOnlyWithForce) {
     EXPECT_EQ(printed.back(), "提示：执行任务完成！\n\n已撤销 2026-12-02 08:30:00 的还原");
 }
 
+// The user's work after the restore (a package rebuilt, a key edited) is overwritten by /undo only
+// with /force; without it nothing changes and each is named.
+TEST(CommandRunnerUndo, LaterWorkIsOverwrittenOnlyWithForce) {
+    Log calls;
+    test::UndoServices services(calls);
+    services.installations = {test::Delphi7()};
+    services.Seed("C:\\Tool\\Backup\\7\\Undo\\", "C:\\D7\\Projects\\Bpl\\", "R1");
+    services.lastRestore = LastRestore{"R1", "2026-12-02 08:30:00", true};
+    services.laterWork["C:\\Tool\\Backup\\7\\Undo\\"] = {
+        "C:\\D7\\Projects\\Bpl\\a.bpl",
+        "HKEY_CURRENT_USER\\Software\\Borland\\delphi\\7.0\\Library"};
+    test::FakeCommands commands(services);
+    std::vector<std::string> printed;
+    auto run = [&](std::vector<std::string> arguments) {
+        printed.clear();
+        test::FakeLock lock;
+        CommandLineContext context{services, commands.commands(), lock, 0,
+                                   [&](const std::string& line) { printed.push_back(line); }};
+        return RunCommandLine(ParseCommandLine(arguments), context);
+    };
+
+    EXPECT_EQ(run({"/undo"}), kExitNothing);
+    EXPECT_EQ(printed, (std::vector<std::string>{
+                           "以下文件和注册表项在上次还原（2026-12-02 08:30:00）之后又被更改过，"
+                           "撤销会覆盖这些更改：",
+                           "  Delphi 7：C:\\D7\\Projects\\Bpl\\a.bpl",
+                           "  Delphi 7：HKEY_CURRENT_USER\\Software\\Borland\\delphi\\7.0\\Library",
+                           "如仍要撤销，请加上 /force"}));
+    EXPECT_TRUE(calls.empty());
+
+    EXPECT_EQ(run({"/undo", "/force"}), kExitDone);
+    EXPECT_EQ(calls, (Log{"ApplyUndoSet C:\\Tool\\Backup\\7\\Undo\\ C:\\D7\\Projects\\Bpl\\"}));
+}
+
 TEST_F(CommandRunner, WrongUsageExits64WithTheUsageText) {
     EXPECT_EQ(Run({"/backup", "--restore"}), kExitUsage);
     EXPECT_TRUE(Printed("用法：Bokarin.exe"));

@@ -41,6 +41,8 @@ TEST_F(RestoreCommand, RewritesImportsAndExtractsThenTheSystemArchive) {
                        "ReplaceRootPath C:\\Tool\\Backup\\7\\SearchPath.reg  ",
                        "Import C:\\Temp\\BKR2.reg",
                        "RemoveCopy C:\\Temp\\BKR2.reg",
+                       // As the imports left the keys, before any file is written.
+                       "NoteKeysLeft C:\\Tool\\Backup\\7\\Undo\\ KnownPackages.reg SearchPath.reg",
                        "extract C:\\Tool\\Backup\\7\\Bpl.dat",
                        "extract C:\\Tool\\Backup\\System32Bpl.dat",
                    }));
@@ -72,6 +74,8 @@ TEST_F(RestoreCommand, AFileNamingAForeignKeyIsNotImported) {
                        "RemoveCopy C:\\Temp\\BKR1.reg",
                        "ReplaceRootPath C:\\Tool\\Backup\\7\\SearchPath.reg  ",
                        "RemoveCopy C:\\Temp\\BKR2.reg",
+                       // The key not imported has no digest: the undo has nothing of it to tell.
+                       "NoteKeysLeft C:\\Tool\\Backup\\7\\Undo\\ KnownPackages.reg",
                        "extract C:\\Tool\\Backup\\7\\Bpl.dat",
                    }));
     EXPECT_EQ(
@@ -258,6 +262,7 @@ TEST_F(RestoreCommand, RecordedUserFoldersThatDifferHereAreRewrittenInEveryList)
         "ReplaceRootPath C:\\Tool\\Backup\\7\\Experts.reg C:\\Old\\D7\\ C:\\D7\\",
         "Import C:\\Temp\\BKR3.reg",
         "RemoveCopy C:\\Temp\\BKR3.reg",
+        "NoteKeysLeft C:\\Tool\\Backup\\7\\Undo\\ KnownPackages.reg SearchPath.reg Experts.reg",
         "extract C:\\Tool\\Backup\\7\\Bpl.dat",
     };
     EXPECT_TRUE(Restore({&d7}).Complete());

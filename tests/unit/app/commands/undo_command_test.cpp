@@ -51,6 +51,7 @@ TEST_F(UndoAroundRestore, TheUndoSetIsSavedBeforeTheRestoreChangesAnything) {
                        "ReplaceRootPath C:\\Tool\\Backup\\7\\SearchPath.reg  ",
                        "Import C:\\Temp\\BKR2.reg",
                        "RemoveCopy C:\\Temp\\BKR2.reg",
+                       "NoteKeysLeft C:\\Tool\\Backup\\7\\Undo\\ KnownPackages.reg SearchPath.reg",
                        "extract C:\\Tool\\Backup\\7\\Bpl.dat",
                        "SaveUndoSet C:\\Tool\\Backup\\Undo\\ C:\\Tool\\Backup\\System32Bpl.dat "
                        "2026-12-15 10:00:00",
@@ -319,6 +320,71 @@ TEST_F(UndoAroundRestore, TheSetIsAppliedWithTheInstallationsKeysAsTheyAreNow) {
     EXPECT_EQ(services.applied[0].target.libraryKey, d7.LibraryKey());
     EXPECT_EQ(services.applied[0].target.versionKey, "");
     EXPECT_EQ(services.applied[0].target.globalsKey, "");
+}
+
+// Only the files that differ are written, and the undo set is told the same files: an unchanged
+// folder has nothing written and nothing saved. An archive whose entries cannot be read is
+// extracted as before, for its damage to be named.
+TEST_F(UndoAroundRestore, OnlyTheFilesThatDifferAreWrittenAndSaved) {
+    const FileChange rtl{{"rtl70.bpl", 5, 6, 7}, ArchiveEntry{"rtl70.bpl", 1, 2, 3}};
+    services.folderChanges["C:\\Tool\\Backup\\7\\Bpl.dat"] = {};
+    services.folderChanges["C:\\Tool\\Backup\\System32Bpl.dat"] = {rtl};
+    Restore({&d7, &xe});
+    ASSERT_EQ(services.jobs.size(), 3u);
+    EXPECT_EQ(services.jobs[0].archive, "C:\\Tool\\Backup\\7\\Bpl.dat");
+    EXPECT_EQ(services.jobs[0].only, std::vector<std::string>{});
+    EXPECT_EQ(services.jobs[1].archive, "C:\\Tool\\Backup\\15.0\\Bpl.dat");
+    EXPECT_FALSE(services.jobs[1].only.has_value());
+    EXPECT_EQ(services.jobs[2].only, std::vector<std::string>{"rtl70.bpl"});
+
+    EXPECT_EQ(services.sets.at(kD7Undo).target.folders.front().changes,
+              std::optional<std::vector<FileChange>>(std::vector<FileChange>{}));
+    const auto& system = services.sets.at(kSystemUndo).target.folders.front().changes;
+    ASSERT_TRUE(system.has_value());
+    ASSERT_EQ(system->size(), 1u);
+    EXPECT_EQ((*system)[0].replaced->crc, 3u);
+}
+
+// The user's later work is named, under its installation, before anything is put back: the undo
+// would throw it away.
+TEST_F(UndoAroundRestore, ThePlanNamesTheLaterWorkAnUndoWouldThrowAway) {
+    services.Seed(kD7Undo, "C:\\D7\\Projects\\Bpl\\", "R1");
+    services.Seed(kSystemUndo, "C:\\Windows\\SysWOW64\\", "R1");
+    services.lastRestore = LastRestore{"R1", "2026-12-02 08:30:00", true};
+    services.laterWork[kD7Undo] = {"C:\\D7\\Projects\\Bpl\\a.bpl",
+                                   "HKEY_CURRENT_USER\\Software\\Borland\\delphi\\7.0\\Library"};
+    services.laterWork[kSystemUndo] = {"C:\\Windows\\SysWOW64\\rtl70.bpl"};
+    const UndoPlan plan = commands.commands().PlanUndo(ListedSelection({&d7}));
+    EXPECT_EQ(plan.laterWork,
+              (std::vector<std::string>{
+                  "Delphi 7：C:\\D7\\Projects\\Bpl\\a.bpl",
+                  "Delphi 7：HKEY_CURRENT_USER\\Software\\Borland\\delphi\\7.0\\Library",
+                  "System32：C:\\Windows\\SysWOW64\\rtl70.bpl"}));
+    EXPECT_TRUE(plan.changedSince.empty());
+    EXPECT_TRUE(log.empty());
+}
+
+// An unfinished restore put back whole is no longer one to carry on: the next restore gets a
+// mark of its own, and a second undo finds nothing.
+TEST_F(UndoAroundRestore, AnUndoneUnfinishedRestoreIsSettled) {
+    services.Seed(kD7Undo, "C:\\D7\\Projects\\Bpl\\", "R1");
+    services.lastRestore = LastRestore{"R1", "2026-12-02 08:30:00", false};
+    EXPECT_TRUE(Undo({&d7}).Complete());
+    ASSERT_TRUE(services.lastRestore.has_value());
+    EXPECT_EQ(services.lastRestore->restore, "R1");
+    EXPECT_TRUE(services.lastRestore->complete);
+    EXPECT_FALSE(commands.commands().PlanUndo(ListedSelection({&d7})).anything);
+    EXPECT_EQ(Undo({&d7}).ClosingText(), test::FailedSteps({"Delphi 7：没有可撤销的还原"}));
+
+    Restore({&d7});
+    EXPECT_EQ(services.lastRestore->restore, "2026-12-15 10:00:00");
+
+    // One whose undo failed stays unfinished.
+    services.Seed(kD7Undo, "C:\\D7\\Projects\\Bpl\\", "R2");
+    services.lastRestore = LastRestore{"R2", "2026-12-02 08:30:00", false};
+    services.outcomes[kD7Undo] = UndoOutcome::Failed;
+    Undo({&d7});
+    EXPECT_FALSE(services.lastRestore->complete);
 }
 
 } // namespace

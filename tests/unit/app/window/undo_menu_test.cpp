@@ -69,5 +69,25 @@ TEST_F(UndoMenu, AnInstallationChangedSinceIsUndoneOnlyWhenTheUserSaysSo) {
     EXPECT_EQ(view.Texts().back(), "执行任务完成！\n\n已撤销 2026-12-02 08:30:00 的还原");
 }
 
+TEST_F(UndoMenu, LaterWorkIsOverwrittenOnlyWhenTheUserSaysSo) {
+    services.Seed(kD7UndoSet, "C:\\D7\\Projects\\Bpl\\", "R1");
+    services.lastRestore = LastRestore{"R1", "2026-12-02 08:30:00", true};
+    services.laterWork[kD7UndoSet] = {"C:\\D7\\Projects\\Bpl\\a.bpl"};
+    view.Tick(0);
+
+    view.answers = {MessageAnswer::No};
+    form.UndoLastRestore();
+    EXPECT_EQ(view.Texts(),
+              (std::vector<std::string>{
+                  "以下文件和注册表项在上次还原（2026-12-02 08:30:00）之后又被更改过，"
+                  "撤销会覆盖这些更改：\nDelphi 7：C:\\D7\\Projects\\Bpl\\a.bpl\n\n"
+                  "仍要撤销吗？"}));
+    EXPECT_EQ(services.sets.count(kD7UndoSet), 1u);
+
+    view.answers = {MessageAnswer::Yes};
+    form.UndoLastRestore();
+    EXPECT_EQ(services.sets.count(kD7UndoSet), 0u);
+}
+
 } // namespace
 } // namespace bk
