@@ -1,6 +1,7 @@
 // The saved keys and folders, one row each; adding one is a row here and one in its test.
 #include "catalogue/saved_setup.h"
 
+#include "language/texts.h"
 #include <stdexcept>
 
 namespace bk {
@@ -34,9 +35,9 @@ constexpr TSavedFolder kSavedFolders[] = {
     // kind, platform, archive, added list, every backup, the installation's folder, its setting,
     // updated, undo record key, /diff label, its files
     {TFolderKind::Packages, Win32, "Bpl.dat", "Added.txt", true, &TDelphiItem::BplPath, nullptr,
-     true, "PackageFolder", "文件", ".bpl"},
+     true, "PackageFolder", &texts::kLabelFiles, ".bpl"},
     {TFolderKind::Packages, Win64, "Bpl64.dat", "Added64.txt", false, &TDelphiItem::BplPath64,
-     "Library\\Win64", false, "PackageFolder64", "Win64文件", ".bpl"},
+     "Library\\Win64", false, "PackageFolder64", &texts::kLabelWin64Files, ".bpl"},
 };
 
 const TSavedKey& RowOfRecordKey(const std::string& (TDelphiItem::*itemKey)() const) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "catalogue/delphi_item.h"
+#include "language/language.h"
 
 #include <functional>
 #include <span>
@@ -97,8 +98,8 @@ struct TSavedFolder {
     // The key of the folder in an undo set's record ("PackageFolder64"): the sets written so far
     // name the folders by these keys.
     const char* undoRecordKey;
-    // How /diff names the folder's files ("Win64文件").
-    const char* filesLabel;
+    // How /diff names the folder's files (texts::kLabelWin64Files), in both languages.
+    const TText* filesLabel;
     // The extension of the files the folder takes (".bpl"): a restore or an undo writes no
     // other file into it, whatever an archive of the backup folder holds.
     const char* fileExtension;
