@@ -162,7 +162,7 @@ std::vector<GetItPackage> UnreadableGetItPackages(const std::vector<GetItPackage
 std::string UnreadableGetItIdsText(const std::vector<GetItPackage>& packages) {
     std::string names;
     for (const GetItPackage& package : UnreadableGetItPackages(packages)) {
-        names += names.empty() ? "" : "、";
+        names += names.empty() ? "" : Text(texts::kListJoin);
         names += AnsiToUtf8(GetItPackageText(package));
     }
     return names.empty() ? std::string() : Format(texts::kDiffGetItUnreadable, names);

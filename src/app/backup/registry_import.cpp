@@ -27,7 +27,7 @@ std::string ImportAndCheck(const std::string& file) {
     }
     if (!mismatches->empty()) {
         const TRegKeyMismatch& first = mismatches->front();
-        return AnsiToUtf8(first.key) + "（" + AnsiToUtf8(first.problem) + "）";
+        return Format(texts::kRegKeyMismatch, AnsiToUtf8(first.key), AnsiToUtf8(first.problem));
     }
     return {};
 }

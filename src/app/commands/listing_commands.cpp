@@ -207,7 +207,7 @@ CommandReport Commands::Preview(const Selection& selection) const {
         for (const PreviewedChange& finding : findings) {
             if (finding.owner != owner || owner.empty()) {
                 owner = finding.owner;
-                report.AddInformation(ShownPath(owner) + "：");
+                report.AddInformation(Format(texts::kHeading, ShownPath(owner)));
             }
             report.AddInformation("  " + finding.text);
         }

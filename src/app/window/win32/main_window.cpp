@@ -8,6 +8,7 @@
 #include "app/window/win32/glyphs.h"
 #include "app/window/win32/resource_ids.h"
 #include "app/window/win32/restore_preview_dialog.h"
+#include "app/window/win32/window_fonts.h"
 #include "platform/code_page.h"
 #include "platform/printable_text.h"
 #include "platform/win32/ui/wide_text.h"
@@ -121,8 +122,9 @@ bool MainWindow::Create(int showCommand) {
 
 void MainWindow::CreateControls() {
     defaultFont_ = MakeFont(L"Tahoma", -11, DEFAULT_CHARSET);
-    hintFont_ = MakeFont(Utf8ToWide("宋体").c_str(), -12, ANSI_CHARSET);
-    listFont_ = MakeFont(Utf8ToWide("宋体").c_str(), -13, ANSI_CHARSET);
+    const std::wstring face = DialogFontFace();
+    hintFont_ = MakeFont(face.c_str(), -12, ANSI_CHARSET);
+    listFont_ = MakeFont(face.c_str(), -13, ANSI_CHARSET);
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(defaultFont_.Get()), FALSE);
 
     progressLabel_.Create({hwnd_, ScaleBounds(16, 202, 36, 13), kIdProgressLabel,
