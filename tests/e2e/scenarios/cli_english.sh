@@ -18,7 +18,8 @@ en_com() {
     en_out=$(tr -d '\r' <"$drive_c/bk-en.out")
     [ "$rc" = "$want" ] || fail "Bokarin.com $* in English exited $rc, not $want:"$'\n'"$en_out"
     iconv -f UTF-8 -t UTF-8 "$drive_c/bk-en.out" >/dev/null 2>&1 || fail "not UTF-8:"$'\n'"$(cat -v "$drive_c/bk-en.out")"
-    ! grep -q '?' <<<"$en_out" || fail "Bokarin.com $* printed '?':"$'\n'"$en_out"
+    # The usage text's "/?" is the one question mark written on purpose.
+    ! sed 's#/?##g' <<<"$en_out" | grep -q '?' || fail "Bokarin.com $* printed '?':"$'\n'"$en_out"
 }
 en_shows() { grep -qxF -- "$1" <<<"$en_out" || fail "no line '$1':"$'\n'"$en_out"; }
 

@@ -26,6 +26,37 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 const char kCaption[] = "Bokarin------Bokarin Project";
 const char kPublisherLabel[] = "Bokarin Project";
 
+// The layout was drawn for the Chinese captions; a wider one (English "Progress:") widens its
+// label, and the control after it on the same line starts that much later and keeps its right
+// edge, so no caption is clipped and nothing else moves.
+void FitCaptionBefore(HWND parent, HWND label, HWND next, HFONT font) {
+    const int length = GetWindowTextLengthW(label);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    GetWindowTextW(label, text.data(), length + 1);
+    SIZE size{};
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, font);
+    GetTextExtentPoint32W(dc, text.c_str(), length, &size);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    RECT labelRect;
+    RECT nextRect;
+    GetWindowRect(label, &labelRect);
+    GetWindowRect(next, &nextRect);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&labelRect), 2);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&nextRect), 2);
+    const int gap = nextRect.left - labelRect.right;
+    const int grow = size.cx - (labelRect.right - labelRect.left);
+    if (grow <= 0) {
+        return;
+    }
+    SetWindowPos(label, nullptr, 0, 0, size.cx, labelRect.bottom - labelRect.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const int left = labelRect.left + size.cx + (gap > 0 ? gap : 0);
+    SetWindowPos(next, nullptr, left, nextRect.top, nextRect.right - left,
+                 nextRect.bottom - nextRect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 } // namespace
 
 MainWindow::MainWindow(Machine& machine, Commands& commands, BackupLock& lock)
@@ -132,6 +163,7 @@ void MainWindow::CreateControls() {
     progressLabel_.SetFont(defaultFont_.Get());
 
     gauge_.Create({hwnd_, ScaleBounds(50, 199, 415, 18), kIdGauge, defaultFont_.Get()});
+    FitCaptionBefore(hwnd_, progressLabel_.Handle(), gauge_.Handle(), defaultFont_.Get());
 
     lbHint_.Create({hwnd_, ScaleBounds(16, 265, 449, 29), kIdLbHint,
                     Utf8ToWide(Text(texts::kWindowHint)), kMaroon, true, true});
