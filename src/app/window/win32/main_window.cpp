@@ -13,6 +13,8 @@
 #include "platform/printable_text.h"
 #include "platform/win32/ui/wide_text.h"
 
+#include <algorithm>
+
 namespace bk::ui {
 
 namespace {
@@ -52,7 +54,8 @@ void FitCaptionBefore(HWND parent, HWND label, HWND next, HFONT font) {
     }
     SetWindowPos(label, nullptr, 0, 0, size.cx, labelRect.bottom - labelRect.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    const int left = labelRect.left + size.cx + (gap > 0 ? gap : 0);
+    // The Chinese captions leave about a third of a line's height before the gauge.
+    const int left = labelRect.left + size.cx + std::max(gap, static_cast<int>(size.cy / 3));
     SetWindowPos(next, nullptr, left, nextRect.top, nextRect.right - left,
                  nextRect.bottom - nextRect.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
