@@ -1,6 +1,7 @@
 // The saved keys and folders, one row each; adding one is a row here and one in its test.
 #include "catalogue/saved_setup.h"
 
+#include "language/texts.h"
 #include <stdexcept>
 
 namespace bk {
@@ -39,30 +40,24 @@ constexpr const char* kCompiledUnits[] = {".dcp", ".bpi", ".lib"};
 constexpr const char* kCompiledUnits64[] = {".dcp", ".bpi", ".a"};
 constexpr const char* kHeaders[] = {".hpp"};
 
-// How /diff names the files of the folders.
-constexpr char kDcpFilesLabel[] = "DCP文件";         // en: "DCP files"
-constexpr char kDcpFilesLabel64[] = "Win64 DCP文件"; // en: "Win64 DCP files"
-constexpr char kHppFilesLabel[] = "HPP文件";         // en: "HPP files"
-constexpr char kHppFilesLabel64[] = "Win64 HPP文件"; // en: "Win64 HPP files"
-
 // The names are those the backups and undo sets written so far hold: a restore and an undo find
 // them by these names.
 constexpr TSavedFolder kSavedFolders[] = {
     // kind, platform, archive, added list, every backup, the installation's folder, its setting,
     // updated, undo record key, /diff label, its files
     {TFolderKind::Packages, Win32, "Bpl.dat", "Added.txt", true, &TDelphiItem::BplPath, nullptr,
-     true, "PackageFolder", "文件", kPackageFiles},
+     true, "PackageFolder", &texts::kLabelFiles, kPackageFiles},
     {TFolderKind::Packages, Win64, "Bpl64.dat", "Added64.txt", false, &TDelphiItem::BplPath64,
-     "Library\\Win64", false, "PackageFolder64", "Win64文件", kPackageFiles},
+     "Library\\Win64", false, "PackageFolder64", &texts::kLabelWin64Files, kPackageFiles},
     {TFolderKind::CompiledUnits, Win32, "Dcp.dat", "AddedDcp.txt", false, &TDelphiItem::DcpPath,
-     nullptr, true, "DcpFolder", kDcpFilesLabel, kCompiledUnits},
+     nullptr, true, "DcpFolder", &texts::kLabelDcpFiles, kCompiledUnits},
     {TFolderKind::CompiledUnits, Win64, "Dcp64.dat", "AddedDcp64.txt", false,
-     &TDelphiItem::DcpPath64, "Library\\Win64", true, "DcpFolder64", kDcpFilesLabel64,
+     &TDelphiItem::DcpPath64, "Library\\Win64", true, "DcpFolder64", &texts::kLabelWin64DcpFiles,
      kCompiledUnits64},
     {TFolderKind::Headers, Win32, "Hpp.dat", "AddedHpp.txt", false, &TDelphiItem::HppPath, nullptr,
-     true, "HppFolder", kHppFilesLabel, kHeaders},
+     true, "HppFolder", &texts::kLabelHppFiles, kHeaders},
     {TFolderKind::Headers, Win64, "Hpp64.dat", "AddedHpp64.txt", false, &TDelphiItem::HppPath64,
-     "Library\\Win64", true, "HppFolder64", kHppFilesLabel64, kHeaders},
+     "Library\\Win64", true, "HppFolder64", &texts::kLabelWin64HppFiles, kHeaders},
 };
 
 const TSavedKey& RowOfRecordKey(const std::string& (TDelphiItem::*itemKey)() const) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "catalogue/delphi_item.h"
+#include "language/language.h"
 
 #include <functional>
 #include <span>
@@ -98,8 +99,8 @@ struct TSavedFolder {
     // The key of the folder in an undo set's record ("PackageFolder64"): the sets written so far
     // name the folders by these keys.
     const char* undoRecordKey;
-    // How /diff names the folder's files ("Win64文件").
-    const char* filesLabel;
+    // How /diff names the folder's files (texts::kLabelWin64Files), in both languages.
+    const TText* filesLabel;
     // The extensions of the files the folder takes (".bpl"): a backup saves these files of the
     // folder only, and a restore or an undo writes no other file into it, whatever an archive of
     // the backup folder holds. Two rows of one folder (Delphi 7 writes its compiled units beside

@@ -7,6 +7,7 @@
 #include "app/backup/rename_commit.h"
 #include "app/backup/root_rewrite.h"
 #include "catalogue/installation_probe.h"
+#include "language/texts.h"
 #include "platform/code_page.h"
 #include "platform/date_time.h"
 #include "platform/file_handle.h"
@@ -25,25 +26,25 @@ namespace {
 // it only: a restore refuses any other.
 FileCheck CheckRegFile(const std::string& path, const std::string& key) {
     if (!FileExists(path)) {
-        return {path, false, "缺少"};
+        return {path, false, Text(texts::kFindingMissing)};
     }
     try {
         if (!ParseRegFileText(ReadWholeFile(path))) {
-            return {path, false, "不是REGEDIT4文件"};
+            return {path, false, Text(texts::kFindingNotRegedit4)};
         }
         const std::string foreign = ForeignKeyProblem(path, key);
         if (!foreign.empty()) {
-            return {path, false, "含有不属于它的注册表项，还原时不会导入：" + foreign};
+            return {path, false, Format(texts::kFindingForeignKeys, foreign)};
         }
     } catch (const std::exception& error) {
-        return {path, false, std::string("无法读取：") + AnsiToUtf8(error.what())};
+        return {path, false, Format(texts::kFindingUnreadable, AnsiToUtf8(error.what()))};
     }
-    return {path, true, "正常"};
+    return {path, true, Text(texts::kFindingOk)};
 }
 
 FileCheck CheckArchive(const std::string& path) {
     if (!FileExists(path)) {
-        return {path, false, "缺少"};
+        return {path, false, Text(texts::kFindingMissing)};
     }
     std::vector<std::string> problems;
     int32_t passed = 0;
@@ -60,13 +61,13 @@ FileCheck CheckArchive(const std::string& path) {
         problems.push_back(error.what());
     }
     if (problems.empty()) {
-        return {path, true, "正常，" + std::to_string(passed) + " 个文件"};
+        return {path, true, Format(texts::kFindingOkFiles, std::to_string(passed))};
     }
-    std::string finding = "损坏：";
+    std::string finding;
     for (size_t i = 0; i < problems.size(); ++i) {
-        finding += (i ? "；" : "") + AnsiToUtf8(problems[i]);
+        finding += (i ? Text(texts::kFindingProblemJoin) : "") + AnsiToUtf8(problems[i]);
     }
-    return {path, false, finding};
+    return {path, false, Format(texts::kFindingDamaged, finding)};
 }
 
 } // namespace
@@ -99,12 +100,13 @@ InstallationDescription DescribeInstallation(const TDelphiItem& item, const Back
     }
     description.lines = {
         AnsiToUtf8(item.DelphiName()),
-        "  版本：" + AnsiToUtf8(item.Version()),
-        "  根目录：" + AnsiToUtf8(InstallationRootOf(item.AppPath())),
-        "  包目录：" + AnsiToUtf8(item.BplPath()),
-        "  .bpl文件：" + std::to_string(description.packageFiles) + " 个",
-        "  缺少文件的注册包：" + std::to_string(missingPackages),
-        "  备份：" + (description.backupExists ? "有，" + description.backupTime : "无"),
+        Format(texts::kListVersion, AnsiToUtf8(item.Version())),
+        Format(texts::kListRoot, AnsiToUtf8(InstallationRootOf(item.AppPath()))),
+        Format(texts::kListPackageFolder, AnsiToUtf8(item.BplPath())),
+        Format(texts::kListPackageFiles, std::to_string(description.packageFiles)),
+        Format(texts::kListMissingPackages, std::to_string(missingPackages)),
+        description.backupExists ? Format(texts::kListBackupMade, description.backupTime)
+                                 : std::string(Text(texts::kListNoBackup)),
     };
     return description;
 }
@@ -132,11 +134,11 @@ std::vector<FileCheck> VerifyBackup(const BackupSet& set, const TDelphiItem& ite
     checkKeys(true);
     const std::string config = set.ConfigFile();
     if (!FileExists(config)) {
-        checks.push_back({config, false, "缺少"});
+        checks.push_back({config, false, Text(texts::kFindingMissing)});
     } else if (ReadRootPath(set).empty()) {
-        checks.push_back({config, false, "没有记录根目录"});
+        checks.push_back({config, false, Text(texts::kFindingNoRoot)});
     } else {
-        checks.push_back({config, true, "正常"});
+        checks.push_back({config, true, Text(texts::kFindingOk)});
     }
     checkArchives(true);
     checkKeys(false);
@@ -144,8 +146,8 @@ std::vector<FileCheck> VerifyBackup(const BackupSet& set, const TDelphiItem& ite
     if (FileExists(set.GetItList())) {
         const std::optional<size_t> size = GetItListSize(set.GetItList());
         checks.push_back({set.GetItList(), size.has_value(),
-                          size ? "正常，" + std::to_string(*size) + " 个GetIt包"
-                               : std::string("损坏：GetIt包列表不完整")});
+                          size ? Format(texts::kFindingOkGetIt, std::to_string(*size))
+                               : std::string(Text(texts::kFindingGetItCut))});
     }
     return checks;
 }

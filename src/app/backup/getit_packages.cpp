@@ -1,6 +1,7 @@
 // Reading GetIt's record of installed packages, and the list a backup keeps of it.
 #include "app/backup/getit_packages.h"
 
+#include "language/texts.h"
 #include "platform/code_page.h"
 #include "platform/ini_file.h"
 #include "platform/registry.h"
@@ -161,10 +162,10 @@ std::vector<GetItPackage> UnreadableGetItPackages(const std::vector<GetItPackage
 std::string UnreadableGetItIdsText(const std::vector<GetItPackage>& packages) {
     std::string names;
     for (const GetItPackage& package : UnreadableGetItPackages(packages)) {
-        names += names.empty() ? "" : "、";
+        names += names.empty() ? "" : Text(texts::kListJoin);
         names += AnsiToUtf8(GetItPackageText(package));
     }
-    return names.empty() ? std::string() : "GetIt 包标识无法读取，未写入安装命令：" + names;
+    return names.empty() ? std::string() : Format(texts::kDiffGetItUnreadable, names);
 }
 
 std::string GetItPackageText(const GetItPackage& package) {

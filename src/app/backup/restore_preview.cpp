@@ -2,6 +2,7 @@
 #include "app/backup/restore_preview.h"
 
 #include "catalogue/ide_macros.h"
+#include "language/texts.h"
 
 #include "app/backup/archive_entries.h"
 #include "app/backup/getit_packages.h"
@@ -115,10 +116,7 @@ std::string Shown(const RegValue& value, TRegEncoding encoding) {
         shown += '"';
         return shown;
     }
-    std::string shown(1, '(');
-    shown += std::to_string(value.data.size());
-    shown += " 字节)";
-    return shown;
+    return Format(texts::kDiffBytes, std::to_string(value.data.size()));
 }
 
 bool SameValue(const RegValue& a, const RegValue& b) {
@@ -129,10 +127,10 @@ bool SameValue(const RegValue& a, const RegValue& b) {
 // others by the key's name.
 std::string Label(const TSavedKey& key) {
     if (&key == &KnownPackagesRow()) {
-        return "注册包";
+        return Text(texts::kLabelKnownPackages);
     }
     if (&key == &LibraryRow()) {
-        return "库设置";
+        return Text(texts::kLabelLibrary);
     }
     return key.name;
 }
@@ -180,17 +178,17 @@ void CompareReplacedList(const TDelphiItem& item, const BackupSet& set, const TS
     for (const auto& [key, value] : saved) {
         const auto now = current.find(key);
         if (now == current.end()) {
-            out.push_back(label + " 添加 " + ShownName(value.first, encoding) + " = " +
-                          Shown(value.second, encoding));
+            out.push_back(Format(texts::kDiffAdd, label, ShownName(value.first, encoding),
+                                 Shown(value.second, encoding)));
         } else if (!SameValue(now->second.second, value.second)) {
-            out.push_back(label + " 更改 " + ShownName(value.first, encoding) + "：" +
-                          Shown(now->second.second, encoding) + " → " +
-                          Shown(value.second, encoding));
+            out.push_back(Format(texts::kDiffChange, label, ShownName(value.first, encoding),
+                                 Shown(now->second.second, encoding),
+                                 Shown(value.second, encoding)));
         }
     }
     for (const auto& [key, value] : current) {
         if (saved.find(key) == saved.end()) {
-            out.push_back(label + " 删除 " + ShownName(value.first, encoding));
+            out.push_back(Format(texts::kDiffDelete, label, ShownName(value.first, encoding)));
         }
     }
 }
@@ -223,20 +221,21 @@ void CompareMergedKey(const TDelphiItem& item, const BackupSet& set, const TSave
             const std::string name =
                 ShownName(where + (value.name.empty() ? "@" : value.name), encoding);
             if (now == current.end()) {
-                out.push_back(label + " 添加 " + name + " = " + Shown(value.value, encoding));
+                out.push_back(Format(texts::kDiffAdd, label, name, Shown(value.value, encoding)));
             } else if (!SameValue(now->second.second, value.value)) {
-                out.push_back(label + " 更改 " + name + "：" + Shown(now->second.second, encoding) +
-                              " → " + Shown(value.value, encoding));
+                out.push_back(Format(texts::kDiffChange, label, name,
+                                     Shown(now->second.second, encoding),
+                                     Shown(value.value, encoding)));
             }
         }
     }
 }
 
-// label names the platform's files ("文件", "Win64文件"). Only the entries the restore writes
-// count: plain names of the row's kinds.
+// label names the platform's files (texts::kLabelFiles, kLabelWin64Files). Only the entries
+// the restore writes count: plain names of the row's kinds.
 void CompareFiles(const std::string& archive, const std::string& folder,
                   std::vector<std::string>& out, const TSavedFolder& row,
-                  const std::string& label = "文件") {
+                  const std::string& label) {
     if (!FileExists(archive)) {
         return;
     }
@@ -248,23 +247,25 @@ void CompareFiles(const std::string& archive, const std::string& folder,
         const std::string name = AnsiToUtf8(entry.name);
         const FileOnDisk found = CompareWithEntry(path, entry);
         if (!found.exists) {
-            out.push_back(label + " 添加 " + name + "（" + std::to_string(entry.size) + " 字节，" +
-                          DosDateTimeText(entry.dosTime) + "）");
+            out.push_back(Format(texts::kDiffAddFile, label, name, std::to_string(entry.size),
+                                 DosDateTimeText(entry.dosTime)));
             continue;
         }
         std::string differs;
         if (found.sizeDiffers) {
-            differs += "大小 " + std::to_string(found.size) + " → " + std::to_string(entry.size);
+            differs =
+                Format(texts::kDiffSize, std::to_string(found.size), std::to_string(entry.size));
         }
         if (found.timeDiffers) {
-            differs += std::string(differs.empty() ? "" : "，") + "时间 " +
-                       DosDateTimeText(found.dosTime) + " → " + DosDateTimeText(entry.dosTime);
+            const std::string time = Format(texts::kDiffTime, DosDateTimeText(found.dosTime),
+                                            DosDateTimeText(entry.dosTime));
+            differs = differs.empty() ? time : Format(texts::kDiffBothDiffer, differs, time);
         }
         if (found.contentDiffers) {
-            differs = "内容（CRC）不同";
+            differs = Text(texts::kDiffContent);
         }
         if (!differs.empty()) {
-            out.push_back(label + " 替换 " + name + "（" + differs + "）");
+            out.push_back(Format(texts::kDiffReplaceFile, label, name, differs));
         }
     }
 }
@@ -296,7 +297,7 @@ void FindMissingPackages(const TDelphiItem& item, const TMachineView& restored,
                          std::vector<std::string>& out) {
     for (const std::string& path : MissingPackageFiles(item, names, list.platform)) {
         if (!restored.exists(path)) {
-            out.push_back(Label(list) + " 缺少文件 " + AnsiToUtf8(path));
+            out.push_back(Format(texts::kDiffMissingFile, Label(list), AnsiToUtf8(path)));
         }
     }
 }
@@ -317,12 +318,11 @@ std::vector<std::string> PreviewRestoreFindings(const TDelphiItem& item, const B
         }
         const std::string path = ExtractionFolder(item, folder, set);
         if (HoldsUnexpandedMacro(path)) {
-            out.push_back(std::string(folder.filesLabel) +
-                          " 不会还原：包文件夹设置含有无法展开的名称（“" +
-                          PrintableText(AnsiToUtf8(path)) + "”）");
+            out.push_back(Format(texts::kDiffUnexpandedFolder, Text(*folder.filesLabel),
+                                 PrintableText(AnsiToUtf8(path))));
         } else if (path.empty() && folder.setting != nullptr) {
-            out.push_back(std::string(folder.filesLabel) + " 不会还原：本机的 " + folder.setting +
-                          " 没有设置包文件夹");
+            out.push_back(
+                Format(texts::kDiffNoFolderSetting, Text(*folder.filesLabel), folder.setting));
         }
     }
     // Each archive into the folder its platform's setting names here; the system folder's is
@@ -343,19 +343,21 @@ std::vector<std::string> PreviewRestoreFindings(const TDelphiItem& item, const B
     for (const auto& [list, names] : lists) {
         for (const TMissingRuntimePackage& missing :
              MissingRuntimePackages(item, names, list->platform, after, imports)) {
-            out.push_back(Label(*list) + " 缺少运行时包 " + MissingRuntimePackageText(missing));
+            out.push_back(Format(texts::kDiffMissingRuntime, Label(*list),
+                                 MissingRuntimePackageText(missing)));
         }
     }
     if (!item.VersionKey().empty() && FileExists(set.GetItList())) {
         const std::vector<GetItPackage> missing =
             NotInstalled(ReadGetItList(set.GetItList()), InstalledGetItPackages(item.VersionKey()));
         for (const GetItPackage& package : missing) {
-            out.push_back("GetIt 未安装 " + PrintableText(AnsiToUtf8(GetItPackageText(package))));
+            out.push_back(Format(texts::kDiffGetItMissing,
+                                 PrintableText(AnsiToUtf8(GetItPackageText(package)))));
         }
         // Only ids of the catalogue's form reach the command line the user is told to run.
         const std::string command = GetItInstallCommand(missing);
         if (!command.empty()) {
-            out.push_back("GetIt 安装命令：" + AnsiToUtf8(command));
+            out.push_back(Format(texts::kDiffGetItCommand, AnsiToUtf8(command)));
         }
         const std::string unreadable = UnreadableGetItIdsText(missing);
         if (!unreadable.empty()) {
@@ -384,24 +386,26 @@ std::vector<std::string> PreviewRestore(const TDelphiItem& item, const BackupSet
     for (const TSavedFolder& folder : SavedFolders()) {
         const std::string path = ExtractionFolder(item, folder, set);
         if (folder.everyBackup || !path.empty()) {
-            CompareFiles(set.FolderArchive(folder), path, out, folder, folder.filesLabel);
+            CompareFiles(set.FolderArchive(folder), path, out, folder, Text(*folder.filesLabel));
         }
     }
     return out;
 }
 
 std::string MissingRuntimePackageText(const TMissingRuntimePackage& missing) {
-    std::string text = AnsiToUtf8(missing.name) + "（";
+    std::string neededBy;
     for (size_t i = 0; i < missing.neededBy.size(); ++i) {
-        text += (i > 0 ? "、" : "") + AnsiToUtf8(NamePartOf(missing.neededBy[i]));
+        neededBy +=
+            (i > 0 ? Text(texts::kListJoin) : "") + AnsiToUtf8(NamePartOf(missing.neededBy[i]));
     }
-    return text + " 需要）";
+    return Format(texts::kRuntimePackageNeededBy, AnsiToUtf8(missing.name), neededBy);
 }
 
 std::vector<std::string> PreviewSystemRestore(const BackupSet& system,
                                               const std::string& systemFolder) {
     std::vector<std::string> out;
-    CompareFiles(system.PackageArchive(), systemFolder, out, PackageFolderRow(TPlatform::Win32));
+    CompareFiles(system.PackageArchive(), systemFolder, out, PackageFolderRow(TPlatform::Win32),
+                 Text(texts::kLabelFiles));
     return out;
 }
 

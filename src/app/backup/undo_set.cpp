@@ -7,6 +7,7 @@
 #include "app/backup/root_rewrite.h"
 #include "catalogue/delphi_versions.h"
 #include "jobs/entry_names.h"
+#include "language/texts.h"
 #include "platform/code_page.h"
 #include "platform/date_time.h"
 #include "platform/exceptions.h"
@@ -204,16 +205,15 @@ bool ImportWaited(const std::string& regFile, const std::string& key, std::strin
     try {
         copy = ReplaceRootPathInTempCopy(regFile, "", "");
     } catch (const std::exception& error) {
-        problem += "无法复制 " + PrintableText(AnsiToUtf8(regFile)) + "（" +
-                   PrintableText(AnsiToUtf8(error.what())) + "）; ";
+        problem += Format(texts::kUndoCannotCopy, PrintableText(AnsiToUtf8(regFile)),
+                          PrintableText(AnsiToUtf8(error.what())));
         return false;
     }
     const std::string foreign = ForeignKeyProblem(copy, key);
     const std::string failure = foreign.empty() ? ImportAndCheck(copy) : std::string();
     RemoveFile(copy);
     if (!foreign.empty()) {
-        problem += "注册表文件 " + PrintableText(AnsiToUtf8(regFile)) +
-                   " 含有不属于它的注册表项，未导入：" + foreign + "; ";
+        problem += Format(texts::kUndoForeignKeys, PrintableText(AnsiToUtf8(regFile)), foreign);
         return false;
     }
     if (!failure.empty()) {
@@ -646,8 +646,7 @@ bool PutPackagesBack(const std::string& archive, const std::string& addedList,
             problem += "the saved package files could not all be put back; ";
             for (const TJobSkip& skip : job->Skipped()) {
                 if (skip.cause == TJobSkipCause::ForeignName) {
-                    problem +=
-                        "不是包文件名，未写入：" + PrintableText(AnsiToUtf8(skip.file)) + "; ";
+                    problem += Format(texts::kUndoNotWritten, PrintableText(AnsiToUtf8(skip.file)));
                 }
             }
             ok = false;
@@ -664,7 +663,7 @@ bool PutPackagesBack(const std::string& archive, const std::string& addedList,
                 continue;
             }
             if (!IsPlainFileName(name, AcceptedExtensions(row))) {
-                problem += "不是包文件名，未删除：" + PrintableText(AnsiToUtf8(name)) + "; ";
+                problem += Format(texts::kUndoNotDeleted, PrintableText(AnsiToUtf8(name)));
                 ok = false;
                 continue;
             }

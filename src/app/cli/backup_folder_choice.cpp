@@ -1,6 +1,7 @@
 // Choosing the backup folder, making it, and trying it for writing.
 #include "app/cli/backup_folder_choice.h"
 
+#include "app/commands/texts.h"
 #include "platform/code_page.h"
 #include "platform/environment.h"
 #include "platform/file_handle.h"
@@ -25,7 +26,7 @@ std::string ParentOf(const std::string& path) {
 }
 
 std::string Unusable(const std::string& root, const std::string& why) {
-    return "无法使用备份文件夹 " + AnsiToUtf8(root) + "：" + why;
+    return Format(texts::kBackupFolderUnusable, AnsiToUtf8(root), why);
 }
 
 // The system's text for an error code.
@@ -87,7 +88,7 @@ bool FolderWritable(const std::string& folder) {
 std::string PrepareBackupFolder(const BackupFolder& folder) {
     const std::string& root = folder.Root();
     if (!IsFullPath(root)) {
-        return Unusable(root, "不是完整路径");
+        return Unusable(root, Text(texts::kNotAFullPath));
     }
     if (!DirectoryExists(root)) {
         // The outermost missing folder first, so that a failure names its own reason (no

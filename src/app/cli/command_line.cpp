@@ -1,8 +1,11 @@
 // Parsing the command line and the usage text.
 #include "app/cli/command_line.h"
 
+#include "app/commands/texts.h"
 #include "platform/code_page.h"
+#include "platform/environment.h"
 #include "platform/text_case.h"
+#include "platform/ui_language.h"
 
 namespace bk {
 
@@ -58,12 +61,20 @@ CliRequest ParseCommandLine(const std::vector<std::string>& arguments) {
             request.json = true;
         } else if (Is(word, "force")) {
             request.force = true;
+        } else if (Is(word, "lang")) {
+            // Taken by ChooseLanguage before anything is worded; here only checked.
+            TLanguage language;
+            if (i + 1 == arguments.size() || !LanguageFromName(arguments[i + 1], language)) {
+                wrong(Text(texts::kLangNeedsName));
+            } else {
+                ++i;
+            }
         } else if (Is(word, "backupdir")) {
             if (!request.backupDir.empty()) {
-                wrong("/backupdir 只能给出一次");
+                wrong(Text(texts::kBackupDirTwice));
             }
             if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
-                wrong("/backupdir 后面需要一个文件夹路径");
+                wrong(Text(texts::kBackupDirNeedsFolder));
             } else {
                 request.backupDir = arguments[++i];
             }
@@ -75,34 +86,34 @@ CliRequest ParseCommandLine(const std::vector<std::string>& arguments) {
                 }
             }
             if (commandGiven) {
-                wrong("一次只能执行一个命令：" + AnsiToUtf8(argument));
+                wrong(Format(texts::kOneCommandOnly, AnsiToUtf8(argument)));
             } else if (known == nullptr) {
-                wrong("未知的命令：" + AnsiToUtf8(argument));
+                wrong(Format(texts::kUnknownCommand, AnsiToUtf8(argument)));
             } else {
                 request.command = known->command;
             }
             commandGiven = true;
         } else if (!commandGiven) {
-            wrong("未知的命令：" + AnsiToUtf8(argument));
+            wrong(Format(texts::kUnknownCommand, AnsiToUtf8(argument)));
             commandGiven = true;
         } else if (argument.empty()) {
-            wrong("安装名称不能为空");
+            wrong(Text(texts::kEmptyName));
         } else {
             request.names.push_back(argument);
         }
     }
     if (!commandGiven) {
-        wrong("没有给出命令");
+        wrong(Text(texts::kNoCommand));
     }
     if (request.force && request.command != CliCommand::Undo) {
-        wrong("/force 只能与 /undo 一起使用");
+        wrong(Text(texts::kForceOnlyWithUndo));
     }
     const size_t count = request.names.size();
     if ((request.command == CliCommand::List || request.command == CliCommand::Help) && count > 0) {
-        wrong(std::string("/") + CommandName(request.command) + " 不带参数");
+        wrong(Format(texts::kTakesNoArguments, CommandName(request.command)));
     }
     if (request.command == CliCommand::Diff && count != 1) {
-        wrong("/diff 需要且只需要一个安装名称");
+        wrong(Text(texts::kDiffNeedsOneName));
     }
     if (!error.empty()) {
         request.command = CliCommand::Help;
@@ -115,24 +126,42 @@ CliRequest ParseCommandLine(const std::vector<std::string>& arguments) {
 std::vector<std::string> UsageLines(CliProgram program) {
     const bool console = program == CliProgram::Console;
     return {
-        console ? "用法：Bokarin.com 命令 [名称...] [/json] [/backupdir 文件夹]"
-                : "用法：Bokarin.exe [命令 [名称...] [/json] [/backupdir 文件夹]]",
-        console ? "  不带参数                 显示本说明" : "  不带参数                 打开窗口",
-        "  /list                    列出检测到的Delphi版本及其备份",
-        "  /backup [名称...]        备份指定版本（不指定则全部），再备份系统文件夹",
-        "  /restore [名称...]       还原指定版本（不指定则全部），再还原系统文件夹",
-        "  /verify [名称...]        检查备份文件是否完好",
-        "  /diff 名称               显示还原将要更改的内容，不做任何更改",
-        "  /undo [名称...] [/force] 撤销上次还原（此后又备份或还原过的版本需加 /force）",
-        "  /help, /?                显示本说明",
-        "  /json                    以一个JSON文档输出结果（供脚本使用）",
-        "  /backupdir 文件夹        使用另一个备份文件夹（也可用环境变量 BOKARIN_BACKUP "
-        "指定；默认为"
-        "程序旁的 Backup）",
-        "名称即 /list 显示的名称（如 \"Delphi 7\"），不区分大小写；命令也可写作 -backup 或 "
-        "--backup。",
-        "退出码：0 全部完成；1 已完成，但有文件被跳过或有版本失败；2 无法执行；64 用法错误。",
+        Text(console ? texts::kUsageConsole : texts::kUsageWindow),
+        Text(console ? texts::kUsageNoArgumentsConsole : texts::kUsageNoArgumentsWindow),
+        Text(texts::kUsageList),
+        Text(texts::kUsageBackup),
+        Text(texts::kUsageRestore),
+        Text(texts::kUsageVerify),
+        Text(texts::kUsageDiff),
+        Text(texts::kUsageUndo),
+        Text(texts::kUsageHelp),
+        Text(texts::kUsageJson),
+        Text(texts::kUsageBackupDir),
+        Text(texts::kUsageLang),
+        Text(texts::kUsageNames),
+        Text(texts::kUsageExitCodes),
     };
+}
+
+std::vector<std::string> ChooseLanguage(const std::vector<std::string>& arguments) {
+    std::vector<std::string> rest;
+    bool named = false;
+    TLanguage language = TLanguage::Chinese;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        // A /lang without a language it knows stays for the parser to report.
+        if (Is(SwitchWord(arguments[i]), "lang") && i + 1 < arguments.size() &&
+            LanguageFromName(arguments[i + 1], language)) {
+            named = true;
+            ++i;
+            continue;
+        }
+        rest.push_back(arguments[i]);
+    }
+    if (!named && !LanguageFromName(GetEnvVariable("BOKARIN_LANG"), language)) {
+        language = UserInterfaceIsChinese() ? TLanguage::Chinese : TLanguage::English;
+    }
+    SetCurrentLanguage(language);
+    return rest;
 }
 
 const char* CommandName(CliCommand command) {

@@ -27,8 +27,9 @@ struct CliRequest {
 // No arguments: the window. Otherwise one argument names the command, written "/backup",
 // "-backup" or "--backup" in any letter case ("/?" is help), and the arguments after it that are
 // not switches are installation names: none for /list and /help, exactly one for /diff, any
-// number for the others. The options "/json", "/backupdir PATH" and, for /undo only, "/force"
-// (written the same ways) may stand anywhere; options alone, without a command, are wrong usage.
+// number for the others. The options "/json", "/backupdir PATH", "/lang zh|en" and, for /undo
+// only, "/force" (written the same ways) may stand anywhere; options alone, without a command, are
+// wrong usage.
 CliRequest ParseCommandLine(const std::vector<std::string>& arguments);
 
 // Which program prints the usage text: Bokarin.exe (which opens its window without arguments)
@@ -37,6 +38,11 @@ enum class CliProgram { Window, Console };
 
 // The usage text, one UTF-8 line per entry.
 std::vector<std::string> UsageLines(CliProgram program = CliProgram::Window);
+
+// Sets the language of this run: the one "/lang zh|en" names (written as any switch), else the
+// environment variable BOKARIN_LANG's, else Chinese when the user's interface language is a
+// Chinese one and English otherwise. The arguments without the /lang that named it.
+std::vector<std::string> ChooseLanguage(const std::vector<std::string>& arguments);
 
 // The command's name as the log and the output write it ("backup").
 const char* CommandName(CliCommand command);

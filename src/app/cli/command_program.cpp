@@ -39,7 +39,7 @@ private:
 
 // The program's own texts, which most output lines carry: the usage text and the closing texts.
 std::string OwnTexts(CliProgram program) {
-    std::string texts = std::string(texts::kTaskDone) + texts::kTaskIncomplete;
+    std::string texts = std::string(Text(texts::kTaskDone)) + Text(texts::kTaskIncomplete);
     for (const std::string& line : UsageLines(program)) {
         texts += line;
     }
@@ -50,11 +50,11 @@ std::string OwnTexts(CliProgram program) {
 const char* Doing(CliCommand command) {
     switch (command) {
     case CliCommand::Backup:
-        return "正在备份";
+        return Text(texts::kDoingBackup);
     case CliCommand::Restore:
-        return "正在还原";
+        return Text(texts::kDoingRestore);
     case CliCommand::Undo:
-        return "正在撤销还原";
+        return Text(texts::kDoingUndo);
     default:
         return "";
     }
@@ -88,7 +88,7 @@ int RunCommandLineProgram(const std::vector<std::string>& arguments, CliProgram 
     if (request.command == CliCommand::Window) {
         // Only the window program has a window to open.
         request.command = CliCommand::Help;
-        request.error = "没有给出命令";
+        request.error = Text(texts::kNoCommand);
     }
     // Usage needs nothing of the system: the backup folder its document names is only chosen.
     if (request.command == CliCommand::Help) {

@@ -19,7 +19,7 @@ int PrintProgramUsage(const CliRequest& request, CliProgram program,
 // Parses the arguments, runs the command on the real system with its steps logged, prints to
 // standard output (progress included) and returns the exit code. Shows no window and no message
 // box and asks for nothing. The console program without arguments prints the usage text and
-// returns 64.
+// returns 64. The language is chosen before (ChooseLanguage), from the whole command line.
 int RunCommandLineProgram(const std::vector<std::string>& arguments, CliProgram program);
 
 } // namespace bk

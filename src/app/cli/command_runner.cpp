@@ -19,9 +19,7 @@ public:
     explicit FailedJobsPrinted(const std::function<void(const std::string&)>& print)
         : print_(print) {}
     void Percent(int) override {}
-    void JobFailed(const std::string& text) override {
-        print_(std::string(texts::kHintTitle) + "：" + text);
-    }
+    void JobFailed(const std::string& text) override { print_(Format(texts::kHintLine, text)); }
 
 private:
     const std::function<void(const std::string&)>& print_;
@@ -77,12 +75,12 @@ private:
         // As the window does, but with no one to press Retry.
         if (!context_.machine.DebuggerPresent() &&
             context_.machine.WindowClassExists(kIdeWindowClass)) {
-            Say(std::string(texts::kAskTitle) + "：" + texts::kCloseDelphiFirst);
+            Say(Format(texts::kAskLine, Text(texts::kCloseDelphiFirst)));
             return kExitNothing;
         }
         context_.machine.DetectDelphiVersions(&installations_);
         if (installations_.Count() == 0) {
-            Say(texts::kNoDelphiFound);
+            Say(Text(texts::kNoDelphiFound));
             return request_.command == CliCommand::List ? kExitDone : kExitNothing;
         }
         if (request_.command == CliCommand::List) {
@@ -92,7 +90,7 @@ private:
             return kExitNothing;
         }
         if (!context_.lock.Take(Commands().Folder(), context_.lockWaitMs)) {
-            Say(texts::kAnotherBokarinBusy);
+            Say(Text(texts::kAnotherBokarinBusy));
             return kExitNothing;
         }
         auto hasBackup = [this](const TDelphiItem& item) { return Commands().IsBackedUp(item); };
@@ -100,24 +98,25 @@ private:
         case CliCommand::Backup:
             return Finish(Commands().Backup(Selected(), Progress()));
         case CliCommand::Restore:
-            if (!KeepOnly(hasBackup, "没有备份：")) {
+            if (!KeepOnly(hasBackup, texts::kNoBackupOf)) {
                 return kExitNothing;
             }
             AskSystemFolderRights();
             return Finish(Commands().Restore(Selected(), Progress()));
         case CliCommand::Undo:
             if (!KeepOnly([this](const TDelphiItem& item) { return Commands().HasUndoSet(item); },
-                          "没有可撤销的还原：")) {
+                          texts::kNothingToUndoOf)) {
                 return kExitNothing;
             }
             AskSystemFolderRights();
             return Undo();
         case CliCommand::Verify:
-            return KeepOnly(hasBackup, "没有备份：") ? Finish(Commands().Verify(Selected()))
-                                                     : kExitNothing;
+            return KeepOnly(hasBackup, texts::kNoBackupOf) ? Finish(Commands().Verify(Selected()))
+                                                           : kExitNothing;
         case CliCommand::Diff:
-            return KeepOnly(hasBackup, "没有备份：") ? Finish(Commands().Diff(*selected_.front()))
-                                                     : kExitNothing;
+            return KeepOnly(hasBackup, texts::kNoBackupOf)
+                       ? Finish(Commands().Diff(*selected_.front()))
+                       : kExitNothing;
         default:
             return kExitUsage;
         }
@@ -155,7 +154,7 @@ private:
         for (const std::string& name : request_.names) {
             const TDelphiItem* item = installations_.FindByName(name);
             if (item == nullptr) {
-                Say("未找到Delphi版本：" + AnsiToUtf8(name));
+                Say(Format(texts::kNoSuchInstallation, AnsiToUtf8(name)));
                 return false;
             }
             if (std::find(selected_.begin(), selected_.end(), item) == selected_.end()) {
@@ -168,18 +167,18 @@ private:
     // Drops the selected installations that fail the test; false when none is left. An
     // installation named on the command line is reported and makes the run a partial one; when
     // none was named, the command is simply about those that pass.
-    template <class Test> bool KeepOnly(Test test, const std::string& missingText) {
+    template <class Test> bool KeepOnly(Test test, const TText& missingText) {
         std::vector<const TDelphiItem*> kept;
         for (const TDelphiItem* item : selected_) {
             if (test(*item)) {
                 kept.push_back(item);
             } else if (!request_.names.empty()) {
-                Say(missingText + AnsiToUtf8(item->DelphiName()));
+                Say(Format(missingText, AnsiToUtf8(item->DelphiName())));
                 ++missing_;
             }
         }
         if (kept.empty() && request_.names.empty()) {
-            Say(missingText + "所有检测到的Delphi版本");
+            Say(Format(missingText, Text(texts::kAllInstallations)));
         }
         selected_ = kept;
         return !selected_.empty();
@@ -192,18 +191,18 @@ private:
             if (!plan.changedSince.empty()) {
                 std::string names;
                 for (const std::string& name : plan.changedSince) {
-                    names.append(names.empty() ? "" : "、").append(AnsiToUtf8(name));
+                    names.append(names.empty() ? "" : Text(texts::kListJoin))
+                        .append(AnsiToUtf8(name));
                 }
-                Say(texts::kUndoChangedSinceBefore + plan.made + texts::kUndoChangedSinceAfter +
-                    names);
+                Say(Format(texts::kUndoChangedSince, plan.made, names));
             }
             if (!plan.laterWork.empty()) {
-                Say(texts::kUndoLaterWorkBefore + plan.made + texts::kUndoLaterWorkAfter);
+                Say(Format(texts::kUndoLaterWork, plan.made));
                 for (const std::string& line : plan.laterWork) {
                     Say("  " + line);
                 }
             }
-            Say(texts::kUndoNeedsForce);
+            Say(Text(texts::kUndoNeedsForce));
             return kExitNothing;
         }
         return Finish(Commands().Undo(Selected(), Progress()));
@@ -232,9 +231,9 @@ private:
             }
             return;
         }
-        context_.print(std::string(texts::kHintTitle) + "：" + report.ClosingText());
+        context_.print(Format(texts::kHintLine, report.ClosingText()));
         if (!report.StoppedBy().empty()) {
-            context_.print("错误：" + AnsiToUtf8(report.StoppedBy()));
+            context_.print(Format(texts::kErrorLine, AnsiToUtf8(report.StoppedBy())));
         }
     }
 

@@ -119,7 +119,7 @@ void ProgressPrinter::Reached(const std::string& shownName) {
     if (output_.IsConsole()) {
         Draw();
     } else {
-        output_.Line(doing_ + "：" + shownName);
+        output_.Line(Format(texts::kLabelled, doing_, shownName));
     }
 }
 
@@ -139,7 +139,7 @@ void ProgressPrinter::AtFile(const std::string& file) {
 }
 
 void ProgressPrinter::JobFailed(const std::string& text) {
-    output_.Line(std::string(texts::kHintTitle) + "：" + text);
+    output_.Line(Format(texts::kHintLine, text));
 }
 
 void ProgressPrinter::Draw() {

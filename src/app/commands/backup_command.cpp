@@ -27,19 +27,19 @@ bool SaveGetItList(CommandRun& run, const TDelphiItem& item, const BackupSet& st
         run.steps.Logged(set.GetItList(),
                          [&] { run.system.store.WriteGetItList(staging.GetItList(), installed); });
     } catch (const std::exception&) {
-        run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kCannotWriteBackupFile +
-                              ShownPath(set.GetItList()));
+        run.report.AddFailure(Format(texts::kCannotWriteBackupFile, ShownPath(item.DelphiName()),
+                                     ShownPath(set.GetItList())));
         return false;
     }
     run.steps.Record(set.GetItList(), true,
-                     "完成，" + std::to_string(installed.size()) + " 个GetIt包");
+                     Format(texts::kLogGetItCount, std::to_string(installed.size())));
     return true;
 }
 
 void RecordRootPath(CommandRun& run, const BackupSet& staging, const std::string& shownFile,
                     const std::string& root) {
     run.steps.Logged(shownFile, [&] { run.system.store.WriteRootPath(staging, root); });
-    run.steps.Record(shownFile, true, "完成，根目录 " + AnsiToUtf8(root));
+    run.steps.Record(shownFile, true, Format(texts::kLogRootRecorded, AnsiToUtf8(root)));
 }
 
 // Whether this backup archives the row's folder: a folder every backup saves whenever its
@@ -77,13 +77,12 @@ void BackUpInstallation(CommandRun& run, const TDelphiItem& item) {
         staged = run.steps.Logged(set.Staging().Folder(),
                                   [&] { return system.store.BeginStaging(set, archived); });
     } catch (const std::exception& error) {
-        run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kBackupNotStarted +
-                              AnsiToUtf8(error.what()));
+        run.report.AddFailure(Format(texts::kBackupNotStarted, ShownPath(item.DelphiName()),
+                                     AnsiToUtf8(error.what())));
         return;
     }
     for (const std::string& keptAs : staged.damagedKeptAs) {
-        run.report.AddNotice(texts::kDamagedKeptBefore + ShownPath(keptAs) +
-                             texts::kDamagedKeptAfter);
+        run.report.AddNotice(Format(texts::kDamagedKept, ShownPath(keptAs)));
     }
     const BackupSet& staging = staged.set;
     if (!ExportKey(run, item, KnownPackagesRow(), staging, set) ||
@@ -117,15 +116,15 @@ void BackUpInstallation(CommandRun& run, const TDelphiItem& item) {
         if (!ArchivePackages(run, SavedFolderPath(item, row), row, staging.FolderArchive(row),
                              set.FolderArchive(row))) {
             system.store.DiscardStaging(staging);
-            run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kBackupLeftAsItWas);
+            run.report.AddFailure(Format(texts::kBackupLeftAsItWas, ShownPath(item.DelphiName())));
             return;
         }
     }
     const std::string notReplaced = system.store.CommitStaging(staging, set);
     if (!notReplaced.empty()) {
-        run.steps.Record(notReplaced, false, "失败：无法替换，原有备份保持不变");
-        run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kBackupNotReplacedBefore +
-                              ShownPath(notReplaced) + texts::kBackupNotReplacedAfter);
+        run.steps.Record(notReplaced, false, Text(texts::kLogNotReplaced));
+        run.report.AddFailure(Format(texts::kBackupNotReplaced, ShownPath(item.DelphiName()),
+                                     ShownPath(notReplaced)));
     }
 }
 

@@ -31,7 +31,7 @@ void AppendSection(std::string& text, const char* heading, const std::vector<std
 
 } // namespace
 
-const char* SkipCauseText(TJobSkipCause cause) {
+const TText& SkipCauseText(TJobSkipCause cause) {
     switch (cause) {
     case TJobSkipCause::Unreadable:
         return texts::kCauseUnreadable;
@@ -44,19 +44,16 @@ const char* SkipCauseText(TJobSkipCause cause) {
     case TJobSkipCause::ForeignName:
         return texts::kCauseForeignName;
     }
-    return "";
+    return texts::kCauseDamaged;
 }
 
 std::vector<std::string> FirstLinesCounted(const std::vector<std::string>& lines, size_t limit,
-                                           const char* before, const char* after) {
+                                           const TText& more) {
     if (lines.size() <= limit) {
         return lines;
     }
     std::vector<std::string> shown(lines.begin(), lines.begin() + static_cast<ptrdiff_t>(limit));
-    std::string more = before;
-    more += std::to_string(lines.size() - limit);
-    more += after;
-    shown.push_back(more);
+    shown.push_back(Format(more, std::to_string(lines.size() - limit)));
     return shown;
 }
 
@@ -65,15 +62,14 @@ std::string ShownPath(const std::string& systemPath) {
 }
 
 std::string CommandReport::ClosingText() const {
-    std::string text = Complete() ? texts::kTaskDone : texts::kTaskIncomplete;
-    AppendSection(text, texts::kFailedStepsHeading, failures_);
+    std::string text = Text(Complete() ? texts::kTaskDone : texts::kTaskIncomplete);
+    AppendSection(text, Text(texts::kFailedStepsHeading), failures_);
     std::vector<std::string> named;
     for (const TJobSkip& file : skipped_) {
-        named.push_back(ShownPath(file.file) + SkipCauseText(file.cause));
+        named.push_back(Format(SkipCauseText(file.cause), ShownPath(file.file)));
     }
-    AppendSection(
-        text, texts::kSkippedFilesHeading,
-        FirstLinesCounted(named, kNamedSkips, texts::kMoreSkippedBefore, texts::kMoreSkippedAfter));
+    AppendSection(text, Text(texts::kSkippedFilesHeading),
+                  FirstLinesCounted(named, kNamedSkips, texts::kMoreSkipped));
     AppendSection(text, nullptr, notices_, "\n\n");
     AppendSection(text, nullptr, information_);
     return text;

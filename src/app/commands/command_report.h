@@ -4,6 +4,7 @@
 #pragma once
 
 #include "jobs/job_events.h"
+#include "language/language.h"
 
 #include <string>
 #include <vector>
@@ -129,13 +130,13 @@ private:
     bool nothingDone_ = false;
 };
 
-// Why a file was left out, as the closing message and the log say it (UTF-8, in brackets).
-const char* SkipCauseText(TJobSkipCause cause);
+// A file left out and why, as the closing message and the log say it: "{1}" names the file.
+const TText& SkipCauseText(TJobSkipCause cause);
 
-// The first limit lines, then one counting the rest ("<before>N<after>"): a message box taller
+// The first limit lines, then one counting the rest ({1} of more): a message box taller
 // than the screen shows none of its lines.
 std::vector<std::string> FirstLinesCounted(const std::vector<std::string>& lines, size_t limit,
-                                           const char* before, const char* after);
+                                           const TText& more);
 
 // The path (or a name from a file or a key) in UTF-8 for a message, made printable: a name the
 // user is shown acts on no console, window or log. The JSON document keeps its fields as data

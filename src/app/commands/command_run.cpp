@@ -44,11 +44,11 @@ void CommandRun::Walk(const Selection& selection,
             }
         }
         steps.SetInstallation(kSystemFolderLogName);
-        progress.Reached(kSystemFolderTitle);
+        progress.Reached(Text(texts::kSystemFolderTitle));
         systemFolder();
     } catch (...) {
         // What came after the error was not done: the report must not say "done".
-        report.AddFailure(texts::kCommandStopped);
+        report.AddFailure(Text(texts::kCommandStopped));
         report.SetStoppedBy(CurrentErrorText());
     }
 }
@@ -56,7 +56,7 @@ void CommandRun::Walk(const Selection& selection,
 void CommandRun::LogUnreadablePackages() {
     for (const TUnreadablePackage& package : imports.TakeUnreadable()) {
         steps.Record(package.path, true,
-                     std::string(texts::kUnreadablePackageLogged) + AnsiToUtf8(package.problem));
+                     Format(texts::kUnreadablePackageLogged, AnsiToUtf8(package.problem)));
     }
 }
 

@@ -12,9 +12,9 @@
 
 namespace bk {
 
-// The owner of the system folder's packages, as the report names it, and its title as shown.
+// The owner of the system folder's packages, as the report names it; its title as shown is
+// texts::kSystemFolderTitle.
 inline constexpr char kSystemFolderOwner[] = "System32";
-inline constexpr char kSystemFolderTitle[] = "系统文件夹";
 
 struct CommandRun {
     // A run logged as command (its name in the log). Without progress nobody watches it.

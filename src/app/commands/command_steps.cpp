@@ -13,8 +13,8 @@ bool VersionFolderAccepted(CommandRun& run, const TDelphiItem& item) {
     if (IsVersionFolderName(item.Version())) {
         return true;
     }
-    run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kBadVersionBefore +
-                          ShownPath(item.Version()) + texts::kBadVersionAfter);
+    run.report.AddFailure(
+        Format(texts::kBadVersion, ShownPath(item.DelphiName()), ShownPath(item.Version())));
     return false;
 }
 
@@ -22,9 +22,8 @@ bool PackageFolderAccepted(CommandRun& run, const std::string& owner, const std:
     if (run.system.packages.IsFullPath(folder)) {
         return true;
     }
-    run.steps.Record(folder, false, "失败：包文件夹不是完整路径");
-    run.report.AddFailure(ShownPath(owner) + texts::kNoPackageFolderBefore + ShownPath(folder) +
-                          texts::kNoPackageFolderAfter);
+    run.steps.Record(folder, false, Text(texts::kLogNotFullPath));
+    run.report.AddFailure(Format(texts::kNoPackageFolder, ShownPath(owner), ShownPath(folder)));
     return false;
 }
 
@@ -33,30 +32,29 @@ bool InstallationPackageFolderAccepted(CommandRun& run, const TDelphiItem& item,
     // A name that could not be expanded is said first: "$(NAME)\Bpl" is no full path either,
     // but what the user has to mend is the name.
     if (HoldsUnexpandedMacro(folder)) {
-        run.steps.Record(folder, false, "失败：包文件夹设置含有无法展开的名称");
-        run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kUnexpandedFolderBefore +
-                              ShownPath(folder) + texts::kUnexpandedFolderAfter);
+        run.steps.Record(folder, false, Text(texts::kLogUnexpandedFolder));
+        run.report.AddFailure(
+            Format(texts::kUnexpandedFolder, ShownPath(item.DelphiName()), ShownPath(folder)));
         return false;
     }
     if (!PackageFolderAccepted(run, item.DelphiName(), folder)) {
         return false;
     }
-    const char* before = nullptr;
+    const TText* risk = nullptr;
     switch (RiskOfFolderAsUsed(run.system, folder)) {
     case PackageFolderRisk::None:
         return true;
     case PackageFolderRisk::DriveRoot:
-        before = texts::kRiskyFolderDriveRoot;
+        risk = &texts::kRiskyFolderDriveRoot;
         break;
     case PackageFolderRisk::Share:
-        before = texts::kRiskyFolderShare;
+        risk = &texts::kRiskyFolderShare;
         break;
     case PackageFolderRisk::InsideWindows:
-        before = texts::kRiskyFolderWindows;
+        risk = &texts::kRiskyFolderWindows;
         break;
     }
-    run.report.AddFailure(ShownPath(item.DelphiName()) + before + ShownPath(folder) +
-                          texts::kRiskyFolderAfter);
+    run.report.AddFailure(Format(*risk, ShownPath(item.DelphiName()), ShownPath(folder)));
     return false;
 }
 
@@ -69,10 +67,10 @@ bool SystemFolderWritable(CommandRun& run, const std::string& folder) {
     if (run.systemFolderWritable) {
         return true;
     }
-    run.report.AddFailure(std::string(kSystemFolderTitle) + " " + ShownPath(folder) +
-                          texts::kNoRightsSkipped);
+    run.report.AddFailure(
+        Format(texts::kNoRightsSkipped, Text(texts::kSystemFolderTitle), ShownPath(folder)));
     run.report.AddSkippedStep({folder, StepSkipCause::NoRights});
-    run.steps.Record(folder, false, "跳过：没有写入权限");
+    run.steps.Record(folder, false, Text(texts::kLogNoRights));
     return false;
 }
 
@@ -87,27 +85,27 @@ bool ExportKey(CommandRun& run, const TDelphiItem& item, const TSavedKey& saved,
     } catch (const ERegistryException&) {
         // The earlier export in the file stays as it was; the rest of this installation's
         // backup is left too, so its files stay one consistent set.
-        run.report.AddFailure(ShownPath(item.DelphiName()) + "：" + texts::kExportFailed +
-                              "HKEY_CURRENT_USER\\" + ShownPath(key));
+        run.report.AddFailure(Format(texts::kExportFailed, ShownPath(item.DelphiName()),
+                                     "HKEY_CURRENT_USER\\" + ShownPath(key)));
         return false;
     }
     // The export passes over a file it cannot create.
     if (!run.system.store.FileExists(file)) {
-        run.steps.Record(key, false, "失败：无法创建 " + AnsiToUtf8(file));
-        run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kCannotWriteBackupFile +
-                              ShownPath(file));
+        run.steps.Record(key, false, Format(texts::kLogCannotCreate, AnsiToUtf8(file)));
+        run.report.AddFailure(
+            Format(texts::kCannotWriteBackupFile, ShownPath(item.DelphiName()), ShownPath(file)));
         return false;
     }
-    run.steps.Record(key, true, "完成，导出到 " + AnsiToUtf8(shownFile));
+    run.steps.Record(key, true, Format(texts::kLogExported, AnsiToUtf8(shownFile)));
     return true;
 }
 
-void Wire(CommandRun& run, ArchiveJob& job, const char* failedText) {
+void Wire(CommandRun& run, ArchiveJob& job, const TText& failedText) {
     CommandProgress& progress = run.progress;
     job.SetOnProgress([&progress](TObject*, int32_t percent) { progress.Percent(percent); });
     job.SetOnFile([&progress](const std::string& file) { progress.AtFile(file); });
     job.SetOnComplete({});
-    job.SetOnError([&progress, failedText](TObject*) { progress.JobFailed(failedText); });
+    job.SetOnError([&progress, &failedText](TObject*) { progress.JobFailed(Text(failedText)); });
 }
 
 void NoteSkippedFiles(CommandRun& run, const ArchiveJob& job) {
@@ -126,16 +124,15 @@ bool ArchivePackages(CommandRun& run, const std::string& folder, const TSavedFol
     job->SetArchiveName(archive);
     const bool saved = job->Execute();
     if (!job->DamagedArchiveKeptAs().empty()) {
-        run.report.AddNotice(texts::kDamagedKeptBefore + ShownPath(job->DamagedArchiveKeptAs()) +
-                             texts::kDamagedKeptAfter);
+        run.report.AddNotice(Format(texts::kDamagedKept, ShownPath(job->DamagedArchiveKeptAs())));
     }
     NoteSkippedFiles(run, *job);
     if (job->VerifyFailed()) {
-        run.report.AddFailure(texts::kBackupNotVerified + ShownPath(shownArchive));
+        run.report.AddFailure(Format(texts::kBackupNotVerified, ShownPath(shownArchive)));
         return false;
     }
     if (!saved && job->Skipped().empty()) {
-        run.report.AddFailure(texts::kBackupJobFailed + ShownPath(shownArchive));
+        run.report.AddFailure(Format(texts::kBackupJobFailed, ShownPath(shownArchive)));
         return false;
     }
     // Files that could not be read were left out and are reported; the archive holds the rest.
@@ -160,7 +157,7 @@ void ExtractPackages(CommandRun& run, const std::string& archive, const std::str
     const bool restored = job->Execute();
     NoteSkippedFiles(run, *job);
     if (!restored && job->Skipped().empty()) {
-        run.report.AddFailure(texts::kRestoreJobFailed + ShownPath(archive));
+        run.report.AddFailure(Format(texts::kRestoreJobFailed, ShownPath(archive)));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "catalogue/delphi_item.h"
 #include "catalogue/saved_setup.h"
 #include "jobs/archive_job.h"
+#include "language/language.h"
 
 #include <optional>
 #include <string>
@@ -37,7 +38,7 @@ bool ExportKey(CommandRun& run, const TDelphiItem& item, const TSavedKey& saved,
                const BackupSet& staging, const BackupSet& set);
 
 // The job tells the run's progress how far it is and, at once, that it failed (failedText).
-void Wire(CommandRun& run, ArchiveJob& job, const char* failedText);
+void Wire(CommandRun& run, ArchiveJob& job, const TText& failedText);
 // The files the job left out, into the report.
 void NoteSkippedFiles(CommandRun& run, const ArchiveJob& job);
 // Every file of the row's kind in the folder into the archive (logged and reported as

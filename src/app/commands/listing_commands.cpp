@@ -14,15 +14,14 @@ namespace bk {
 
 namespace {
 
-const char kNoChange[] = "还原不会更改任何内容";
-
 void AddCheckLine(CommandRun& run, const std::string& owner, const std::string& path, bool ok,
                   const std::string& finding) {
-    run.report.AddLine(std::string(ok ? "  正常 " : "  错误 ") + AnsiToUtf8(path) + "：" + finding);
+    run.report.AddLine(
+        Format(ok ? texts::kCheckOk : texts::kCheckWrong, AnsiToUtf8(path), finding));
     run.report.AddCheckedFile({owner, path, ok, finding});
     run.steps.Record(path, ok, finding);
     if (!ok) {
-        run.report.AddFailure(AnsiToUtf8(path) + "：" + finding);
+        run.report.AddFailure(Format(texts::kLabelled, AnsiToUtf8(path), finding));
     }
 }
 
@@ -30,7 +29,8 @@ void AddCheckLine(CommandRun& run, const std::string& owner, const std::string& 
 // owner (system text); how many changes.
 size_t AddChanges(CommandReport& report, const std::string& owner, const std::string& title,
                   const std::vector<std::string>& changes) {
-    report.AddLine(title + "：" + (changes.empty() ? kNoChange : ""));
+    report.AddLine(changes.empty() ? Format(texts::kLabelled, title, Text(texts::kDiffNoChange))
+                                   : Format(texts::kHeading, title));
     for (const std::string& line : changes) {
         report.AddLine("  " + line);
         report.AddChange({owner, line});
@@ -60,7 +60,7 @@ size_t AddInstallationChanges(CommandRun& run, CommandReport& report, const TDel
 }
 
 size_t AddSystemFolderChanges(const CommandRun& run, CommandReport& report) {
-    return AddChanges(report, kSystemFolderOwner, kSystemFolderTitle,
+    return AddChanges(report, kSystemFolderOwner, Text(texts::kSystemFolderTitle),
                       run.system.previews.SystemFolderChanges(
                           run.folder.SystemFolder(), run.system.packages.SystemPackageFolder()));
 }
@@ -84,7 +84,7 @@ CommandReport Commands::List(const Selection& selection) const {
             DescribeInstallation(*item, usable ? &set : nullptr, missing);
         // After the count of registered packages without their file, before the backup's line.
         description.lines.insert(description.lines.end() - 1,
-                                 texts::kMissingRuntimeCount + std::to_string(runtime));
+                                 Format(texts::kMissingRuntimeCount, std::to_string(runtime)));
         for (const std::string& line : description.lines) {
             run.report.AddLine(line);
         }
@@ -92,7 +92,8 @@ CommandReport Commands::List(const Selection& selection) const {
             {item->DelphiName(), item->Version(), InstallationRootOf(item->AppPath()),
              item->BplPath(), static_cast<int>(description.packageFiles), description.backupExists,
              description.backupTime, static_cast<int>(missing), static_cast<int>(runtime)});
-        run.steps.Record(item->BplPath(), true, "完成，" + description.lines.back().substr(2));
+        run.steps.Record(item->BplPath(), true,
+                         Format(texts::kLogDoneWith, description.lines.back().substr(2)));
     }
     return run.Finish();
 }
@@ -109,7 +110,7 @@ CommandReport Commands::Verify(const Selection& selection) const {
             continue;
         }
         run.steps.SetInstallation(item->DelphiName());
-        run.report.AddLine(AnsiToUtf8(item->DelphiName()) + "：");
+        run.report.AddLine(Format(texts::kHeading, AnsiToUtf8(item->DelphiName())));
         for (const FileCheck& check : VerifyBackup(folder_.Installation(item->Version()), *item)) {
             AddCheckLine(run, item->DelphiName(), check.path, check.ok, check.finding);
         }
@@ -117,7 +118,7 @@ CommandReport Commands::Verify(const Selection& selection) const {
     run.steps.SetInstallation(kSystemFolderLogName);
     const std::vector<FileCheck> system = VerifySystemBackup(folder_.SystemFolder());
     if (!system.empty()) {
-        run.report.AddLine(std::string(kSystemFolderTitle) + "：");
+        run.report.AddLine(Format(texts::kHeading, Text(texts::kSystemFolderTitle)));
         for (const FileCheck& check : system) {
             AddCheckLine(run, kSystemFolderOwner, check.path, check.ok, check.finding);
         }
@@ -131,8 +132,8 @@ CommandReport Commands::Diff(const TDelphiItem& item) const {
     CommandReport& report = run.report;
     if (!IsVersionFolderName(item.Version())) {
         report.MarkNothingDone();
-        report.AddLine(ShownPath(item.DelphiName()) + texts::kBadVersionBefore +
-                       ShownPath(item.Version()) + texts::kBadVersionAfter);
+        report.AddLine(
+            Format(texts::kBadVersion, ShownPath(item.DelphiName()), ShownPath(item.Version())));
         return std::move(report);
     }
     if (!SettleInstallationSet(run, item)) {
@@ -146,12 +147,12 @@ CommandReport Commands::Diff(const TDelphiItem& item) const {
         changes += AddSystemFolderChanges(run, report);
     } catch (const std::exception& error) {
         report = CommandReport();
-        report.AddLine("错误：" + AnsiToUtf8(error.what()));
-        run.steps.Record(set.Folder(), false, "失败：" + AnsiToUtf8(error.what()));
+        report.AddLine(Format(texts::kErrorLine, AnsiToUtf8(error.what())));
+        run.steps.Record(set.Folder(), false, Format(texts::kLogFailed, AnsiToUtf8(error.what())));
         report.MarkNothingDone();
         return std::move(report);
     }
-    run.steps.Record(set.Folder(), true, "完成，" + std::to_string(changes) + " 项更改");
+    run.steps.Record(set.Folder(), true, Format(texts::kLogChanges, std::to_string(changes)));
     return run.Finish();
 }
 
@@ -174,31 +175,31 @@ CommandReport Commands::Preview(const Selection& selection) const {
             }
             run.steps.SetInstallation(item->DelphiName());
             if (!IsVersionFolderName(item->Version())) {
-                report.AddLine(ShownPath(item->DelphiName()) + texts::kBadVersionBefore +
-                               ShownPath(item->Version()) + texts::kBadVersionAfter);
+                report.AddLine(Format(texts::kBadVersion, ShownPath(item->DelphiName()),
+                                      ShownPath(item->Version())));
                 ++shown;
                 continue;
             }
             const BackupSet set = folder_.Installation(item->Version());
             // The restore names it too, and restores nothing of it.
             if (!system_.store.HasBackup(set)) {
-                report.AddLine(ShownPath(item->DelphiName()) + texts::kNoBackupToRestore);
+                report.AddLine(Format(texts::kNoBackupToRestore, ShownPath(item->DelphiName())));
                 ++shown;
                 continue;
             }
             where = set.Folder();
             const size_t changes = AddInstallationChanges(run, report, *item, set);
-            run.steps.Record(where, true, "完成，" + std::to_string(changes) + " 项更改");
+            run.steps.Record(where, true, Format(texts::kLogChanges, std::to_string(changes)));
             shown += changes;
         }
         run.steps.SetInstallation(kSystemFolderLogName);
         where = folder_.SystemFolder().Folder();
         const size_t changes = AddSystemFolderChanges(run, report);
-        run.steps.Record(where, true, "完成，" + std::to_string(changes) + " 项更改");
+        run.steps.Record(where, true, Format(texts::kLogChanges, std::to_string(changes)));
         shown += changes;
     } catch (...) {
         const std::string error = CurrentErrorText();
-        run.steps.Record(where, false, "失败：" + AnsiToUtf8(error));
+        run.steps.Record(where, false, Format(texts::kLogFailed, AnsiToUtf8(error)));
         report = CommandReport();
         report.AddFailure(AnsiToUtf8(error));
         report.SetStoppedBy(error);
@@ -212,7 +213,7 @@ CommandReport Commands::Preview(const Selection& selection) const {
         for (const PreviewedChange& finding : findings) {
             if (finding.owner != owner || owner.empty()) {
                 owner = finding.owner;
-                report.AddInformation(ShownPath(owner) + "：");
+                report.AddInformation(Format(texts::kHeading, ShownPath(owner)));
             }
             report.AddInformation("  " + finding.text);
         }

@@ -42,9 +42,8 @@ void SaveUndo(RestoreRun& run, const std::string& owner, const UndoTarget& targe
             UndoSetJobs jobs(run, folder);
             run.steps.Logged(folder,
                              [&] { run.system.undo.KeepFor(*kept, target, run.mark, jobs); });
-            run.steps.Record(folder, true, "完成，保留了上次未完成的还原之前的撤销信息");
-            run.report.AddNotice(ShownPath(owner) + texts::kUndoSetKeptBefore + kept->stamp.made +
-                                 texts::kUndoSetKeptAfter);
+            run.steps.Record(folder, true, Text(texts::kLogUndoKept));
+            run.report.AddNotice(Format(texts::kUndoSetKept, ShownPath(owner), kept->stamp.made));
             ++run.undoSets;
             return;
         }
@@ -53,7 +52,7 @@ void SaveUndo(RestoreRun& run, const std::string& owner, const UndoTarget& targe
     run.steps.Logged(folder, [&] {
         run.system.undo.Save(target, {run.mark, run.made, false}, jobs);
     });
-    run.steps.Record(folder, true, "完成，已保存撤销信息");
+    run.steps.Record(folder, true, Text(texts::kLogUndoSaved));
     ++run.undoSets;
 }
 
@@ -61,9 +60,10 @@ bool ImportRegistryFile(CommandRun& run, const std::string& regFile) {
     const std::string subject = "Regedit.exe /s \"" + regFile + "\"";
     const std::string problem =
         run.steps.Logged(subject, [&] { return run.system.registry.ImportFile(regFile); });
-    run.steps.Record(subject, problem.empty(), problem.empty() ? "完成" : "失败：" + problem);
+    run.steps.Record(subject, problem.empty(),
+                     problem.empty() ? Text(texts::kLogDone) : Format(texts::kLogFailed, problem));
     if (!problem.empty()) {
-        run.report.AddFailure(texts::kImportFailed + problem);
+        run.report.AddFailure(Format(texts::kImportFailed, problem));
     }
     return problem.empty();
 }
@@ -82,17 +82,17 @@ bool ImportChecked(CommandRun& run, const TDelphiItem& item, const TSavedKey& ro
     });
     run.steps.Record(file, true,
                      oldRoot.empty() && newRoot.empty()
-                         ? "完成，复制到 " + AnsiToUtf8(copy)
-                         : "完成，根目录 " + AnsiToUtf8(oldRoot) + " → " + AnsiToUtf8(newRoot) +
-                               "，写入 " + AnsiToUtf8(copy));
+                         ? Format(texts::kLogCopied, AnsiToUtf8(copy))
+                         : Format(texts::kLogRootRewritten, AnsiToUtf8(oldRoot),
+                                  AnsiToUtf8(newRoot), AnsiToUtf8(copy)));
     const std::string foreign = run.system.registry.ForeignKeys(copy, SavedKeyPath(item, row));
     bool imported = false;
     if (foreign.empty()) {
         imported = ImportRegistryFile(run, copy);
     } else {
-        run.steps.Record(file, false, texts::kForeignKeyLog + foreign);
-        run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kForeignKeyBefore +
-                              ShownPath(file) + texts::kForeignKeyAfter + foreign);
+        run.steps.Record(file, false, Format(texts::kForeignKeyLog, foreign));
+        run.report.AddFailure(
+            Format(texts::kForeignKey, ShownPath(item.DelphiName()), ShownPath(file), foreign));
     }
     run.system.registry.RemoveCopy(copy);
     return imported;
@@ -103,8 +103,7 @@ bool ImportChecked(CommandRun& run, const TDelphiItem& item, const TSavedKey& ro
 std::string NamedList(const std::string& heading, const std::vector<std::string>& names) {
     std::string text = heading;
     for (const std::string& line :
-         FirstLinesCounted(names, CommandReport::kNamedSkips, texts::kMoreMissingBefore,
-                           texts::kMoreMissingAfter)) {
+         FirstLinesCounted(names, CommandReport::kNamedSkips, texts::kMoreMissing)) {
         text += "\n  ";
         text += line;
     }
@@ -124,12 +123,12 @@ void NoteWhatIsMissing(CommandRun& run, const TDelphiItem& item, const BackupSet
         rootKnown ? system.checks.MissingPackages(item) : std::vector<std::string>();
     std::vector<std::string> shown;
     for (const std::string& path : packages) {
-        run.steps.Record(path, true, "注意：已注册，但本机上没有此文件");
+        run.steps.Record(path, true, Text(texts::kLogRegisteredNoFile));
         shown.push_back(ShownPath(path));
     }
     if (!shown.empty()) {
         run.report.AddNotice(
-            NamedList(ShownPath(item.DelphiName()) + texts::kMissingPackages, shown));
+            NamedList(Format(texts::kMissingPackages, ShownPath(item.DelphiName())), shown));
     }
     // So is a package whose runtime package Windows will not find. The system folder's archive
     // is extracted after every installation's: what it holds counts as back, unless that step
@@ -145,15 +144,15 @@ void NoteWhatIsMissing(CommandRun& run, const TDelphiItem& item, const BackupSet
     for (const TMissingRuntimePackage& missing : runtime) {
         for (const std::string& package : missing.neededBy) {
             run.steps.Record(package, true,
-                             texts::kRuntimePackageNotFoundBefore + AnsiToUtf8(missing.name) +
-                                 texts::kRuntimePackageNotFoundAfter);
+                             Format(texts::kRuntimePackageNotFound, AnsiToUtf8(missing.name)));
         }
-        shown.push_back((missing.ide == TPlatform::Win64 ? texts::kSixtyFourBitIde : "") +
-                        MissingRuntimePackageText(missing));
+        const std::string text = MissingRuntimePackageText(missing);
+        shown.push_back(missing.ide == TPlatform::Win64 ? Format(texts::kSixtyFourBitIde, text)
+                                                        : text);
     }
     if (!shown.empty()) {
         run.report.AddNotice(
-            NamedList(ShownPath(item.DelphiName()) + texts::kMissingRuntimePackages, shown));
+            NamedList(Format(texts::kMissingRuntimePackages, ShownPath(item.DelphiName())), shown));
     }
     if (item.VersionKey().empty() || !system.store.FileExists(set.GetItList())) {
         return;
@@ -175,11 +174,13 @@ void NoteWhatIsMissing(CommandRun& run, const TDelphiItem& item, const BackupSet
         shown.push_back(PrintableText(unreadable));
     }
     for (const GetItPackage& package : getIt) {
-        run.steps.Record(set.GetItList(), true,
-                         "注意：GetIt包未安装：" + AnsiToUtf8(GetItIdShown(package.id)));
+        run.steps.Record(
+            set.GetItList(), true,
+            Format(texts::kLogGetItNotInstalled, AnsiToUtf8(GetItIdShown(package.id))));
         shown.push_back(ShownPath(GetItPackageText(package)));
     }
-    run.report.AddNotice(NamedList(ShownPath(item.DelphiName()) + texts::kMissingGetIt, shown));
+    run.report.AddNotice(
+        NamedList(Format(texts::kMissingGetIt, ShownPath(item.DelphiName())), shown));
 }
 
 // Whether the restore extracts the backup's archive of the row into the installation's folder: a
@@ -236,12 +237,13 @@ void ExtractFolder(RestoreRun& run, const TDelphiItem& item, const TSavedFolder&
     }
     const std::string folder = ExtractionFolder(run.system, item, row, set, userFolders);
     if (folder.empty() && row.setting != nullptr) {
-        run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kNoPackageFolderBefore +
-                              ShownPath(row.setting) + texts::kNoPackageFolderAfter);
+        run.report.AddFailure(
+            Format(texts::kNoPackageFolder, ShownPath(item.DelphiName()), ShownPath(row.setting)));
     } else if (InstallationPackageFolderAccepted(run, item, folder)) {
         const std::string now = SavedFolderPath(item, row);
         if (AnsiCompareText(now, folder) != 0) {
-            run.steps.Record(folder, true, "完成，" + PackageFolderMoveText(row, now, folder));
+            run.steps.Record(folder, true,
+                             Format(texts::kLogDoneWith, PackageFolderMoveText(row, now, folder)));
         }
         ClearLeftovers(run, folder);
         ExtractPackages(run, archive, folder, row, ChangesFor(undo, row));
@@ -256,8 +258,8 @@ void RestoreInstallation(RestoreRun& run, const TDelphiItem& item) {
     const BackupSet set = run.folder.Installation(item.Version());
     // Nothing to restore from: no undo set is made and nothing is imported.
     if (!system.store.HasBackup(set)) {
-        run.steps.Record(set.Folder(), false, "失败：没有备份");
-        run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kNoBackupToRestore);
+        run.steps.Record(set.Folder(), false, Text(texts::kLogNoBackup));
+        run.report.AddFailure(Format(texts::kNoBackupToRestore, ShownPath(item.DelphiName())));
         return;
     }
     system.store.CreateFolders(run.folder, set);
@@ -279,14 +281,15 @@ void RestoreInstallation(RestoreRun& run, const TDelphiItem& item) {
     const std::string oldRoot = system.store.ReadRootPath(set);
     const std::string newRoot = InstallationRootOf(item.AppPath());
     for (const PrefixPair& pair : userFolders) {
-        run.steps.Record(set.ConfigFile(), true, "完成，" + UserFolderRewriteText(pair));
+        run.steps.Record(set.ConfigFile(), true,
+                         Format(texts::kLogDoneWith, UserFolderRewriteText(pair)));
     }
     // The saved list is rewritten into a copy: the backup itself stays as it was saved, so a
     // later restore to yet another place starts again from the root the backup records. A
     // root that is unknown now (no App value) would rewrite every package path into a
     // relative one; that list is not imported.
     if (!oldRoot.empty() && !system.packages.IsFullPath(newRoot)) {
-        run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kUnknownRoot);
+        run.report.AddFailure(Format(texts::kUnknownRoot, ShownPath(item.DelphiName())));
     } else {
         imported(KnownPackagesRow(),
                  ImportChecked(run, item, KnownPackagesRow(), set.KnownPackagesFile(), oldRoot,
@@ -302,7 +305,7 @@ void RestoreInstallation(RestoreRun& run, const TDelphiItem& item) {
             continue;
         }
         if (!oldRoot.empty() && !system.packages.IsFullPath(newRoot)) {
-            run.report.AddFailure(ShownPath(item.DelphiName()) + texts::kUnknownRoot);
+            run.report.AddFailure(Format(texts::kUnknownRoot, ShownPath(item.DelphiName())));
         } else {
             imported(setupKey,
                      ImportChecked(run, item, setupKey, file, oldRoot, newRoot, userFolders));
@@ -326,10 +329,11 @@ void RestoreInstallation(RestoreRun& run, const TDelphiItem& item) {
             run.steps.Logged(subject, [&] {
                 system.registry.WriteString(item.GlobalsKey(), kForceEnvOptionsUpdate, "1");
             });
-            run.steps.Record(subject, true, "完成，设为 1");
+            run.steps.Record(subject, true, Text(texts::kLogSetToOne));
         } catch (const ERegistryException&) {
-            run.report.AddFailure(ShownPath(item.DelphiName()) + "：" + texts::kImportFailed +
-                                  "HKEY_CURRENT_USER\\" + ShownPath(subject));
+            run.report.AddFailure(Format(texts::kInstallationImportFailed,
+                                         ShownPath(item.DelphiName()),
+                                         "HKEY_CURRENT_USER\\" + ShownPath(subject)));
         }
     }
     for (const TSavedFolder& row : SavedFolders()) {
@@ -394,7 +398,7 @@ CommandReport Commands::Restore(const Selection& selection, CommandProgress& pro
         try {
             system_.undo.WriteLast(folder_, last);
         } catch (const std::exception& error) {
-            report.AddFailure(texts::kUndoRecordNotSaved + AnsiToUtf8(error.what()));
+            report.AddFailure(Format(texts::kUndoRecordNotSaved, AnsiToUtf8(error.what())));
         }
     }
     return report;

@@ -1,6 +1,8 @@
 // What a restore and its undo share.
 #include "app/commands/restore_run.h"
 
+#include "app/commands/texts.h"
+
 namespace bk {
 
 UndoTarget InstallationUndo(const BackupFolder& folder, const TDelphiItem& item) {
@@ -36,7 +38,7 @@ std::optional<UndoRecord> LastRestoreSet(const RestoreRun& run, const UndoTarget
 
 void ClearLeftovers(CommandRun& run, const std::string& folder) {
     for (const std::string& path : run.system.packages.RemoveLeftovers(folder)) {
-        run.steps.Record(path, true, "完成，已删除中断的解压留下的临时文件");
+        run.steps.Record(path, true, Text(texts::kLogLeftoversRemoved));
     }
 }
 

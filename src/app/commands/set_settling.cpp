@@ -2,15 +2,12 @@
 #include "app/commands/set_settling.h"
 
 #include "app/backup/backup_folder.h"
+#include "app/commands/texts.h"
 #include "platform/code_page.h"
 
 #include <exception>
 
 namespace bk {
-
-namespace {
-constexpr char kNotSettledBefore[] = "：上次中断的备份无法整理，未读取此备份：";
-} // namespace
 
 bool SettleInstallationSet(CommandRun& run, const TDelphiItem& item) {
     if (!IsVersionFolderName(item.Version())) {
@@ -21,9 +18,9 @@ bool SettleInstallationSet(CommandRun& run, const TDelphiItem& item) {
         run.system.store.SettleCommit(set);
     } catch (const std::exception& error) {
         run.steps.SetInstallation(item.DelphiName());
-        run.steps.Record(set.Folder(), false, "失败：" + AnsiToUtf8(error.what()));
-        run.report.AddFailure(ShownPath(item.DelphiName()) + kNotSettledBefore +
-                              AnsiToUtf8(error.what()));
+        run.steps.Record(set.Folder(), false, Format(texts::kLogFailed, AnsiToUtf8(error.what())));
+        run.report.AddFailure(
+            Format(texts::kNotSettled, ShownPath(item.DelphiName()), AnsiToUtf8(error.what())));
         return false;
     }
     return true;

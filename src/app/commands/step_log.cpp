@@ -2,6 +2,7 @@
 #include "app/commands/step_log.h"
 
 #include "app/commands/command_report.h"
+#include "app/commands/texts.h"
 #include "platform/code_page.h"
 
 #include <exception>
@@ -39,13 +40,15 @@ public:
         files_ = -1;
         const bool ok = log_.Logged(subject_, [this] { return inner_->Execute(); });
         const std::vector<TJobSkip>& skipped = inner_->Skipped();
-        std::string outcome = ok ? "完成" : skipped.empty() ? failedText_ : "未全部完成";
+        std::string outcome = ok                ? Text(texts::kLogDone)
+                              : skipped.empty() ? failedText_
+                                                : Text(texts::kLogNotAllDone);
         if (files_ >= 0) {
-            outcome += "，处理了 " + std::to_string(files_) + " 个文件";
+            outcome = Format(texts::kLogFilesHandled, outcome, std::to_string(files_));
         }
         for (size_t i = 0; i < skipped.size(); ++i) {
-            outcome += (i == 0 ? "；跳过：" : "，") + AnsiToUtf8(skipped[i].file) +
-                       SkipCauseText(skipped[i].cause);
+            outcome = Format(i == 0 ? texts::kLogSkippedFirst : texts::kLogSkippedMore, outcome,
+                             Format(SkipCauseText(skipped[i].cause), AnsiToUtf8(skipped[i].file)));
         }
         log_.Record(subject_, ok && skipped.empty(), outcome);
         return ok;
@@ -107,17 +110,19 @@ void StepLog::Record(const std::string& subject, bool ok, const std::string& out
 }
 
 void StepLog::RecordError(const std::string& subject) {
-    Record(subject, false, "失败：" + AnsiToUtf8(CurrentErrorText()));
+    Record(subject, false, Format(texts::kLogFailed, AnsiToUtf8(CurrentErrorText())));
 }
 
 std::unique_ptr<CompressJob> StepLog::Logging(std::unique_ptr<CompressJob> job,
                                               const std::string& subject) {
-    return std::make_unique<LoggedCompressJob>(std::move(job), *this, subject, "失败：备份出错");
+    return std::make_unique<LoggedCompressJob>(std::move(job), *this, subject,
+                                               Text(texts::kLogBackupJobFailed));
 }
 
 std::unique_ptr<ExtractJob> StepLog::Logging(std::unique_ptr<ExtractJob> job,
                                              const std::string& subject) {
-    return std::make_unique<LoggedExtractJob>(std::move(job), *this, subject, "失败：还原出错");
+    return std::make_unique<LoggedExtractJob>(std::move(job), *this, subject,
+                                              Text(texts::kLogRestoreJobFailed));
 }
 
 } // namespace bk

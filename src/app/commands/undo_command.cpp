@@ -12,14 +12,14 @@ namespace bk {
 
 namespace {
 
-const char* UndoOutcomeText(UndoOutcome outcome) {
+std::string UndoOutcomeText(UndoOutcome outcome) {
     switch (outcome) {
     case UndoOutcome::Done:
-        return "完成，已撤销上次还原";
+        return Text(texts::kLogUndone);
     case UndoOutcome::NothingSaved:
-        return "跳过：没有可撤销的还原";
+        return Text(texts::kLogNothingToUndo);
     case UndoOutcome::Failed:
-        return "失败：";
+        break;
     }
     return "";
 }
@@ -27,9 +27,9 @@ const char* UndoOutcomeText(UndoOutcome outcome) {
 void NoteUndo(CommandRun& run, const std::string& owner, UndoOutcome outcome,
               const std::string& problem) {
     if (outcome == UndoOutcome::NothingSaved) {
-        run.report.AddFailure(ShownPath(owner) + texts::kNothingToUndo);
+        run.report.AddFailure(Format(texts::kNothingToUndo, ShownPath(owner)));
     } else if (outcome == UndoOutcome::Failed) {
-        run.report.AddFailure(ShownPath(owner) + texts::kUndoFailed + problem);
+        run.report.AddFailure(Format(texts::kUndoFailed, ShownPath(owner), problem));
     }
 }
 
@@ -97,10 +97,9 @@ void UndoOne(RestoreRun& run, const std::string& owner, const UndoTarget& target
     const std::string refused = FolderUndoMayNotWrite(
         run.system, *record, target, folder == run.folder.SystemFolder().UndoSet().Folder());
     if (!refused.empty()) {
-        run.steps.Record(folder, false,
-                         "失败：撤销信息记录的包文件夹不可写入：" + AnsiToUtf8(refused));
-        run.report.AddFailure(ShownPath(owner) + texts::kUndoFolderRefusedBefore +
-                              ShownPath(refused) + texts::kUndoFolderRefusedAfter);
+        run.steps.Record(folder, false, Format(texts::kLogUndoFolderRefused, AnsiToUtf8(refused)));
+        run.report.AddFailure(
+            Format(texts::kUndoFolderRefused, ShownPath(owner), ShownPath(refused)));
         return;
     }
     // Only into folders the check let through: a killed extraction's leftovers go first.
@@ -115,7 +114,8 @@ void UndoOne(RestoreRun& run, const std::string& owner, const UndoTarget& target
     const UndoOutcome outcome =
         run.steps.Logged(folder, [&] { return run.system.undo.Apply(applied, problem, jobs); });
     run.steps.Record(folder, outcome != UndoOutcome::Failed,
-                     UndoOutcomeText(outcome) + (outcome == UndoOutcome::Failed ? problem : ""));
+                     outcome == UndoOutcome::Failed ? Format(texts::kLogFailed, problem)
+                                                    : UndoOutcomeText(outcome));
     if (outcome == UndoOutcome::Done) {
         ++run.undoSets;
     }
@@ -182,8 +182,7 @@ CommandReport Commands::Undo(const Selection& selection, CommandProgress& progre
         [&run] { UndoSystemFolder(run); });
     CommandReport report = run.Finish();
     if (run.undoSets > 0) {
-        report.AddInformation(texts::kUndoneRestoreBefore + run.previous->made +
-                              texts::kUndoneRestoreAfter);
+        report.AddInformation(Format(texts::kUndoneRestore, run.previous->made));
         // Put back whole: the state before that restore is back, so there is no restore left
         // to carry on, and the next one starts afresh under a mark of its own. A set an
         // installation not selected still has stays undoable until a later restore.
@@ -191,7 +190,7 @@ CommandReport Commands::Undo(const Selection& selection, CommandProgress& progre
             try {
                 system_.undo.WriteLast(folder_, {run.previous->restore, run.previous->made, true});
             } catch (const std::exception& error) {
-                report.AddFailure(texts::kUndoRecordNotSaved + AnsiToUtf8(error.what()));
+                report.AddFailure(Format(texts::kUndoRecordNotSaved, AnsiToUtf8(error.what())));
             }
         }
     }

@@ -20,13 +20,13 @@ std::string ExtractionFolder(const CommandSystem& system, const TDelphiItem& ite
 }
 
 std::string UserFolderRewriteText(const PrefixPair& pair) {
-    return texts::kUserFolderRewrite + AnsiToUtf8(pair.from) + " → " + AnsiToUtf8(pair.to);
+    return Format(texts::kUserFolderRewrite, AnsiToUtf8(pair.from), AnsiToUtf8(pair.to));
 }
 
 std::string PackageFolderMoveText(const TSavedFolder& row, const std::string& now,
                                   const std::string& folder) {
-    return row.filesLabel + std::string(texts::kRestoredPackageFolder) + AnsiToUtf8(now) + " → " +
-           AnsiToUtf8(folder);
+    return Format(texts::kRestoredPackageFolder, Text(*row.filesLabel), AnsiToUtf8(now),
+                  AnsiToUtf8(folder));
 }
 
 std::vector<std::string> RedirectionLines(const CommandSystem& system, const TDelphiItem& item,

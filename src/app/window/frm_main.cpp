@@ -36,7 +36,7 @@ public:
     explicit WindowProgress(MainView& view) : view_(view) {}
     void Percent(int percent) override { view_.SetGaugeProgress(percent); }
     void JobFailed(const std::string& text) override {
-        view_.ShowMessage(text, texts::kHintTitle, MessageIcon::Error, MessageButtons::Ok);
+        view_.ShowMessage(text, Text(texts::kHintTitle), MessageIcon::Error, MessageButtons::Ok);
     }
 
 private:
@@ -54,8 +54,8 @@ void TfrmMain::FormCreate() {
     if (!machine_.DebuggerPresent()) {
         while (machine_.WindowClassExists(kIdeWindowClass)) {
             MessageAnswer answer =
-                view_.ShowMessage(texts::kCloseDelphiFirst, texts::kAskTitle, MessageIcon::Question,
-                                  MessageButtons::RetryCancel);
+                view_.ShowMessage(Text(texts::kCloseDelphiFirst), Text(texts::kAskTitle),
+                                  MessageIcon::Question, MessageButtons::RetryCancel);
             if (answer != MessageAnswer::Retry) {
                 view_.Terminate();
                 return;
@@ -77,7 +77,7 @@ void TfrmMain::LoadVersionList() {
     }
     if (view_.VersionEntryCount() == 0) {
         view_.SetCommandButtonsEnabled(false);
-        view_.SetGroupCaption(texts::kNoDelphiFound);
+        view_.SetGroupCaption(Text(texts::kNoDelphiFound));
     }
 }
 
@@ -99,8 +99,8 @@ template <class Click> void TfrmMain::WhileLocked(Click click) {
     // A Bokarin running a command from the command line writes the same backup. The window does
     // not wait for it: the user tries again.
     if (!lock_.Take(commands_.Folder(), 0)) {
-        view_.ShowMessage(texts::kAnotherBokarinBusy, texts::kHintTitle, MessageIcon::Information,
-                          MessageButtons::Ok);
+        view_.ShowMessage(Text(texts::kAnotherBokarinBusy), Text(texts::kHintTitle),
+                          MessageIcon::Information, MessageButtons::Ok);
         return;
     }
     // Held until the closing message is answered, and let go whatever ends the click.
@@ -113,8 +113,8 @@ template <class Click> void TfrmMain::WhileLocked(Click click) {
 
 template <class Command, class Check> void TfrmMain::RunCommand(Command command, Check goAhead) {
     if (!HasCheckedVersion()) {
-        view_.ShowMessage(texts::kSelectAVersion, texts::kHintTitle, MessageIcon::Information,
-                          MessageButtons::Ok);
+        view_.ShowMessage(Text(texts::kSelectAVersion), Text(texts::kHintTitle),
+                          MessageIcon::Information, MessageButtons::Ok);
         return;
     }
     view_.SetCommandButtonsEnabled(false);
@@ -125,7 +125,7 @@ template <class Command, class Check> void TfrmMain::RunCommand(Command command,
     }
     WindowProgress progress(view_);
     report_ = command(ticked, progress);
-    view_.ShowMessage(report_.ClosingText(), texts::kHintTitle, report_.ClosingIcon(),
+    view_.ShowMessage(report_.ClosingText(), Text(texts::kHintTitle), report_.ClosingIcon(),
                       MessageButtons::Ok);
     view_.SetCommandButtonsEnabled(true);
     // As an error leaving any window event is shown: with its own text, after the command's end.
@@ -145,12 +145,13 @@ void TfrmMain::BtnBackupClick() {
 bool TfrmMain::ConfirmRestore(const Selection& selection) {
     const CommandReport preview = commands_.Preview(selection);
     if (preview.NothingDone()) {
-        std::string text = texts::kPreviewFailed;
+        std::string failures;
         for (const std::string& failure : preview.Failures()) {
-            text += '\n';
-            text += failure;
+            failures += '\n';
+            failures += failure;
         }
-        view_.ShowMessage(text, texts::kHintTitle, MessageIcon::Error, MessageButtons::Ok);
+        const std::string text = Format(texts::kPreviewFailed, failures);
+        view_.ShowMessage(text, Text(texts::kHintTitle), MessageIcon::Error, MessageButtons::Ok);
         return false;
     }
     if (preview.Lines().empty()) {
@@ -158,16 +159,16 @@ bool TfrmMain::ConfirmRestore(const Selection& selection) {
         // changes that, but the user should know.
         // A box taller than the screen shows nothing: the first lines, the rest counted.
         const std::vector<std::string>& missing = preview.Information();
-        std::string text = texts::kNothingToRestore;
+        std::string text = Text(texts::kNothingToRestore);
         if (!missing.empty()) {
             text += '\n';
         }
-        for (const std::string& line : FirstLinesCounted(
-                 missing, kShownMissingLines, texts::kMoreLinesBefore, texts::kMoreLinesAfter)) {
+        for (const std::string& line :
+             FirstLinesCounted(missing, kShownMissingLines, texts::kMoreLines)) {
             text += '\n';
             text += line;
         }
-        view_.ShowMessage(text, texts::kHintTitle,
+        view_.ShowMessage(text, Text(texts::kHintTitle),
                           preview.Information().empty() ? MessageIcon::Information
                                                         : MessageIcon::Warning,
                           MessageButtons::Ok);
@@ -204,20 +205,21 @@ void TfrmMain::AskThenUndo() {
         if (!plan.changedSince.empty() || !plan.laterWork.empty()) {
             std::string text;
             if (!plan.changedSince.empty()) {
-                text = texts::kUndoChangedSinceBefore + plan.made + texts::kUndoChangedSinceAfter;
+                std::string names;
                 for (const std::string& name : plan.changedSince) {
-                    text.append("\n").append(ShownPath(name));
+                    names.append("\n").append(ShownPath(name));
                 }
+                text = Format(texts::kUndoChangedSince, plan.made, names);
             }
             if (!plan.laterWork.empty()) {
-                text += std::string(text.empty() ? "" : "\n\n") + texts::kUndoLaterWorkBefore +
-                        plan.made + texts::kUndoLaterWorkAfter;
+                text += std::string(text.empty() ? "" : "\n\n") +
+                        Format(texts::kUndoLaterWork, plan.made);
                 for (const std::string& line : plan.laterWork) {
                     text.append("\n").append(line);
                 }
             }
-            text += std::string("\n\n") + texts::kUndoAskToGoOn;
-            if (view_.ShowMessage(text, texts::kAskTitle, MessageIcon::Question,
+            text += std::string("\n\n") + Text(texts::kUndoAskToGoOn);
+            if (view_.ShowMessage(text, Text(texts::kAskTitle), MessageIcon::Question,
                                   MessageButtons::YesNo) != MessageAnswer::Yes) {
                 return;
             }

@@ -303,7 +303,7 @@ TEST(SavedFolders, EveryRowAsItsTestRowHasItAndTheInstallationsFolderOfItsPlatfo
         }
         EXPECT_EQ(folder.updated, row.updated);
         EXPECT_STREQ(folder.undoRecordKey, row.undoRecordKey);
-        EXPECT_STREQ(folder.filesLabel, row.filesLabel);
+        EXPECT_STREQ(folder.filesLabel->In(TLanguage::Chinese), row.filesLabel);
         // Its files, list and record key are its alone, whatever the letter case (Windows' file
         // names; an INI file's keys); none is a file of a saved key either.
         for (const char* name : {folder.archive, folder.addedList, folder.undoRecordKey}) {

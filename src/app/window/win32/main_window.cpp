@@ -8,9 +8,12 @@
 #include "app/window/win32/glyphs.h"
 #include "app/window/win32/resource_ids.h"
 #include "app/window/win32/restore_preview_dialog.h"
+#include "app/window/win32/window_fonts.h"
 #include "platform/code_page.h"
 #include "platform/printable_text.h"
 #include "platform/win32/ui/wide_text.h"
+
+#include <algorithm>
 
 namespace bk::ui {
 
@@ -23,13 +26,39 @@ constexpr COLORREF kMaroon = RGB(128, 0, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
 const char kCaption[] = "Bokarin------Bokarin Project";
-const char kProgressLabel[] = "进度：";
-const char kLbHint[] = "提示：请保持备份前后控件的pas文件的目录是一致的，另外自行备份控件文件，"
-                       "支持版本：Delphi5/6/7/2005~2010/XE~XE8/10~13,vista系统下请使用管理员登陆。";
 const char kPublisherLabel[] = "Bokarin Project";
-const char kGroupCaption[] = "检测到的本机安装的Delphi版本";
-const char kBtnBackup[] = "备份";
-const char kBtnRevert[] = "还原";
+
+// The layout was drawn for the Chinese captions; a wider one (English "Progress:") widens its
+// label, and the control after it on the same line starts that much later and keeps its right
+// edge, so no caption is clipped and nothing else moves.
+void FitCaptionBefore(HWND parent, HWND label, HWND next, HFONT font) {
+    const int length = GetWindowTextLengthW(label);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    GetWindowTextW(label, text.data(), length + 1);
+    SIZE size{};
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, font);
+    GetTextExtentPoint32W(dc, text.c_str(), length, &size);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    RECT labelRect;
+    RECT nextRect;
+    GetWindowRect(label, &labelRect);
+    GetWindowRect(next, &nextRect);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&labelRect), 2);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&nextRect), 2);
+    const int gap = nextRect.left - labelRect.right;
+    const int grow = size.cx - (labelRect.right - labelRect.left);
+    if (grow <= 0) {
+        return;
+    }
+    SetWindowPos(label, nullptr, 0, 0, size.cx, labelRect.bottom - labelRect.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The Chinese captions leave about a third of a line's height before the gauge.
+    const int left = labelRect.left + size.cx + std::max(gap, static_cast<int>(size.cy / 3));
+    SetWindowPos(next, nullptr, left, nextRect.top, nextRect.right - left,
+                 nextRect.bottom - nextRect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 } // namespace
 
@@ -127,26 +156,28 @@ bool MainWindow::Create(int showCommand) {
 
 void MainWindow::CreateControls() {
     defaultFont_ = MakeFont(L"Tahoma", -11, DEFAULT_CHARSET);
-    hintFont_ = MakeFont(Utf8ToWide("宋体").c_str(), -12, ANSI_CHARSET);
-    listFont_ = MakeFont(Utf8ToWide("宋体").c_str(), -13, ANSI_CHARSET);
+    const std::wstring face = DialogFontFace();
+    hintFont_ = MakeFont(face.c_str(), -12, ANSI_CHARSET);
+    listFont_ = MakeFont(face.c_str(), -13, ANSI_CHARSET);
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(defaultFont_.Get()), FALSE);
 
-    progressLabel_.Create(
-        {hwnd_, ScaleBounds(16, 202, 36, 13), kIdProgressLabel, Utf8ToWide(kProgressLabel)});
+    progressLabel_.Create({hwnd_, ScaleBounds(16, 202, 36, 13), kIdProgressLabel,
+                           Utf8ToWide(Text(texts::kProgressLabel))});
     progressLabel_.SetFont(defaultFont_.Get());
 
     gauge_.Create({hwnd_, ScaleBounds(50, 199, 415, 18), kIdGauge, defaultFont_.Get()});
+    FitCaptionBefore(hwnd_, progressLabel_.Handle(), gauge_.Handle(), defaultFont_.Get());
 
-    lbHint_.Create({hwnd_, ScaleBounds(16, 265, 449, 29), kIdLbHint, Utf8ToWide(kLbHint), kMaroon,
-                    true, true});
+    lbHint_.Create({hwnd_, ScaleBounds(16, 265, 449, 29), kIdLbHint,
+                    Utf8ToWide(Text(texts::kWindowHint)), kMaroon, true, true});
     lbHint_.SetFont(hintFont_.Get());
 
     publisherLabel_.Create({hwnd_, ScaleBounds(16, 304, 141, 13), kIdPublisherLabel,
                             Utf8ToWide(kPublisherLabel), kRed});
     publisherLabel_.SetFont(defaultFont_.Get());
 
-    groupBox_.Create({hwnd_, ScaleBounds(19, 8, 446, 177), kIdGroupBox, Utf8ToWide(kGroupCaption),
-                      defaultFont_.Get()});
+    groupBox_.Create({hwnd_, ScaleBounds(19, 8, 446, 177), kIdGroupBox,
+                      Utf8ToWide(Text(texts::kGroupCaption)), defaultFont_.Get()});
 
     // The list fills the group box's client area (2, 15 inside it). It is a sibling placed
     // over the box rather than its child, so its notifications reach this window.
@@ -155,11 +186,13 @@ void MainWindow::CreateControls() {
 
     backupGlyph_ = CreateBackupGlyph(GlyphSizeForDpi(dpi_));
     restoreGlyph_ = CreateRestoreGlyph(GlyphSizeForDpi(dpi_));
-    btnBackup_.Create({hwnd_, ScaleBounds(152, 234, 75, 25), kIdBtnBackup, Utf8ToWide(kBtnBackup),
-                       defaultFont_.Get(), backupGlyph_.Get()});
+    btnBackup_.Create({hwnd_, ScaleBounds(152, 234, 75, 25), kIdBtnBackup,
+                       Utf8ToWide(Text(texts::kBtnBackup)), defaultFont_.Get(),
+                       backupGlyph_.Get()});
     btnBackup_.onClick = [this] { RunCommand(&TfrmMain::BtnBackupClick); };
-    btnRevert_.Create({hwnd_, ScaleBounds(248, 234, 75, 25), kIdBtnRevert, Utf8ToWide(kBtnRevert),
-                       defaultFont_.Get(), restoreGlyph_.Get()});
+    btnRevert_.Create({hwnd_, ScaleBounds(248, 234, 75, 25), kIdBtnRevert,
+                       Utf8ToWide(Text(texts::kBtnRevert)), defaultFont_.Get(),
+                       restoreGlyph_.Get()});
     btnRevert_.onClick = [this] { RunCommand(&TfrmMain::BtnRevertClick); };
 
     SetFocus(listVersion_.Handle());
@@ -186,9 +219,10 @@ void MainWindow::AddSystemMenuItems() {
         return;
     }
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_STRING, kIdMenuUndo, Utf8ToWide(texts::kMenuUndo).c_str());
-    AppendMenuW(menu, MF_STRING, kIdMenuBackupFolder, Utf8ToWide(texts::kMenuBackupFolder).c_str());
-    AppendMenuW(menu, MF_STRING, kIdMenuLog, Utf8ToWide(texts::kMenuLog).c_str());
+    AppendMenuW(menu, MF_STRING, kIdMenuUndo, Utf8ToWide(Text(texts::kMenuUndo)).c_str());
+    AppendMenuW(menu, MF_STRING, kIdMenuBackupFolder,
+                Utf8ToWide(Text(texts::kMenuBackupFolder)).c_str());
+    AppendMenuW(menu, MF_STRING, kIdMenuLog, Utf8ToWide(Text(texts::kMenuLog)).c_str());
 }
 
 bool MainWindow::HandleSystemMenu(WPARAM command) {
@@ -201,7 +235,7 @@ bool MainWindow::HandleSystemMenu(WPARAM command) {
         return true;
     case kIdMenuLog:
         if (!OpenCommandLog(commands_.Folder())) {
-            ShowMessage(texts::kNoLogYet, texts::kHintTitle, MessageIcon::Information,
+            ShowMessage(Text(texts::kNoLogYet), Text(texts::kHintTitle), MessageIcon::Information,
                         MessageButtons::Ok);
         }
         return true;

@@ -1,6 +1,7 @@
 // The restore preview dialog: its template built in memory, its layout at the screen's DPI.
 #include "app/window/win32/restore_preview_dialog.h"
 
+#include "app/window/win32/window_fonts.h"
 #include "app/window/window_texts.h"
 #include "platform/printable_text.h"
 #include "platform/win32/ui/wide_text.h"
@@ -243,18 +244,18 @@ bool ShowRestorePreview(HWND owner, int dpi, const std::string& preview) {
     // A modal frame: no icon in the caption, as Windows' own modal dialogs have none.
     DialogTemplate dialog(
         WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX | DS_SETFONT,
-        WS_EX_DLGMODALFRAME, Utf8ToWide(texts::kPreviewTitle), Utf8ToWide("宋体"));
+        WS_EX_DLGMODALFRAME, Utf8ToWide(Text(texts::kPreviewTitle)), DialogFontFace());
     // In tab order: the heading names the text for accessibility tools, which read a control's
     // name from the label before it.
     dialog.Item(kStaticClass, kIdPreviewHeading, SS_LEFT | SS_NOPREFIX | WS_GROUP, 0,
-                Utf8ToWide(texts::kPreviewHeading));
+                Utf8ToWide(Text(texts::kPreviewHeading)));
     dialog.Item(kEditClass, kIdPreviewText,
                 ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP | WS_GROUP,
                 WS_EX_CLIENTEDGE, L"");
     dialog.Item(kButtonClass, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0,
-                Utf8ToWide(texts::kPreviewConfirm));
+                Utf8ToWide(Text(texts::kPreviewConfirm)));
     dialog.Item(kButtonClass, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 0,
-                Utf8ToWide(texts::kPreviewCancel));
+                Utf8ToWide(Text(texts::kPreviewCancel)));
     // Last, so under the buttons, and clipped by them: where the grip is wider than the margin
     // it must not paint over 取消.
     dialog.Item(kScrollBarClass, kIdPreviewGrip,

@@ -1,6 +1,7 @@
 // Program entry of Bokarin.exe: a command given on the command line runs without a window;
 // otherwise common controls, the main window, the message loop.
 #include "app/cli/backup_folder_choice.h"
+#include "app/cli/command_line.h"
 #include "app/cli/command_program.h"
 #include "app/commands/commands.h"
 #include "app/commands/system_seams.h"
@@ -10,7 +11,8 @@
 #include <commctrl.h>
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
-    const std::vector<std::string> arguments = bk::ProgramArguments();
+    // "/lang en" alone opens the window in that language.
+    const std::vector<std::string> arguments = bk::ChooseLanguage(bk::ProgramArguments());
     if (!arguments.empty()) {
         return bk::RunCommandLineProgram(arguments, bk::CliProgram::Window);
     }

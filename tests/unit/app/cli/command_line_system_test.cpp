@@ -400,6 +400,52 @@ TEST_F(CommandLineOnTheSystem, VerifyNamesAPackageTheArchivesRepairCouldNotFind)
     EXPECT_TRUE(Shows("错误 " + backup_ + "7\\Bpl.dat：损坏：A.bpl: lost (")) << printed_;
 }
 
+// A backup made in Chinese restores in English and /diff finds the same changes; every line an
+// English run prints or logs is English (ASCII here, where the paths are): nothing of the Chinese
+// table leaks into it.
+TEST_F(CommandLineOnTheSystem, AnEnglishRunTakesAChineseBackupAndSpeaksEnglishOnly) {
+    ASSERT_EQ(Run({"/backup", "Delphi 7"}), kExitDone) << printed_;
+    fs::remove(test::ToHostPath(backup_ + "Bokarin.log"));
+    fs::remove(test::ToHostPath(bpl_ + "A.bpl"));
+    SetCurrentLanguage(TLanguage::English);
+    struct ChineseAgain {
+        ~ChineseAgain() { SetCurrentLanguage(TLanguage::Chinese); }
+    } chineseAgain;
+    const auto ascii = [](const std::string& text) {
+        return std::all_of(text.begin(), text.end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    std::string printed;
+
+    ASSERT_EQ(Run({"/list"}), kExitDone);
+    EXPECT_TRUE(Shows("Delphi 7\n  Version: 7\n  Root folder: " + root_ + "\n  Package folder: " +
+                      bpl_ + "\n  .bpl files: 2\n  Registered packages without a file: 2\n" +
+                      "  Missing runtime packages: 0\n  Backup: yes, "))
+        << printed_;
+    printed += printed_;
+    ASSERT_EQ(Run({"/diff", "Delphi 7"}), kExitDone);
+    EXPECT_TRUE(Shows("Delphi 7:\n  Files add A.bpl (20005 bytes, ")) << printed_;
+    EXPECT_TRUE(Shows("  Packages missing file " + root_ + "Bin\\dclstd70.bpl\n")) << printed_;
+    printed += printed_;
+    ASSERT_EQ(Run({"/restore", "Delphi 7"}), kExitDone) << printed_;
+    EXPECT_TRUE(fs::exists(test::ToHostPath(bpl_ + "A.bpl")));
+    EXPECT_TRUE(Shows("Bokarin: Done!\n")) << printed_;
+    printed += printed_;
+    ASSERT_EQ(Run({"/diff", "Delphi 7"}), kExitDone);
+    EXPECT_TRUE(Shows("Delphi 7: A restore would change nothing\n")) << printed_;
+    printed += printed_;
+    EXPECT_EQ(Run({"/undo", "Delphi 8"}), kExitNothing);
+    EXPECT_TRUE(Shows("No such Delphi version: Delphi 8")) << printed_;
+    printed += printed_;
+
+    EXPECT_TRUE(ascii(printed)) << printed;
+    // The log file starts with its byte order mark.
+    const std::string log = test::ReadFile(test::ToHostPath(backup_ + "Bokarin.log")).substr(3);
+    EXPECT_NE(log.find(" | restore | Delphi 7 | "), std::string::npos) << log;
+    EXPECT_NE(log.find(" | done"), std::string::npos) << log;
+    EXPECT_TRUE(ascii(log)) << log;
+}
+
 TEST_F(CommandLineOnTheSystem, NoBackupNoUndoSetMeansNothingToDo) {
     EXPECT_EQ(Run({"/restore", "Delphi 7"}), kExitNothing);
     EXPECT_TRUE(Shows("没有备份：Delphi 7")) << printed_;
@@ -468,7 +514,7 @@ TEST_F(CommandLineOnTheSystem, ARestoreWithoutRightsToTheSystemFolderLeavesItAnd
     EXPECT_EQ(Run({"/restore", "Delphi 7"}), kExitPartly) << printed_;
     EXPECT_TRUE(fs::exists(test::ToHostPath(bpl_ + "A.bpl")));
     EXPECT_FALSE(fs::exists(test::ToHostPath(system_ + "rtl70.bpl")));
-    EXPECT_TRUE(Shows("系统文件夹 " + system_ + texts::kNoRightsSkipped)) << printed_;
+    EXPECT_TRUE(Shows(Format(texts::kNoRightsSkipped, "系统文件夹", system_))) << printed_;
     // Nothing of the system folder was saved for an undo: nothing of it changed.
     EXPECT_FALSE(fs::exists(test::ToHostPath(backup_ + "Undo")));
 
@@ -504,14 +550,13 @@ TEST_F(CommandLineOnTheSystem, RuntimePackagesTheRestoreBringsBackAreNotNamed) {
     systemFolderWritable_ = false;
     EXPECT_EQ(Run({"/restore", "Delphi 7"}), kExitPartly) << printed_;
     EXPECT_TRUE(fs::exists(test::ToHostPath(bpl_ + "SynEdit_R.bpl")));
-    EXPECT_TRUE(Shows("Delphi 7" + std::string(texts::kMissingRuntimePackages) +
+    EXPECT_TRUE(Shows(Format(texts::kMissingRuntimePackages, "Delphi 7") +
                       "\n  vcl290.bpl（A.bpl 需要）\n"))
         << printed_;
     EXPECT_FALSE(Shows("SynEdit_R.bpl（")) << printed_;
     const std::string log = test::ReadFile(test::ToHostPath(backup_ + "Bokarin.log"));
     EXPECT_NE(log.find(" | restore | Delphi 7 | " + bpl_ + "A.bpl | " +
-                       texts::kRuntimePackageNotFoundBefore + "vcl290.bpl" +
-                       texts::kRuntimePackageNotFoundAfter),
+                       Format(texts::kRuntimePackageNotFound, "vcl290.bpl")),
               std::string::npos)
         << log;
     ASSERT_EQ(Run({"/diff", "Delphi 7"}), kExitDone) << printed_;
@@ -520,7 +565,7 @@ TEST_F(CommandLineOnTheSystem, RuntimePackagesTheRestoreBringsBackAreNotNamed) {
     systemFolderWritable_ = true;
     fs::remove(test::ToHostPath(bpl_ + "SynEdit_R.bpl"));
     EXPECT_EQ(Run({"/restore", "Delphi 7"}), kExitDone) << printed_;
-    EXPECT_FALSE(Shows(texts::kMissingRuntimePackages)) << printed_;
+    EXPECT_FALSE(Shows(Format(texts::kMissingRuntimePackages, "Delphi 7"))) << printed_;
     EXPECT_TRUE(fs::exists(test::ToHostPath(system_ + "vcl290.bpl")));
     ASSERT_EQ(Run({"/list"}), kExitDone);
     EXPECT_TRUE(Shows("  缺少的运行时包：0\n")) << printed_;
@@ -610,7 +655,7 @@ TEST_F(CommandLineOnTheSystem, ARestoreRewritesTheUserFoldersTheBackupRecorded) 
     const Snapshot before = Take();
     ASSERT_EQ(Run({"/diff", "Delphi 7"}), kExitDone) << printed_;
     // Documents moved with the profile: one rewrite, of the profile.
-    EXPECT_TRUE(Shows("  " + std::string(texts::kUserFolderRewrite) + oldProfile + "\\ → " +
+    EXPECT_TRUE(Shows("  " + std::string("用户文件夹 ") + oldProfile + "\\ → " +
                       newProfile + "\\\n"))
         << printed_;
     EXPECT_FALSE(Shows(oldProfile + "\\Documents\\ → ")) << printed_;
@@ -634,7 +679,7 @@ TEST_F(CommandLineOnTheSystem, ARestoreRewritesTheUserFoldersTheBackupRecorded) 
     EXPECT_EQ(Take().files, before.files);
     const std::string log = test::ReadFile(test::ToHostPath(backup_ + "Bokarin.log"));
     EXPECT_NE(log.find(" | restore | Delphi 7 | " + backup_ + "7\\Config.dat | 完成，" +
-                       texts::kUserFolderRewrite + oldProfile + "\\ → " + newProfile + "\\"),
+                       "用户文件夹 " + oldProfile + "\\ → " + newProfile + "\\"),
               std::string::npos)
         << log;
 
@@ -645,7 +690,7 @@ TEST_F(CommandLineOnTheSystem, ARestoreRewritesTheUserFoldersTheBackupRecorded) 
     const std::string config = backup_ + "7\\Config.dat";
     test::WriteFile(test::ToHostPath(config), "[RootPath]\r\nPath=" + root_ + "\r\n");
     ASSERT_EQ(Run({"/restore", "Delphi 7"}), kExitDone) << printed_;
-    EXPECT_FALSE(Shows(texts::kUserFolderRewrite)) << printed_;
+    EXPECT_FALSE(Shows("用户文件夹 ")) << printed_;
     ASSERT_TRUE(registry.OpenKey(kKnown, false));
     EXPECT_TRUE(registry.ValueExists(oldProfile + "\\Documents\\Bpl\\Doc.bpl"));
     EXPECT_FALSE(registry.ValueExists(newProfile + "\\Documents\\Bpl\\Doc.bpl"));
@@ -674,7 +719,7 @@ TEST_F(CommandLineOnTheSystem, PackageFilesGoWhereTheRestoredSettingLooks) {
 
     ASSERT_EQ(Run({"/diff", "Delphi 7"}), kExitDone) << printed_;
     EXPECT_TRUE(
-        Shows("  文件" + std::string(texts::kRestoredPackageFolder) + moved + " → " + bpl_ + "\n"))
+        Shows("  文件" + std::string(" 包文件夹 ") + moved + " → " + bpl_ + "\n"))
         << printed_;
     EXPECT_TRUE(Shows("  文件 添加 A.bpl")) << printed_;
 

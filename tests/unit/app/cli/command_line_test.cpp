@@ -1,6 +1,9 @@
 // Parsing the command line: the command, its names, and wrong usage.
 #include "app/cli/command_line.h"
 
+#include "language/language.h"
+#include "platform/environment.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -50,6 +53,11 @@ const ParseCase kCases[] = {
     {{"/backup", "/force"}, CliCommand::Help, {}, true},
     {{"/"}, CliCommand::Help, {}, true},
     {{"--"}, CliCommand::Help, {}, true},
+    // /lang and its language stand anywhere; without a language it knows it is wrong usage.
+    {{"/lang", "en", "/diff", "Delphi 7"}, CliCommand::Diff, {"Delphi 7"}, false},
+    {{"/list", "-LANG", "zh"}, CliCommand::List, {}, false},
+    {{"/list", "/lang", "fr"}, CliCommand::Help, {}, true},
+    {{"/list", "/lang"}, CliCommand::Help, {}, true},
 };
 
 class ParseCommandLineTest : public testing::TestWithParam<ParseCase> {};
@@ -150,6 +158,47 @@ TEST(UsageLines, NameTheProgramAndWhatItDoesWithoutArguments) {
             backupDir = backupDir || line.find("/backupdir") != std::string::npos;
         }
         EXPECT_TRUE(json && backupDir);
+    }
+}
+
+// /lang beats BOKARIN_LANG, which beats the user's interface language; a /lang naming no language
+// it knows stays for the parser, and the variable's unknown value counts as none.
+TEST(ChooseLanguage, TakesLangThenTheVariableThenTheSystem) {
+    const std::string saved = GetEnvVariable("BOKARIN_LANG");
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* variable;
+        std::vector<std::string> rest;
+        TLanguage language;
+    };
+    const Case cases[] = {
+        {{"/list", "/lang", "en"}, "zh", {"/list"}, TLanguage::English},
+        {{"--Lang", "ZH", "/list"}, "en", {"/list"}, TLanguage::Chinese},
+        {{"/list"}, "en", {"/list"}, TLanguage::English},
+        {{"/list"}, "zh_CN", {"/list"}, TLanguage::Chinese},
+        {{"/lang", "fr", "/list"}, "en", {"/lang", "fr", "/list"}, TLanguage::English},
+    };
+    for (const Case& c : cases) {
+        SetCurrentLanguage(c.language == TLanguage::Chinese ? TLanguage::English
+                                                            : TLanguage::Chinese);
+        SetEnvVariable("BOKARIN_LANG", c.variable);
+        EXPECT_EQ(ChooseLanguage(c.arguments), c.rest) << c.variable;
+        EXPECT_EQ(CurrentLanguage(), c.language) << c.variable;
+    }
+    // Neither: the system's, the same on every call whatever the language was.
+    UnsetEnvVariable("BOKARIN_LANG");
+    SetCurrentLanguage(TLanguage::English);
+    ChooseLanguage({});
+    const TLanguage system = CurrentLanguage();
+    SetCurrentLanguage(TLanguage::Chinese);
+    ChooseLanguage({});
+    EXPECT_EQ(CurrentLanguage(), system);
+
+    SetCurrentLanguage(TLanguage::Chinese);
+    if (saved.empty()) {
+        UnsetEnvVariable("BOKARIN_LANG");
+    } else {
+        SetEnvVariable("BOKARIN_LANG", saved);
     }
 }
 

@@ -306,7 +306,7 @@ TEST_F(CommandRunner, ASystemFolderWithoutRightsIsLeftOutOfARestoreAndSaidSo) {
     EXPECT_TRUE(services.jobs.empty());
     ASSERT_EQ(report.Failures().size(), 1u);
     EXPECT_EQ(report.Failures()[0],
-              std::string("系统文件夹 C:\\Windows\\SysWOW64\\") + texts::kNoRightsSkipped);
+              Format(texts::kNoRightsSkipped, "系统文件夹", "C:\\Windows\\SysWOW64\\"));
     ASSERT_EQ(report.SkippedSteps().size(), 1u);
     EXPECT_EQ(report.SkippedSteps()[0].path, "C:\\Windows\\SysWOW64\\");
     EXPECT_EQ(report.SkippedSteps()[0].cause, StepSkipCause::NoRights);
