@@ -180,7 +180,9 @@ void TZipper::ExpandFilesList() {
                 }
             } else {
                 PumpMessages();
-                if (AnsiCompareText(result, ZipName()) == 0) {
+                // Never the archive into itself, nor into the one written in its place.
+                if (AnsiCompareText(result, ZipName()) == 0 ||
+                    (WritesElsewhere() && AnsiCompareText(result, NewZipName) == 0)) {
                     continue;
                 }
                 if (PassesFreshenAndArchiveBit(result, found.Attr)) {

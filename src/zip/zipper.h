@@ -92,6 +92,12 @@ public:
     // EArchiveRefused. A backup reads its archive back here, while the old one still exists.
     TCheckArchiveEvent OnCheckArchive;
 
+    // When set, the new archive is written under this name and the archive named by ZipName is
+    // only read, never changed: an update builds on it, and an update that would leave it as it
+    // is writes nothing at all (no file of this name is made). Once a run wrote the new archive,
+    // the component holds it (ZipName is this name). Empty: the new archive takes ZipName's place.
+    std::string NewZipName;
+
     // Creates each file the writer writes. Tests put a fault-injecting one here.
     TCreateArchiveFile CreateArchiveFile;
 
@@ -104,6 +110,8 @@ private:
     struct TRun;
 
     int32_t RunZip();
+    // Whether NewZipName names another file than ZipName.
+    bool WritesElsewhere() const;
     void OpenOutput(bool updating);
     void ExpandFilesList();
     bool ListFile(const std::string& path, TSearchRec& found) const;
