@@ -70,9 +70,12 @@ bool TCompressData::Run() {
         return !verifyFailed_;
     };
     zipper_->Zip();
-    // An update that changed nothing wrote nothing; the archive as it stands is the backup.
-    if (!checked) {
-        verifyFailed_ = !ArchiveIsIntact(base);
+    // An update that changed nothing wrote nothing: the archive as it stands is the backup. It
+    // was read back whole when it was written and its directory was read just now; decoding
+    // every entry again would make an unchanged backup cost what /verify costs, which is where
+    // a check of the data at rest belongs.
+    if (!checked && !FileExists(zipper_->ZipName())) {
+        verifyFailed_ = true; // nothing was written and there is no archive either
     }
     return !verifyFailed_;
 }

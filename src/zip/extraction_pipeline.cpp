@@ -43,8 +43,9 @@ TFileStream& OpenPartialFile(TempFile& partial, uint64_t uncompressedSize) {
     return file;
 }
 
-// One worker's decoder: its own archive handle and buffers. It reads, pumps and writes exactly
-// where the single-thread decoder does, so the events it records replay that decoder's own.
+// One worker's decoder: its own archive handle and larger buffers. It posts the blocks and the
+// turns of the window the single-thread decoder makes, so the events it records replay that
+// decoder's own.
 class TExtractionPipeline::TWorkerDecoder {
 public:
     TWorkerDecoder(TExtractionPipeline& pipeline, const std::string& archive)
