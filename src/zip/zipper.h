@@ -115,6 +115,8 @@ private:
     void OpenOutput(bool updating);
     void ExpandFilesList();
     bool ListFile(const std::string& path, TSearchRec& found) const;
+    // ListFile, answered from the run's listing of the file list where it holds the file.
+    bool ListedFile(const std::string& path, TSearchRec& found) const;
     // Whether the file item takes the place of the directory's entry index in an update.
     bool FileReplacesEntry(int32_t index, const std::string& item) const;
     bool PassesFreshenAndArchiveBit(const std::string& path, uint32_t attributes);
