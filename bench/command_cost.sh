@@ -52,9 +52,20 @@ megabytes() { du -sm "$1" 2>/dev/null | cut -f1; }
 run list /list "$name"
 run first_backup /backup "$name"
 archive=$app/Backup/BDS37.0/Bpl.dat
+# Every file of the set (archive, key files, root record) by time, size and inode: an unchanged
+# backup must leave each one as it was, the archive above all.
+set_state() { (cd "$app/Backup/BDS37.0" && find . -maxdepth 1 -type f -printf '%p %T@ %s %i\n' | sort); }
 before=$(stat -c '%Y %s %i' "$archive")
+set_before=$(set_state)
 run unchanged_backup /backup "$name"
 after=$(stat -c '%Y %s %i' "$archive")
+set_after=$(set_state)
+[ "$before" = "$after" ] && archive_kept=untouched || archive_kept=REWRITTEN
+if [ "$set_before" = "$set_after" ]; then
+    set_kept=untouched
+else
+    set_kept="CHANGED: $(diff <(echo "$set_before") <(echo "$set_after") | grep '^>' | cut -d' ' -f2 | tr '\n' ' ')"
+fi
 run diff /diff "$name"
 run restore_unchanged /restore "$name"
 undo_unchanged=$(megabytes "$app/Backup/BDS37.0/Undo")
@@ -78,10 +89,12 @@ run undo_five /undo "$name"
 
 echo
 echo "unchanged /backup          $(ratio "$t_unchanged_backup" "$t_list") x /list      (goal <= 3)"
-echo "   archive before/after    $before / $after (time size inode)"
+echo "   archive before/after    $before / $after (time size inode): $archive_kept"
+echo "   backup set's files      $set_kept"
 echo "/restore, nothing differs  $(ratio "$t_restore_unchanged" "$t_diff") x /diff      (goal <= 3)"
 echo "   undo data kept          ${undo_unchanged:-0} MB"
 echo "/restore, 5 packages       $(ratio "$t_restore_five" "$t_diff_five") x /diff      (goal <= 5)"
 echo "   undo data kept          ${undo_five:-0} MB (goal <= the 5 files, ${five_size} MB, + 1 MB)"
 echo "/undo of it                $(ratio "$t_undo_five" "$t_diff_five") x /diff      (goal <= 5), folder $undone"
-echo "peak memory                backup $((m_first_backup / 1024)) MiB, restore $((m_restore_five / 1024)) MiB (goal < 64)"
+echo "peak memory                backup $((m_first_backup / 1024)) MiB (unchanged $((m_unchanged_backup / 1024)) MiB), restore $((m_restore_five / 1024)) MiB (goal < 64)"
+[ "$archive_kept" = untouched ] && [ "$set_kept" = untouched ] || { echo "an unchanged backup wrote its set" >&2; exit 1; }

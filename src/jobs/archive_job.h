@@ -32,6 +32,10 @@ public:
     // Full paths, one per line, CR LF line ends.
     virtual void SetFiles(const std::string& files) = 0;
     virtual void SetSourceFolder(const std::string& folder) = 0;
+    // The archive an update builds on when it is not the one written: it is only read, never
+    // changed, and the archive name gets the new archive only when that would differ from it
+    // (an unchanged update leaves no file there). Empty: the archive name is updated in place.
+    virtual void SetBaseArchive(const std::string& archive) = 0;
     // The archive was written but did not read back whole.
     virtual bool VerifyFailed() const = 0;
     // Where a damaged archive was set aside before a fresh one was written; empty when not.

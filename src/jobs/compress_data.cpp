@@ -41,7 +41,11 @@ bool TCompressData::Run() {
                                      bool&) {
         skipped_.push_back({fname, TJobSkipCause::Unreadable});
     };
-    zipper_->SetZipName(archiveName_);
+    // With a base archive the writer reads that one and writes the new one under the archive
+    // name, so the base is never rewritten, nor even copied, when nothing changed.
+    const std::string& base = baseArchive_.empty() ? archiveName_ : baseArchive_;
+    zipper_->SetZipName(base);
+    zipper_->NewZipName = baseArchive_.empty() ? std::string() : archiveName_;
     zipper_->RecreateDirs = true;
     // The backup holds the package files as they are now, also when one went back to an
     // earlier release.
@@ -57,8 +61,8 @@ bool TCompressData::Run() {
     }
     // An archive that cannot be opened for update would fail every later backup too; it is
     // kept under another name, never deleted, and a fresh one is written.
-    if (FileExists(archiveName_) && !ArchiveOpensForUpdate(archiveName_)) {
-        damagedKeptAs_ = SetDamagedArchiveAside(archiveName_);
+    if (FileExists(base) && !ArchiveOpensForUpdate(base)) {
+        damagedKeptAs_ = SetDamagedArchiveAside(base);
     }
     // Only an archive that reads back whole counts as saved, and it is read back before it
     // takes the old one's place: a backup that fails its test never costs the last good one.
@@ -69,9 +73,12 @@ bool TCompressData::Run() {
         return !verifyFailed_;
     };
     zipper_->Zip();
-    // An update that changed nothing wrote nothing; the archive as it stands is the backup.
-    if (!checked) {
-        verifyFailed_ = !ArchiveIsIntact(archiveName_);
+    // An update that changed nothing wrote nothing: the archive as it stands is the backup. It
+    // was read back whole when it was written and its directory was read just now; decoding
+    // every entry again would make an unchanged backup cost what /verify costs, which is where
+    // a check of the data at rest belongs.
+    if (!checked && !FileExists(zipper_->ZipName())) {
+        verifyFailed_ = true; // nothing was written and there is no archive either
     }
     return !verifyFailed_;
 }

@@ -26,6 +26,7 @@ public:
     // Full paths, one per line; replaces the writer's file list at once.
     void SetFiles(const std::string& files) override;
     void SetSourceFolder(const std::string& folder) override { sourceFolder_ = folder; }
+    void SetBaseArchive(const std::string& archive) override { baseArchive_ = archive; }
 
     // Whether the last Execute wrote the archive but its test failed.
     bool VerifyFailed() const override { return verifyFailed_; }
@@ -45,6 +46,7 @@ protected:
 private:
     std::unique_ptr<TZipper> zipper_;
     std::string sourceFolder_;
+    std::string baseArchive_;
     bool verifyFailed_ = false;
     std::string damagedKeptAs_;
     bool storeOnly_ = false;

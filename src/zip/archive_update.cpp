@@ -98,7 +98,7 @@ bool TZipper::FileReplacesEntry(int32_t index, const std::string& item) const {
         return EntryDateTime(index) < FileDateTimeOf(item);
     }
     TSearchRec listed;
-    if (!ListFile(item, listed)) {
+    if (!ListedFile(item, listed)) {
         return true; // the write finds out what is wrong with it, and keeps the entry then
     }
     const TZipHeaderInfo& entry = *Directory()->Entry(index);
@@ -152,7 +152,7 @@ void TZipper::UpdateExistingEntries() {
                     run_->disposeList.push_back(item);
                 }
                 TSearchRec listed;
-                if (ListFile(item, listed)) {
+                if (ListedFile(item, listed)) {
                     bytesToDo_ += static_cast<int64_t>(header->CompressedSize()) - listed.Size;
                 }
             }

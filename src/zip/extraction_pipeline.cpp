@@ -28,6 +28,11 @@ constexpr uint32_t kPump = 0;
 // per block, and the window still gets its turns every few hundred kilobytes.
 constexpr size_t kEventBatch = 16;
 constexpr size_t kAheadPerExtractor = 32;
+// A worker reads and inflates this many bytes per call: each return from inflate costs it a
+// slower stretch at the buffers' edges and a copy of its window, a tenth of the work in blocks
+// of kDecodeBlockSize. Its events still name kDecodeBlockSize blocks, as the single-thread
+// decoder makes them.
+constexpr uint32_t kWorkerBlockSize = 8 * kDecodeBlockSize;
 } // namespace
 
 TFileStream& OpenPartialFile(TempFile& partial, uint64_t uncompressedSize) {
@@ -38,13 +43,14 @@ TFileStream& OpenPartialFile(TempFile& partial, uint64_t uncompressedSize) {
     return file;
 }
 
-// One worker's decoder: its own archive handle and buffers. It reads, pumps and writes exactly
-// where the single-thread decoder does, so the events it records replay that decoder's own.
+// One worker's decoder: its own archive handle and larger buffers. It posts the blocks and the
+// turns of the window the single-thread decoder makes, so the events it records replay that
+// decoder's own.
 class TExtractionPipeline::TWorkerDecoder {
 public:
     TWorkerDecoder(TExtractionPipeline& pipeline, const std::string& archive)
-        : pipeline_(pipeline), input_(std::make_unique<uint8_t[]>(kDecodeBlockSize + 1)),
-          output_(std::make_unique<uint8_t[]>(kDecodeBlockSize + 1)) {
+        : pipeline_(pipeline), input_(std::make_unique<uint8_t[]>(kWorkerBlockSize)),
+          output_(std::make_unique<uint8_t[]>(kWorkerBlockSize)) {
         try {
             archive_ = std::make_unique<TLFNFileStream>(archive, kStreamBufferSize, false,
                                                         kArchiveReadMode);
@@ -111,9 +117,17 @@ private:
     }
     void Pump() { Add(kPump); }
 
+    // One turn of the window per block of kDecodeBlockSize read, as the single-thread decoder
+    // takes them; one for the read that finds the entry's bytes used up.
+    void PumpFor(int32_t n) {
+        for (int32_t pumped = 0; pumped == 0 || pumped < n; pumped += kDecodeBlockSize) {
+            Pump();
+        }
+    }
+
     bool RefillInput() {
-        Pump();
-        const auto n = static_cast<int32_t>(std::min<uint64_t>(kDecodeBlockSize, left_));
+        const auto n = static_cast<int32_t>(std::min<uint64_t>(kWorkerBlockSize, left_));
+        PumpFor(n);
         left_ -= static_cast<uint64_t>(n);
         inputCount_ = 0;
         if (n == 0) {
@@ -128,8 +142,8 @@ private:
 
     void CopyStored() {
         while (left_ > 0) {
-            Pump();
-            const auto n = static_cast<int32_t>(std::min<uint64_t>(kDecodeBlockSize, left_));
+            const auto n = static_cast<int32_t>(std::min<uint64_t>(kWorkerBlockSize, left_));
+            PumpFor(n);
             left_ -= static_cast<uint64_t>(n);
             if (archive_->Read(output_.get(), n) != n) {
                 throw EFatalUnzipError(LoadZipMessage(kMsgPrematureEnd));
@@ -140,24 +154,41 @@ private:
 
     void Inflate() {
         InflateRaw(
-            input_.get(), output_.get(), kDecodeBlockSize,
+            input_.get(), output_.get(), kWorkerBlockSize,
             [this] { return RefillInput() ? inputCount_ : 0u; },
             [this](uint32_t count) { Emit(count); });
     }
 
+    // Takes n decoded bytes as the single-thread decoder takes them, block by block of
+    // kDecodeBlockSize (every output but the entry's last is a whole number of them): each
+    // block checked against the entry's size, added to the CRC-32 and posted, so the replayed
+    // progress, and the CRC-32 of an entry that runs over its size, are that decoder's. The
+    // blocks that pass are written at once; a write that fails loses their events as well.
     void Emit(uint32_t n) {
-        if (n == 0) {
-            return;
+        uint32_t passed = 0;
+        bool over = false;
+        while (passed < n) {
+            const uint32_t block = std::min(kDecodeBlockSize, n - passed);
+            if (decoded_->bytesWritten + block > expected_) {
+                over = true;
+                break;
+            }
+            passed += block;
+            decoded_->bytesWritten += block;
         }
-        if (decoded_->bytesWritten + n > expected_) {
+        if (passed > 0) {
+            if (out_->Write(output_.get(), static_cast<int32_t>(passed)) !=
+                static_cast<int32_t>(passed)) {
+                throw ECantWriteUCF(LoadZipMessage(kMsgCantWrite));
+            }
+            crc_ = static_cast<uint32_t>(crc32(crc_, output_.get(), passed));
+            for (uint32_t at = 0; at < passed; at += kDecodeBlockSize) {
+                Add(std::min(kDecodeBlockSize, passed - at));
+            }
+        }
+        if (over) {
             throw EBiggerThanUncompressed(LoadZipMessage(kMsgBiggerThanUncompressed));
         }
-        if (out_->Write(output_.get(), static_cast<int32_t>(n)) != static_cast<int32_t>(n)) {
-            throw ECantWriteUCF(LoadZipMessage(kMsgCantWrite));
-        }
-        crc_ = static_cast<uint32_t>(crc32(crc_, output_.get(), n));
-        decoded_->bytesWritten += n;
-        Add(n);
     }
 
     TExtractionPipeline& pipeline_;

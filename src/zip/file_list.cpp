@@ -6,6 +6,7 @@
 #include "platform/folder_listing.h"
 #include "platform/path.h"
 #include "platform/text.h"
+#include "zip/zipper_run.h"
 #include "ziplib/dir_search.h"
 #include "ziplib/text_helpers.h"
 #include "ziplib/wildcard_match.h"
@@ -31,6 +32,17 @@ bool TZipper::ListFile(const std::string& path, TSearchRec& found) const {
     }
     found = listing.Entry();
     return true;
+}
+
+bool TZipper::ListedFile(const std::string& path, TSearchRec& found) const {
+    if (run_) {
+        const auto known = run_->listed.find(path);
+        if (known != run_->listed.end()) {
+            found = known->second;
+            return true;
+        }
+    }
+    return ListFile(path, found);
 }
 
 std::string TZipper::StoredFolderOf(const std::string& path) {
@@ -130,6 +142,9 @@ void TZipper::ExpandFilesList() {
         } else {
             keep = PassesFreshenAndArchiveBit(item, found.Attr);
         }
+        if (keep && run_) {
+            run_->listed[item] = found;
+        }
         if (!keep) {
             FilesList.erase(FilesList.begin() + static_cast<ptrdiff_t>(i));
             continue;
@@ -180,7 +195,9 @@ void TZipper::ExpandFilesList() {
                 }
             } else {
                 PumpMessages();
-                if (AnsiCompareText(result, ZipName()) == 0) {
+                // Never the archive into itself, nor into the one written in its place.
+                if (AnsiCompareText(result, ZipName()) == 0 ||
+                    (WritesElsewhere() && AnsiCompareText(result, NewZipName) == 0)) {
                     continue;
                 }
                 if (PassesFreshenAndArchiveBit(result, found.Attr)) {

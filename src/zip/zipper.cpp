@@ -83,20 +83,28 @@ int32_t TZipper::RunZip() {
             }
         }
         bool unchanged = false;
+        const bool elsewhere = WritesElsewhere();
         if (FileExists(ZipName())) {
             EnsureOpen();
             unchanged = KeepUnchangedArchive();
             if (!unchanged) {
-                std::string folder = TempPath;
-                if (folder.empty() || !DirectoryExists(folder)) {
-                    folder = TempFolder();
+                if (elsewhere) {
+                    // The old archive stays where it is: the new one is a file of its own from
+                    // the start, and is put on the disk before anyone renames it into place.
+                    run_->archive = TTempArchive::InPlace(NewZipName, true);
+                } else {
+                    std::string folder = TempPath;
+                    if (folder.empty() || !DirectoryExists(folder)) {
+                        folder = TempFolder();
+                    }
+                    run_->archive = TTempArchive::Temporary(ZipName(), folder);
                 }
-                run_->archive = TTempArchive::Temporary(ZipName(), folder);
                 OpenOutput(true);
                 UpdateExistingEntries();
             }
         } else {
-            run_->archive = TTempArchive::InPlace(ZipName(), FlushFilesOnClose);
+            run_->archive =
+                TTempArchive::InPlace(elsewhere ? NewZipName : ZipName(), FlushFilesOnClose);
             OpenOutput(false);
         }
         if (!unchanged) {
@@ -135,6 +143,16 @@ void TZipper::WriteNewEntriesAndFinish() {
         ClearArchive();
         SetZipName(name);
     });
+    if (WritesElsewhere()) {
+        // From here on the component describes the archive it wrote; the old one is let go.
+        const std::string written = NewZipName;
+        ClearArchive();
+        SetZipName(written);
+    }
+}
+
+bool TZipper::WritesElsewhere() const {
+    return !Trim(NewZipName, " \t\r\n").empty() && AnsiCompareText(NewZipName, ZipName()) != 0;
 }
 
 void TZipper::OpenOutput(bool updating) {

@@ -92,6 +92,12 @@ public:
     // EArchiveRefused. A backup reads its archive back here, while the old one still exists.
     TCheckArchiveEvent OnCheckArchive;
 
+    // When set, the new archive is written under this name and the archive named by ZipName is
+    // only read, never changed: an update builds on it, and an update that would leave it as it
+    // is writes nothing at all (no file of this name is made). Once a run wrote the new archive,
+    // the component holds it (ZipName is this name). Empty: the new archive takes ZipName's place.
+    std::string NewZipName;
+
     // Creates each file the writer writes. Tests put a fault-injecting one here.
     TCreateArchiveFile CreateArchiveFile;
 
@@ -104,9 +110,13 @@ private:
     struct TRun;
 
     int32_t RunZip();
+    // Whether NewZipName names another file than ZipName.
+    bool WritesElsewhere() const;
     void OpenOutput(bool updating);
     void ExpandFilesList();
     bool ListFile(const std::string& path, TSearchRec& found) const;
+    // ListFile, answered from the run's listing of the file list where it holds the file.
+    bool ListedFile(const std::string& path, TSearchRec& found) const;
     // Whether the file item takes the place of the directory's entry index in an update.
     bool FileReplacesEntry(int32_t index, const std::string& item) const;
     bool PassesFreshenAndArchiveBit(const std::string& path, uint32_t attributes);

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace bk {
@@ -18,6 +19,9 @@ struct TZipper::TRun {
     std::unique_ptr<TSortedZip> byName;    // the duplicate test; owns nothing
     std::unique_ptr<TSortedZip> inOrder;   // the new directory; owns the entries
     std::unique_ptr<TEndCentral> endRecord;
+    // What listing the file list found of each named file: an update compares entries with
+    // these rather than asking the file system a second time per file.
+    std::unordered_map<std::string, TSearchRec> listed;
     int32_t entriesWritten = 0;
     std::vector<std::string> disposeList;
     std::unique_ptr<uint8_t[]> copyBlock; // for carried-over entries, made on first use

@@ -11,6 +11,7 @@
 #include "platform/path.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace bk {
@@ -23,6 +24,36 @@ void CopyFileInto(const std::string& source, const std::string& target) {
     if (in.GetSize() > 0 && out.CopyFrom(in, 0) != in.GetSize()) {
         throw EWriteError("Cannot copy \"" + source + "\" to \"" + target + "\"");
     }
+}
+
+// Whether two files hold the same bytes; false when either cannot be read. The sizes decide
+// most cases before a byte is read.
+bool SameContent(const std::string& a, const std::string& b) {
+    if (!FileExists(a) || !FileExists(b)) {
+        return false;
+    }
+    ScopedFileHandle first(FileOpen(a, fmOpenRead | fmShareDenyWrite));
+    ScopedFileHandle second(FileOpen(b, fmOpenRead | fmShareDenyWrite));
+    if (!first.IsValid() || !second.IsValid()) {
+        return false;
+    }
+    const int64_t size = FileSeek(first.Get(), 0, 2);
+    if (size < 0 || size != FileSeek(second.Get(), 0, 2) || FileSeek(first.Get(), 0, 0) != 0 ||
+        FileSeek(second.Get(), 0, 0) != 0) {
+        return false;
+    }
+    constexpr int32_t kBlock = 64 * 1024;
+    std::vector<char> left(kBlock);
+    std::vector<char> right(kBlock);
+    for (int64_t done = 0; done < size;) {
+        const int32_t n = FileRead(first.Get(), left.data(), kBlock);
+        if (n <= 0 || FileRead(second.Get(), right.data(), n) != n ||
+            std::memcmp(left.data(), right.data(), static_cast<size_t>(n)) != 0) {
+            return false;
+        }
+        done += n;
+    }
+    return true;
 }
 
 // Removes a backup file, a read-only one too; true when it is gone.
@@ -101,14 +132,11 @@ StagedBackup BeginStaging(const BackupSet& set, const TSavedFolderRows& archived
         if (FileExists(set.ConfigFile())) {
             CopyFileInto(set.ConfigFile(), staging.ConfigFile());
         }
+        // The archives are never copied: the engine reads the set's archive and writes the new
+        // one into staging, and only when it changes. One it cannot build on goes aside here.
         for (const TSavedFolder& folder : archived) {
             const std::string archive = set.FolderArchive(folder);
-            if (!folder.updated || !FileExists(archive)) {
-                continue;
-            }
-            if (ArchiveOpensForUpdate(archive)) {
-                CopyFileInto(archive, staging.FolderArchive(folder));
-            } else {
+            if (folder.updated && FileExists(archive) && !ArchiveOpensForUpdate(archive)) {
                 staged.damagedKeptAs.push_back(SetDamagedArchiveAside(archive));
             }
         }
@@ -127,10 +155,23 @@ std::string CommitStaging(const BackupSet& staging, const BackupSet& set) {
     std::vector<std::string> goneWhenAbsent = set.SetupKeyFiles();
     goneWhenAbsent.push_back(set.GetItList());
     std::vector<RenameReplacement> replacements;
+    bool changes = false;
     for (size_t i = 0; i < targets.size(); ++i) {
-        replacements.push_back({sources[i], targets[i],
-                                std::find(goneWhenAbsent.begin(), goneWhenAbsent.end(),
-                                          targets[i]) != goneWhenAbsent.end()});
+        // A file the backup wrote again as it was stays as it is, its time and all: it leaves
+        // the staging folder, so that no commit (nor one finished after a kill) moves it.
+        if (SameContent(sources[i], targets[i])) {
+            RemoveBackupFile(sources[i]); // one left behind holds the same bytes anyway
+            continue;
+        }
+        const bool goes = std::find(goneWhenAbsent.begin(), goneWhenAbsent.end(), targets[i]) !=
+                          goneWhenAbsent.end();
+        changes = changes || FileExists(sources[i]) || (goes && FileExists(targets[i]));
+        replacements.push_back({sources[i], targets[i], goes});
+    }
+    // Nothing differs: the set stays untouched, without even a commit record coming and going.
+    if (!changes) {
+        DiscardStaging(staging);
+        return {};
     }
     // The moment the new set is the backup: the record, written whole under a temporary name
     // and renamed into place once every old file is aside. A kill before it leaves the old set,

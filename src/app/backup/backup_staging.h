@@ -25,19 +25,21 @@ struct StagedBackup {
 void SettleCommit(const BackupSet& set);
 
 // Settles the set first (SettleCommit), then makes the set's staging folder afresh and copies into
-// it what a backup builds on rather than replaces: the root record (which may hold other sections)
-// and the archives of the archived folders that a backup updates (TSavedFolder::updated). An
-// archive whose directory cannot be read is set aside first ("<archive>.damaged"): the backup then
-// writes a fresh one. The platform's errors (a copy that fails, a file that cannot be opened)
-// propagate; the staging folder is then removed.
+// it the root record (which may hold other sections). The archives are not copied: the backup
+// updates each archived folder's archive that a backup updates (TSavedFolder::updated) from the
+// set's own file, which it only reads, into staging. Such an archive whose directory cannot be
+// read is set aside here ("<archive>.damaged"): the backup then writes a fresh one. The
+// platform's errors (a copy that fails, a file that cannot be opened) propagate; the staging
+// folder is then removed.
 StagedBackup BeginStaging(const BackupSet& set, const TSavedFolderRows& archived);
 
 // Puts every file of the staging folder in the place of the set's file of the same name, all or
 // none: each existing file is first renamed aside, then the set's commit record is written, then
 // each new one renamed in; when a rename fails, those done are undone (the record first). Returns
 // the path of the file that could not be replaced, empty on success. A set-up key file the staging
-// folder lacks (the key is gone) is removed with the rest. The staging folder is removed either
-// way.
+// folder lacks (the key is gone) is removed with the rest. A staged file with the same bytes as
+// the set's leaves that file untouched, and when nothing differs nothing in the set is written,
+// not even the record. The staging folder is removed either way.
 std::string CommitStaging(const BackupSet& staging, const BackupSet& set);
 
 // Removes the staging folder and what it holds.

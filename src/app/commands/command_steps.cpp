@@ -122,6 +122,11 @@ bool ArchivePackages(CommandRun& run, const std::string& folder, const TSavedFol
     job->SetFiles(JoinAsLines(run.system.packages.PackageFiles(folder, row)));
     job->SetSourceFolder(folder);
     job->SetArchiveName(archive);
+    // A backup staged beside the set builds on the set's archive where the row keeps its old
+    // entries: read there, the new one written into staging only when something changed.
+    if (row.updated && archive != shownArchive) {
+        job->SetBaseArchive(shownArchive);
+    }
     const bool saved = job->Execute();
     if (!job->DamagedArchiveKeptAs().empty()) {
         run.report.AddNotice(Format(texts::kDamagedKept, ShownPath(job->DamagedArchiveKeptAs())));

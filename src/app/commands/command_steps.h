@@ -42,7 +42,9 @@ void Wire(CommandRun& run, ArchiveJob& job, const TText& failedText);
 // The files the job left out, into the report.
 void NoteSkippedFiles(CommandRun& run, const ArchiveJob& job);
 // Every file of the row's kind in the folder into the archive (logged and reported as
-// shownArchive, where it goes at the end); false when the archive is not fit to keep. And back.
+// shownArchive, where it goes at the end); false when the archive is not fit to keep. A row whose
+// archive a backup updates builds on shownArchive, which is only read: archive is written only
+// when the update changes something. And back.
 bool ArchivePackages(CommandRun& run, const std::string& folder, const TSavedFolder& row,
                      const std::string& archive, const std::string& shownArchive);
 // Only the files of the row's kind, each directly into the folder: every other entry of the

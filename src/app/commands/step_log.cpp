@@ -70,6 +70,7 @@ public:
     using LoggedJobBase::LoggedJobBase;
     void SetFiles(const std::string& files) override { inner_->SetFiles(files); }
     void SetSourceFolder(const std::string& folder) override { inner_->SetSourceFolder(folder); }
+    void SetBaseArchive(const std::string& archive) override { inner_->SetBaseArchive(archive); }
     bool VerifyFailed() const override { return inner_->VerifyFailed(); }
     const std::string& DamagedArchiveKeptAs() const override {
         return inner_->DamagedArchiveKeptAs();

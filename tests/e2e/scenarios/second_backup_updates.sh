@@ -1,5 +1,13 @@
-# e2e scenario (sourced by run-scenario): a second backup updates the archive, keeping entries of deleted packages.
+# e2e scenario (sourced by run-scenario): an unchanged second backup leaves the set untouched; a changed one updates the archive, keeping entries of deleted packages.
 backup_delphi7_in_window
+# Nothing changed: the second backup leaves every file of the set as it was (time, size, inode).
+set_state() { (cd "$backup/7" && find . -maxdepth 1 -type f -printf '%p %T@ %s %i\n' | LC_ALL=C sort); }
+before=$(set_state)
+[ -n "$before" ] || fail "the first backup wrote nothing"
+sleep 1 # a rewrite within the same second would show in the inode only
+run_command backup
+[ "$(set_state)" = "$before" ] ||
+    fail "an unchanged backup rewrote its set:"$'\n'"$(diff <(echo "$before") <(set_state))"
 # Rebuild one package (newer), add one, delete one; then back up again.
 echo "rebuilt" >"$d7/Projects/Bpl/SynEdit_R7.bpl"
 touch -d "@$(($(date +%s) + 120))" "$d7/Projects/Bpl/SynEdit_R7.bpl"

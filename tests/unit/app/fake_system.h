@@ -26,6 +26,7 @@ struct JobRecord {
     std::string files;
     std::string folder; // source folder or destination folder
     std::string archive;
+    std::string baseArchive; // what a compress job builds on when it writes another file
     std::vector<std::string> extensions; // the entries an extract job accepts
     // Of those, the only ones an extract job writes; none when it was not told.
     std::optional<std::vector<std::string>> only;
@@ -378,6 +379,7 @@ public:
     void SetArchiveName(const std::string& archiveName) override { record_.archive = archiveName; }
     void SetFolder(const std::string& folder) { record_.folder = folder; }
     void SetFileText(const std::string& files) { record_.files = files; }
+    void SetBase(const std::string& archive) { record_.baseArchive = archive; }
     void SetExtensions(std::vector<std::string> extensions) {
         record_.extensions = std::move(extensions);
     }
@@ -441,6 +443,7 @@ public:
     using FakeJob::FakeJob;
     void SetFiles(const std::string& files) override { SetFileText(files); }
     void SetSourceFolder(const std::string& folder) override { SetFolder(folder); }
+    void SetBaseArchive(const std::string& archive) override { SetBase(archive); }
     bool VerifyFailed() const override { return FakeJob::VerifyFailed(); }
     const std::string& DamagedArchiveKeptAs() const override {
         return FakeJob::DamagedArchiveKeptAs();

@@ -33,7 +33,8 @@ std::string Pattern(size_t size, uint32_t seed) {
 }
 
 // Entries of many sizes, stored and deflated, in folders, with a damaged one (wrong CRC-32)
-// whose file already exists and must survive, and a folder entry.
+// whose file already exists and must survive, two that hold more than they say, and a folder
+// entry.
 std::string MixedArchive() {
     ArchiveBuilder builder;
     for (int i = 0; i < 14; ++i) {
@@ -46,6 +47,16 @@ std::string MixedArchive() {
     bad.data = Pattern(90000, 99);
     bad.crcOverride = 0x12345678;
     builder.Add(bad);
+    // More data than the directory says, deflated and stored: decoding stops at the block that
+    // runs over, with the CRC-32 of the blocks before it, part way into a worker's larger read.
+    for (const uint16_t method : {8, 0}) {
+        BuiltEntry over;
+        over.name = "over" + std::to_string(method) + ".bpl";
+        over.data = Pattern(300000, 40u + method);
+        over.method = method;
+        over.sizeOverride = 100000;
+        builder.Add(over);
+    }
     BuiltEntry folder;
     folder.name = "empty/";
     builder.Add(folder);

@@ -284,6 +284,73 @@ TEST(WriterUpdate, AnUpdateThatChangesSomethingIsWrittenOut) {
     }
 }
 
+// Written under another name, the update only reads the old archive: what changed goes to the
+// new file whole, nothing unchanged makes one, and a refused one is not left behind.
+TEST(WriterUpdate, AnUpdateWrittenElsewhereNeverTouchesTheOldArchive) {
+    struct Case {
+        const char* what;
+        bool changed;
+        bool refused;
+    };
+    for (const Case c : {Case{"changed", true, false}, Case{"unchanged", false, false},
+                         Case{"refused", true, true}}) {
+        TUpdateFixture f;
+        if (!c.changed) {
+            TZipper first;
+            test::SetUpAsBackup(first, f.folder, "Bpl.dat");
+            first.FilesList = f.AllThree();
+            ASSERT_EQ(first.Zip(), 2);
+        }
+        // What an update in place would make of the same archive, for comparison.
+        fs::copy_file(f.folder.Path() / "Bpl.dat", f.folder.Path() / "InPlace.dat");
+        TZipper inPlace;
+        test::SetUpAsBackup(inPlace, f.folder, "InPlace.dat");
+        inPlace.FilesList = f.AllThree();
+        inPlace.Zip();
+        const std::string expected = ReadFile(f.folder.Path() / "InPlace.dat");
+
+        const std::string old = f.Archive();
+        const auto stamp = fs::last_write_time(f.folder.Path() / "Bpl.dat");
+        fs::create_directories(f.folder.Path() / "Staging");
+        TZipper zipper;
+        test::SetUpAsBackup(zipper, f.folder, "Bpl.dat");
+        zipper.NewZipName = f.folder.SystemPath("Staging\\Bpl.dat");
+        zipper.OnCheckArchive = [&c](TObject*, const std::string&) { return !c.refused; };
+        zipper.FilesList = f.AllThree();
+        fault::ScopedFaults faults;
+        if (c.refused) {
+            EXPECT_THROW(zipper.Zip(), EZipperException);
+        } else {
+            EXPECT_EQ(zipper.Zip(), c.changed ? 2 : 0) << c.what;
+        }
+        EXPECT_TRUE(f.Archive() == old) << c.what;
+        EXPECT_EQ(fs::last_write_time(f.folder.Path() / "Bpl.dat"), stamp) << c.what;
+        const fs::path written = f.folder.Path() / "Staging" / "Bpl.dat";
+        EXPECT_EQ(fs::exists(written), c.changed && !c.refused) << c.what;
+        if (c.changed && !c.refused) {
+            EXPECT_TRUE(ReadFile(written) == expected) << c.what;
+            EXPECT_EQ(zipper.ZipName(), zipper.NewZipName);
+            EXPECT_GT(fault::Calls(fault::Op::Commit), 0) << "not put on the disk";
+        }
+        if (!c.changed) {
+            EXPECT_EQ(FileCallsSince(faults), 0) << "files were written";
+            EXPECT_EQ(zipper.ZipName(), f.folder.SystemPath("Bpl.dat"));
+        }
+    }
+
+    // Without an old archive the new one is written under the other name alone.
+    ScratchFolder folder;
+    WriteSource(folder, "src\\a.bpl", "a");
+    TZipper first;
+    test::SetUpAsBackup(first, folder, "Bpl.dat");
+    first.NewZipName = folder.SystemPath("New.dat");
+    first.FilesList = {folder.SystemPath("src\\a.bpl")};
+    EXPECT_EQ(first.Zip(), 1);
+    EXPECT_FALSE(fs::exists(folder.Path() / "Bpl.dat"));
+    EXPECT_EQ(NamesOf(ReadArchiveBytes(ReadFile(folder.Path() / "New.dat"))),
+              (std::vector<std::string>{"a.bpl"}));
+}
+
 TEST(WriterUpdate, EntriesOfDeletedFilesAndAnEmptyListKeepEverythingAndTheComment) {
     TUpdateFixture f;
     {

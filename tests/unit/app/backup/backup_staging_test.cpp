@@ -1,12 +1,15 @@
 // A backup's new files take the place of the old ones as one set, or the old ones stay.
 #include "app/backup/backup_staging.h"
 #include "fault_injection.h"
+#include "jobs/archive_job.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 namespace bk {
 namespace {
@@ -103,29 +106,94 @@ TEST_F(Staging, ACommitCutShortIsPutRightByTheNextBackup) {
     EXPECT_FALSE(fs::exists(test::ToHostPath(staged.set.Folder())));
 }
 
-// Each archived folder's archive that a backup updates is built on; the others are written
-// afresh, and the archives of folders this backup leaves alone are not touched.
-TEST_F(Staging, ABackupBuildsOnTheArchivesOfTheArchivedFoldersItUpdatesOnly) {
+// No archive is copied into staging: the backup reads the set's own. Only one that cannot be
+// built on goes aside (below).
+TEST_F(Staging, NoArchiveIsCopiedIntoStaging) {
     // An archive without entries: its end record alone.
     const std::string empty = std::string("PK\x05\x06") + std::string(18, '\0');
     for (const TSavedFolder& folder : SavedFolders()) {
         test::WriteFile(test::ToHostPath(set.FolderArchive(folder)), empty);
     }
-    StagedBackup staged = BeginStaging(set, {});
+    const StagedBackup staged = BeginStaging(set, AllFolders());
+    EXPECT_TRUE(staged.damagedKeptAs.empty());
     for (const TSavedFolder& folder : SavedFolders()) {
         EXPECT_FALSE(fs::exists(test::ToHostPath(staged.set.FolderArchive(folder))))
             << folder.archive;
+        EXPECT_EQ(test::ReadFile(test::ToHostPath(set.FolderArchive(folder))), empty);
     }
     DiscardStaging(staged.set);
+}
 
-    staged = BeginStaging(set, AllFolders());
-    EXPECT_TRUE(staged.damagedKeptAs.empty());
-    for (const TSavedFolder& folder : SavedFolders()) {
-        EXPECT_EQ(fs::exists(test::ToHostPath(staged.set.FolderArchive(folder))), folder.updated)
-            << folder.archive;
+// A file's time and bytes. The set's files are dated back a day before each check, so a file
+// rewritten or renamed over it in the meantime shows by its time, even with equal bytes.
+struct FileIdentity {
+    fs::file_time_type modified;
+    std::string bytes;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity IdentityOf(const std::string& file) {
+    return {fs::last_write_time(test::ToHostPath(file)), test::ReadFile(test::ToHostPath(file))};
+}
+
+// A backup of the package folder into the set through the real compress job, with every key
+// file written as text: what the backup command does, without the registry.
+void BackUp(const BackupSet& set, const std::string& packages, const std::string& keyText) {
+    const TSavedFolder& row = PackageFolderRow(TPlatform::Win32);
+    const StagedBackup staged = BeginStaging(set, {row});
+    for (const std::string& file : staged.set.SetupKeyFiles()) {
+        test::WriteFile(test::ToHostPath(file), keyText);
     }
-    EXPECT_TRUE(fs::exists(test::ToHostPath(staged.set.PackageArchive())));
-    DiscardStaging(staged.set);
+    test::WriteFile(test::ToHostPath(staged.set.KnownPackagesFile()), keyText);
+    test::WriteFile(test::ToHostPath(staged.set.LibraryFile()), keyText);
+    std::unique_ptr<CompressJob> job = MakeCompressJob();
+    job->SetFiles(packages + "\\a.bpl\r\n" + packages + "\\b.bpl\r\n");
+    job->SetSourceFolder(packages);
+    job->SetArchiveName(staged.set.PackageArchive());
+    job->SetBaseArchive(set.PackageArchive());
+    ASSERT_TRUE(job->Execute());
+    ASSERT_EQ(CommitStaging(staged.set, set), "");
+}
+
+// An unchanged installation backed up again leaves every file of its set as it was: the
+// archive, the key files and the root record are neither rewritten nor renamed, no commit
+// record comes and goes, and no staging folder stays. A changed file replaces only its own.
+TEST_F(Staging, AnUnchangedBackupLeavesEveryFileOfTheSetUntouched) {
+    for (const TSavedFolder& folder : SavedFolders()) {
+        fs::remove(test::ToHostPath(set.FolderArchive(folder)));
+    }
+    fs::remove(test::ToHostPath(set.GetItList()));
+    const std::string packages = scratch.SystemPath("Bpl");
+    test::WriteFile(test::ToHostPath(packages + "\\a.bpl"), std::string(50000, 'a'));
+    test::WriteFile(test::ToHostPath(packages + "\\b.bpl"), "b");
+    BackUp(set, packages, "keys");
+    std::vector<std::string> kept;
+    for (const std::string& file : set.Files()) {
+        if (fs::exists(test::ToHostPath(file))) {
+            kept.push_back(file);
+        }
+    }
+    ASSERT_GT(kept.size(), 4u);
+    std::map<std::string, FileIdentity> before;
+    for (const std::string& file : kept) {
+        fs::last_write_time(test::ToHostPath(file),
+                            fs::last_write_time(test::ToHostPath(file)) - std::chrono::hours(24));
+        before[file] = IdentityOf(file);
+    }
+    BackUp(set, packages, "keys");
+    for (const std::string& file : kept) {
+        EXPECT_TRUE(IdentityOf(file) == before[file]) << file << " was written";
+    }
+    EXPECT_FALSE(fs::exists(test::ToHostPath(set.CommitRecordFile())));
+    EXPECT_FALSE(fs::exists(test::ToHostPath(set.Staging().Folder())));
+
+    // One package changes: the archive is replaced, the rest stays as it was.
+    test::WriteFile(test::ToHostPath(packages + "\\b.bpl"), "b, a later release");
+    BackUp(set, packages, "keys");
+    for (const std::string& file : kept) {
+        EXPECT_EQ(IdentityOf(file) == before[file], file != set.PackageArchive()) << file;
+    }
+    EXPECT_FALSE(fs::exists(test::ToHostPath(set.Staging().Folder())));
 }
 
 // What is in the set's folder now: each backup file's text, "" for none, and whether anything

@@ -48,6 +48,10 @@ TEST_F(BackupCommand, WritesTheInstallationsFilesThenTheSystemArchive) {
     EXPECT_EQ(services.jobs[0].files,
               "C:\\D7\\Projects\\Bpl\\a.bpl\r\nC:\\D7\\Projects\\Bpl\\b.bpl\r\n");
     EXPECT_EQ(services.jobs[0].folder, "C:\\D7\\Projects\\Bpl\\");
+    // The installation's archive is built on where it lies, never copied into staging first;
+    // the system folder's is updated in place.
+    EXPECT_EQ(services.jobs[0].baseArchive, "C:\\Tool\\Backup\\7\\Bpl.dat");
+    EXPECT_EQ(services.jobs[1].baseArchive, "");
     EXPECT_EQ(services.jobs[1].folder, "C:\\Windows\\SysWOW64\\");
     EXPECT_EQ(services.jobs[1].files,
               "C:\\Windows\\SysWOW64\\a.bpl\r\nC:\\Windows\\SysWOW64\\b.bpl\r\n");

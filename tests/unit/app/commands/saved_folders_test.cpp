@@ -41,6 +41,9 @@ TEST_F(SavedFolderLoops, EachFolderIsBackedUpRestoredAndUndoneByItsRow) {
         const std::string path = SavedFolderPath(florence, rows[i]);
         EXPECT_EQ(services.jobs[i].kind, "compress");
         EXPECT_EQ(services.jobs[i].archive, set.Staging().FolderArchive(rows[i]));
+        // An archive a backup updates is built on where it lies; the others are written afresh.
+        EXPECT_EQ(services.jobs[i].baseArchive,
+                  rows[i].updated ? set.FolderArchive(rows[i]) : std::string());
         EXPECT_EQ(services.jobs[i].folder, path);
         const std::string extension = rows[i].extensions.front();
         EXPECT_EQ(services.jobs[i].files,
