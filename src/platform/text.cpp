@@ -69,7 +69,7 @@ std::string TrimControls(const std::string& text) {
     return text.substr(start, end - start);
 }
 
-size_t Utf8SequenceAt(std::string_view text, size_t at, uint32_t& point) {
+size_t Utf8SequenceAt(std::string_view text, size_t at, uint32_t& point, bool takeSurrogates) {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(at);
     if (lead < 0x80) {
@@ -96,7 +96,8 @@ size_t Utf8SequenceAt(std::string_view text, size_t at, uint32_t& point) {
         }
         point = (point << 6) | (byte(at + i) & 0x3F);
     }
-    if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
+    if (point < least || point > 0x10FFFF ||
+        (!takeSurrogates && point >= 0xD800 && point <= 0xDFFF)) {
         return 0;
     }
     return count + 1;

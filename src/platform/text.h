@@ -30,8 +30,10 @@ std::string TrimControls(const std::string& text);
 
 // The length of the well-formed UTF-8 sequence at text[at], with its code point; 0 when the
 // bytes there start none (a stray continuation byte, a cut sequence, an overlong form, a
-// surrogate, a point beyond U+10FFFF).
-size_t Utf8SequenceAt(std::string_view text, size_t at, uint32_t& point);
+// surrogate unless takeSurrogates, a point beyond U+10FFFF). The registry's UTF-16 holds lone
+// surrogates, which its lossless UTF-8 form carries in their three-byte forms.
+size_t Utf8SequenceAt(std::string_view text, size_t at, uint32_t& point,
+                      bool takeSurrogates = false);
 // The code point at text[at] and its length in bytes, read leniently: a byte that starts no
 // complete sequence is one character of its own, its value the byte's. For skipping and
 // measuring text, where every byte must be passed over and none refused.

@@ -1,6 +1,8 @@
 // Converting between UTF-16LE bytes and UTF-8 without loss.
 #include "platform/utf16_text.h"
 
+#include "platform/text.h"
+
 #include <cstdint>
 
 namespace bk {
@@ -54,33 +56,10 @@ void AppendUnit(std::string& out, char32_t unit) {
 // The code point of the sequence at text[at] and its length; 0 when none starts there. Unlike
 // strict UTF-8, the three-byte forms of surrogates are taken.
 size_t SequenceAt(std::string_view text, size_t at, char32_t& point) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80) {
-        point = lead;
-        return 1;
-    }
-    size_t count = 0;
-    char32_t least = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        count = 1, point = lead & 0x1F, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        count = 2, point = lead & 0x0F, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        count = 3, point = lead & 0x07, least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (at + count >= text.size()) {
-        return 0;
-    }
-    for (size_t i = 1; i <= count; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) {
-            return 0;
-        }
-        point = (point << 6) | (byte(at + i) & 0x3F);
-    }
-    return point < least || point > 0x10FFFF ? 0 : count + 1;
+    uint32_t code = 0;
+    const size_t length = Utf8SequenceAt(text, at, code, true);
+    point = code;
+    return length;
 }
 
 } // namespace
