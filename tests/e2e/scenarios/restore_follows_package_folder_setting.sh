@@ -22,6 +22,8 @@ echo "--- /diff \"Delphi 7\" printed:"
 echo "$cli_out"
 echo "---"
 expect_output "文件 包文件夹 C:\\Components\\Other\\ → $bpl_win\\"
+expect_output "文件 添加 VirtualTreesD7D.bpl（"
+! grep -qF "缺少文件" <<<"$cli_out" || fail "/diff expects registered packages to lack their files"
 
 snapshot() { # snapshot FILE: both keys as the registry editor exports them, every file of both folders
     wine regedit /e 'C:\bk-known.reg' "HKEY_CURRENT_USER\\${d7_key#HKCU\\}\\Known Packages"
