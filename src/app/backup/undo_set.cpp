@@ -122,6 +122,12 @@ void MoveAside(const BackupSet& set, const TSavedFolder& row, const std::string&
             continue;
         }
         const std::string path = folder + change.written.name;
+        // A read-only file is one the user keeps: the restore does not replace it (it names it
+        // instead), so it stays where it is, as a rename would carry it past its attribute.
+        const int32_t attributes = FileGetAttr(path);
+        if (attributes != -1 && (attributes & faReadOnly) != 0) {
+            continue;
+        }
         if (FileExists(moved + change.written.name) ||
             (onlyUnchanged && !CompareWithEntry(path, *change.replaced).Same())) {
             continue;

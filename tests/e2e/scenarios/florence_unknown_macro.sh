@@ -1,4 +1,4 @@
-# e2e scenario (sourced by run-scenario): Delphi 13 Florence whose Library\Win64 "Package DPL Output" names a variable nothing defines ($(NOSUCHVAR), at the start or after a known one): /diff names the Win64 files the restore will leave undone and why; /restore refuses the Win64 packages naming the value, does every other step and exits 1; no folder named after the variable is made, in the current folder or anywhere else; once the setting is sound again the Win64 packages come back.
+# e2e scenario (sourced by run-scenario): Delphi 13 Florence whose Library\Win64 "Package DPL Output" names a variable nothing defines ($(NOSUCHVAR), at the start or after a known one) since a backup that had it sound: /diff names the folder the Win64 files go to, the one the backup's setting names; /restore puts the setting and the Win64 packages back there with every other step and exits 0; no folder named after the variable is made, in the current folder or anywhere else.
 reset_delphi
 seed_delphi
 install_bokarin
@@ -50,16 +50,14 @@ for case in '$(NOSUCHVAR)\Bpl\Win64|$(NOSUCHVAR)\Bpl\Win64\' \
     expect_output "Delphi 13 Florence"
     com 0 /diff "Delphi 13 Florence"
     [ -z "$(macro_folders)" ] || fail "/list or /diff with '$output' made: $(macro_folders)"
-    # The preview names what the restore will leave undone, and why.
-    grep -qF "Win64文件 不会还原：包文件夹设置含有无法展开的名称（“$shown”）" <<<"$com_out" ||
-        fail "/diff does not name the Win64 files left undone:"$'\n'"$com_out"
+    # The preview names the folder the backup's setting gives the Win64 files.
+    grep -qF "Win64文件 包文件夹 $shown → $common\\Bpl\\Win64\\" <<<"$com_out" ||
+        fail "/diff does not name the Win64 files' folder:"$'\n'"$com_out"
 
-    com 1 /restore "Delphi 13 Florence"
+    com 0 /restore "Delphi 13 Florence"
     echo "--- /restore with Package DPL Output '$output' printed:"
     echo "$com_out"
     echo "---"
-    grep -F 'Delphi 13 Florence' <<<"$com_out" | grep -qF "“$shown”" ||
-        fail "the refusal does not name '$shown':"$'\n'"$com_out"
     # Every other step was done: the Win32 package, the 64-bit list, the flag, the library.
     cmp -s "$florence_bpl/$win32_victim" "$app_dir/$win32_victim.saved" ||
         fail "($output) the Win32 $win32_victim did not come back"
@@ -69,19 +67,13 @@ for case in '$(NOSUCHVAR)\Bpl\Win64|$(NOSUCHVAR)\Bpl\Win64\' \
         fail "($output) ForceEnvOptionsUpdate was not set"
     [ "$(reg_string "$win64_library" 'Package DPL Output')" = "$sound_output" ] ||
         fail "($output) the backed-up library values were not written back"
-    # The Win64 step wrote nothing, neither in Bpl\Win64 nor anywhere else.
-    [ ! -e "$florence_bpl64/$win64_victim" ] || fail "($output) the refused Win64 step restored $win64_victim"
-    [ -z "$(find "$drive_c" -name "$win64_victim")" ] ||
-        fail "($output) $win64_victim was written: $(find "$drive_c" -name "$win64_victim")"
+    # The Win64 package is back in the folder the restored setting names, and nowhere else.
+    cmp -s "$florence_bpl64/$win64_victim" "$app_dir/$win64_victim.saved" ||
+        fail "($output) $win64_victim did not come back into Bpl\\Win64"
+    [ "$(find "$drive_c" -name "$win64_victim" | wc -l)" = 1 ] ||
+        fail "($output) $win64_victim was written elsewhere: $(find "$drive_c" -name "$win64_victim")"
     [ -z "$(macro_folders)" ] || fail "($output) a folder named after the variable was made: $(macro_folders)"
     [ -z "$(ls -A "$cwd")" ] || fail "($output) written below the current folder: $(ls -AR "$cwd")"
     [ "$(cd "$app_dir" && ls -A | LC_ALL=C sort | tr '\n' ' ')" = "Backup Bokarin.com Bokarin.exe $win32_victim.saved $win64_victim.saved " ] ||
         fail "($output) written beside the program: $(ls -A "$app_dir")"
 done
-grep -q '| restore | Delphi 13 Florence | .*\$(NOSUCHVAR)\\Win64\\ | 失败：' <(tr -d '\r' <"$backup/Bokarin.log") ||
-    fail "the log does not record the refused Win64 step:"$'\n'"$(tr -d '\r' <"$backup/Bokarin.log")"
-
-# The restore put the sound setting back: the next one brings the Win64 package too.
-com 0 /restore "Delphi 13 Florence"
-cmp -s "$florence_bpl64/$win64_victim" "$app_dir/$win64_victim.saved" ||
-    fail "$win64_victim did not come back into Bpl\\Win64 once the setting was sound"

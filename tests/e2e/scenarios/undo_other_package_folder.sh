@@ -1,4 +1,4 @@
-# e2e scenario (sourced by run-scenario): the backup's package folder differs from the current one; a restore and then /undo leave every file of both folders and both keys byte for byte as before the restore.
+# e2e scenario (sourced by run-scenario): the backup's package folder differs from the current one; a restore puts the packages into the backup's folder, whose setting it brings back, and records that folder for the undo; /undo then leaves every file of both folders and both keys byte for byte as before the restore.
 reset_delphi
 seed_delphi
 components=$drive_c/Components
@@ -28,8 +28,11 @@ snapshot "$drive_c/bk-before.snap"
 expect_cli 0 /restore "Delphi XE"
 snapshot "$drive_c/bk-restored.snap"
 ! cmp -s "$drive_c/bk-before.snap" "$drive_c/bk-restored.snap" || fail "the restore changed nothing"
-grep -q 'PackageFolder=C:\\Components\\A\\' <(tr -d '\r' <"$backup/15.0/Undo/Undo.ini") ||
-    fail "the undo set does not record A:"$'\n'"$(cat "$backup/15.0/Undo/Undo.ini")"
+# The files went where the restored setting looks for them: B, which the undo set records.
+grep -q 'PackageFolder=C:\\Components\\B\\' <(tr -d '\r' <"$backup/15.0/Undo/Undo.ini") ||
+    fail "the undo set does not record B:"$'\n'"$(cat "$backup/15.0/Undo/Undo.ini")"
+[ "$(reg_string "$xe_key\\Library" 'Package DPL Output')" = 'C:\Components\B' ] ||
+    fail "the backup's package folder setting is not back"
 
 expect_cli 0 /undo "Delphi XE"
 snapshot "$drive_c/bk-after.snap"

@@ -60,14 +60,19 @@ done
 same_as_before "an archive planting files"
 cp "$app_dir/System32Bpl.saved" "$backup/System32Bpl.dat"
 
-# 4. A package folder spelled around the Windows folder is the Windows folder.
+# 4. A package folder spelled around the Windows folder is the Windows folder: set here and in
+# the backup's library, whose setting the restore puts its files under.
 lib_key="$d7_key\\Library"
 dpl=$(reg_string "$lib_key" 'Package DPL Output')
 wine reg add "$lib_key" /v 'Package DPL Output' /d 'C:\windows.\syswow64' /f >/dev/null
+sed -i 's/^"Package DPL Output"=.*/"Package DPL Output"="C:\\\\windows.\\\\syswow64"\r/' "$backup/7/SearchPath.reg"
+grep -qF '"Package DPL Output"="C:\\windows.\\syswow64"' "$backup/7/SearchPath.reg" ||
+    fail "the backup's library names no such folder:"$'\n'"$(cat "$backup/7/SearchPath.reg")"
 com 1 /restore "Delphi 7"
 grep -qF '的包文件夹在Windows文件夹内（“C:\windows.\syswow64' <<<"$com_out" ||
     fail "the folder is not judged as Windows uses it:"$'\n'"$com_out"
 wine reg add "$lib_key" /v 'Package DPL Output' /d "$dpl" /f >/dev/null
+cp "$app_dir/SearchPath.saved" "$backup/7/SearchPath.reg"
 same_as_before "a package folder inside Windows"
 
 # 3. An undo record edited to name the system folder, with one of its packages as added.

@@ -354,8 +354,13 @@ TEST_F(CommandLineOnTheSystem, ARestoreThatChangesNothingWritesNoPackageFile) {
     ASSERT_EQ(Run({"/backup", "Delphi 7"}), kExitDone) << printed_;
     // A second name of the same file: a rewritten file would be a new one, with one name.
     fs::create_hard_link(test::ToHostPath(bpl_ + "A.bpl"), scratch_.Path() / "A.link");
+    // Wine reports one link for every file; there the end-to-end scenario of /restore checks
+    // the file's inode on the host instead.
+    const bool linksCounted = fs::hard_link_count(test::ToHostPath(bpl_ + "A.bpl")) == 2u;
     ASSERT_EQ(Run({"/restore", "Delphi 7"}), kExitDone) << printed_;
-    EXPECT_EQ(fs::hard_link_count(test::ToHostPath(bpl_ + "A.bpl")), 2u);
+    if (linksCounted) {
+        EXPECT_EQ(fs::hard_link_count(test::ToHostPath(bpl_ + "A.bpl")), 2u);
+    }
     for (const char* none :
          {"7\\Undo\\Bpl.dat", "7\\Undo\\PackageFolder", "Undo\\Bpl.dat", "Undo\\PackageFolder"}) {
         EXPECT_FALSE(fs::exists(test::ToHostPath(backup_ + none))) << none;
@@ -655,8 +660,8 @@ TEST_F(CommandLineOnTheSystem, ARestoreRewritesTheUserFoldersTheBackupRecorded) 
     const Snapshot before = Take();
     ASSERT_EQ(Run({"/diff", "Delphi 7"}), kExitDone) << printed_;
     // Documents moved with the profile: one rewrite, of the profile.
-    EXPECT_TRUE(Shows("  " + std::string("用户文件夹 ") + oldProfile + "\\ → " +
-                      newProfile + "\\\n"))
+    EXPECT_TRUE(
+        Shows("  " + std::string("用户文件夹 ") + oldProfile + "\\ → " + newProfile + "\\\n"))
         << printed_;
     EXPECT_FALSE(Shows(oldProfile + "\\Documents\\ → ")) << printed_;
     EXPECT_TRUE(Shows("注册包 添加 " + newProfile + "\\Documents\\Bpl\\Doc.bpl")) << printed_;
@@ -718,8 +723,7 @@ TEST_F(CommandLineOnTheSystem, PackageFilesGoWhereTheRestoredSettingLooks) {
     const Snapshot before = Take();
 
     ASSERT_EQ(Run({"/diff", "Delphi 7"}), kExitDone) << printed_;
-    EXPECT_TRUE(
-        Shows("  文件" + std::string(" 包文件夹 ") + moved + " → " + bpl_ + "\n"))
+    EXPECT_TRUE(Shows("  文件" + std::string(" 包文件夹 ") + moved + " → " + bpl_ + "\n"))
         << printed_;
     EXPECT_TRUE(Shows("  文件 添加 A.bpl")) << printed_;
 
