@@ -153,9 +153,13 @@ std::string ExtractionFolder(const TDelphiItem& item, const TSavedFolder& row,
 std::string RestoredText(const TDelphiItem& item, const BackupSet& set, const TSavedKey& key) {
     const std::string text = ReadWholeFile(set.KeyFile(key));
     const PrefixPairs userFolders = UserFolderPairs(item, set);
-    return key.rootRewritten ? RewriteRootPath(text, ReadRootPath(set),
-                                               InstallationRootOf(item.AppPath()), userFolders)
-                             : RewriteRegStrings(text, userFolders, AnsiCodePage());
+    // The one rewrite the restore runs, so the preview reads what the import will: hex(2) and
+    // hex(7) strings and the UTF-16 form included.
+    if (!key.rootRewritten) {
+        return RewriteRootPath(text, "", "", userFolders);
+    }
+    return RewriteRootPath(text, ReadRootPath(set), InstallationRootOf(item.AppPath()),
+                           userFolders);
 }
 
 // A key the restore replaces whole is imported with the deletion line first: values of the
