@@ -2,45 +2,23 @@
 // character (C0, DEL, C1) or a bidirectional control, printing it again changes nothing, and the
 // lines form differs only in keeping the line feeds.
 #include "platform/printable_text.h"
+#include "utf8_oracle.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
 // Whether the text is well-formed UTF-8 holding no character that acts on a display; line feeds
 // are allowed where lineFeeds is set.
 bool Printable(const std::string& text, bool lineFeeds) {
-    for (size_t at = 0; at < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        size_t count = 0;
-        uint32_t point = lead;
-        uint32_t least = 0;
-        if (lead >= 0x80) {
-            if ((lead & 0xE0) == 0xC0) {
-                count = 1, point = lead & 0x1F, least = 0x80;
-            } else if ((lead & 0xF0) == 0xE0) {
-                count = 2, point = lead & 0x0F, least = 0x800;
-            } else if ((lead & 0xF8) == 0xF0) {
-                count = 3, point = lead & 0x07, least = 0x10000;
-            } else {
-                return false;
-            }
-        }
-        if (at + count >= text.size() && count > 0) {
-            return false;
-        }
-        for (size_t i = 1; i <= count; ++i) {
-            const auto next = static_cast<unsigned char>(text[at + i]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            point = (point << 6) | (next & 0x3F);
-        }
-        if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
-            return false;
-        }
+    std::vector<uint32_t> points;
+    if (!fuzz::DecodeUtf8(text, points)) {
+        return false;
+    }
+    for (const uint32_t point : points) {
         const bool control = (point < 0x20 && !(lineFeeds && point == '\n')) || point == 0x7F ||
                              (point >= 0x80 && point <= 0x9F);
         const bool bidi = (point >= 0x202A && point <= 0x202E) ||
@@ -49,7 +27,6 @@ bool Printable(const std::string& text, bool lineFeeds) {
         if (control || bidi) {
             return false;
         }
-        at += count + 1;
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include "platform/reg_file_text.h"
 #include "platform/text.h"
 #include "registry/reg_file_scope.h"
+#include "utf8_oracle.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,44 +18,6 @@ namespace {
 
 constexpr bk::RegistryRoot kRoot = bk::HKEY_CURRENT_USER_KEY;
 const char kKey[] = "Software\\Borland\\Delphi\\7.0\\Known Packages";
-
-// The code points of valid UTF-8 text; false for anything else (surrogates and overlong forms
-// included).
-bool DecodeUtf8(const std::string& text, std::vector<uint32_t>& points) {
-    for (size_t at = 0; at < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        size_t count = 0;
-        uint32_t point = lead;
-        uint32_t least = 0;
-        if (lead >= 0x80) {
-            if ((lead & 0xE0) == 0xC0) {
-                count = 1, point = lead & 0x1F, least = 0x80;
-            } else if ((lead & 0xF0) == 0xE0) {
-                count = 2, point = lead & 0x0F, least = 0x800;
-            } else if ((lead & 0xF8) == 0xF0) {
-                count = 3, point = lead & 0x07, least = 0x10000;
-            } else {
-                return false;
-            }
-        }
-        if (count > 0 && at + count >= text.size()) {
-            return false;
-        }
-        for (size_t i = 1; i <= count; ++i) {
-            const auto next = static_cast<unsigned char>(text[at + i]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            point = (point << 6) | (next & 0x3F);
-        }
-        if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
-            return false;
-        }
-        points.push_back(point);
-        at += count + 1;
-    }
-    return true;
-}
 
 std::string Utf16Form(const std::vector<uint32_t>& points) {
     std::string out = "\xFF\xFE";
@@ -142,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint32_t> points;
     const bool byteOrderMark =
         bytes.rfind("\xEF\xBB\xBF", 0) == 0 || bytes.rfind("\xFF\xFE", 0) == 0;
-    if (!byteOrderMark && DecodeUtf8(bytes, points)) {
+    if (!byteOrderMark && fuzz::DecodeUtf8(bytes, points)) {
         if (!Same(bk::ForeignRegSections(Utf16Form(points), kRoot, kKey), every)) {
             std::abort();
         }
@@ -150,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string header = bk::kRegedit4Header;
         if (ansi && bytes.rfind(header, 0) == 0) {
             std::vector<uint32_t> unicodePoints;
-            DecodeUtf8(bk::kRegedit5Header + bytes.substr(header.size()), unicodePoints);
+            fuzz::DecodeUtf8(bk::kRegedit5Header + bytes.substr(header.size()), unicodePoints);
             const auto unicode = bk::ReadRegFile(Utf16Form(unicodePoints));
             if (!unicode || unicode->encoding != bk::TRegEncoding::Unicode ||
                 !SameKeys(ansi->keys, unicode->keys)) {
